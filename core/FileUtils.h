@@ -1,0 +1,71 @@
+#pragma once
+// Program files, the stop flag and small file and path utilities.
+// Paths use "/"; there are no drive letters (the root "/" plays the drive).
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+inline constexpr const char* kSettingsFileName = "Tessamorin.ini";
+
+// The program's directory (with "/") followed by the file-name part of Name.
+std::string AppFilePath(const std::string& name);
+// Raises Exception "Файл не найден: %s" when the file does not exist.
+void CheckFileExists(const std::string& fileName);
+
+// The program-wide stop flag. StopRequested first pumps the window messages.
+void ClearStopRequest();
+void RequestStop();
+bool StopRequested();
+
+bool IsUNCPath(const std::string& path);  // starts with "//"
+// "/a/b/c" -> "/../c"; "/c" stays; UNC paths stay.
+std::string ShortenDirName(const std::string& dir);
+std::string ShortenFileName(const std::string& fileName);
+// r.tif -> r(1).tif, r(2).tif, ... while the name exists (at most 99999).
+void MakeUniqueFileName(std::string& fileName);
+// Clears the read-only attribute; false when that failed.
+bool ClearReadOnly(const std::string& fileName);
+
+// A drive combo box (the main and preview windows implement it). Items are
+// mount points; a UNC path selects a last item of one space.
+class IDriveCombo {
+public:
+    virtual ~IDriveCombo() = default;
+    virtual int ItemCount() const = 0;
+    virtual std::string Item(int index) const = 0;
+    virtual void AddItem(const std::string& text) = 0;
+    virtual void SetItemIndex(int index) = 0;
+    // Selects the drive (mount point) whose root is given.
+    virtual void SelectDrive(const std::string& mountPoint) = 0;
+};
+// The mount point that holds a path ("/" at least).
+std::string MountPointOf(const std::string& path);
+void SelectDriveForPath(const std::string& path, IDriveCombo& combo);
+
+// Counts the files (not directories) of Dir, stopping once above Max.
+int32_t CountFiles(const std::string& dir, int32_t max);
+// Case-insensitive match against "*.tif;*.tiff" style lists.
+bool MatchesMaskList(const std::string& fileName, const std::string& masks);
+
+// A file's directory record, kept when FindFiles is asked for it.
+struct TSearchRec {
+    std::string Name;
+    int64_t Size = 0;
+    std::time_t Time = 0;
+    bool ReadOnly = false;
+};
+struct TFoundFile {
+    std::string Path;
+    bool HasSearchRec = false;
+    TSearchRec Rec;
+};
+// Adds Dir + name for every matching file, depth first when Recursive.
+// Directory links already visited (same device and inode) are skipped.
+void FindFiles(std::vector<TFoundFile>& list, const std::string& dir, const std::string& masks,
+               bool recursive, bool withSearchRec);
+
+// 1-based positions, as in the Windows original.
+bool FindSubStr(const std::string& sub, const std::string& s, int32_t from, int32_t to, int32_t& pos);
+bool FindAnySubStr(const std::vector<std::string>& subs, const std::string& s, int32_t from, int32_t to,
+                   int32_t& pos);

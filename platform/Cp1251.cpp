@@ -1,0 +1,140 @@
+#include "platform/Cp1251.h"
+
+#include <cerrno>
+#include <iconv.h>
+#include <mutex>
+#include <stdexcept>
+
+namespace {
+
+// One converter per direction, opened on first use. iconv keeps shift state
+// only for stateful encodings; both of ours are stateless, so reuse is safe.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts, replacing every input sequence that cannot be converted by
+    // `replacement` and skipping one input byte.
+    std::string Convert(std::string_view in, char replacement) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        std::string out;
+        out.reserve(in.size() * 2 + 8);
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        char buffer[1024];
+        while (srcLeft > 0) {
+            char* dst = buffer;
+            size_t dstLeft = sizeof buffer;
+            size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            out.append(buffer, static_cast<size_t>(dst - buffer));
+            if (rc != static_cast<size_t>(-1)) continue;
+            if (errno == E2BIG) continue;
+            // EILSEQ or EINVAL: an unconvertible or incomplete sequence.
+            out.push_back(replacement);
+            SkipSequence(src, srcLeft);
+        }
+        return out;
+    }
+
+private:
+    // Skips one UTF-8 sequence (or one byte when the input is not UTF-8).
+    static void SkipSequence(char*& src, size_t& left) {
+        unsigned char lead = static_cast<unsigned char>(*src);
+        size_t len = 1;
+        if (lead >= 0xF0) len = 4;
+        else if (lead >= 0xE0) len = 3;
+        else if (lead >= 0xC0) len = 2;
+        for (size_t i = 1; i < len && i < left; ++i) {
+            if ((static_cast<unsigned char>(src[i]) & 0xC0) != 0x80) { len = i; break; }
+        }
+        if (len > left) len = left;
+        src += len;
+        left -= len;
+    }
+
+    iconv_t cd_;
+    std::mutex mutex_;
+};
+
+Converter& ToCp1251() {
+    static Converter c("CP1251", "UTF-8");
+    return c;
+}
+
+Converter& FromCp1251() {
+    static Converter c("UTF-8", "CP1251");
+    return c;
+}
+
+bool IsAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string Utf8ToCp1251(std::string_view utf8) {
+    if (IsAscii(utf8)) return std::string(utf8);
+    return ToCp1251().Convert(utf8, '?');
+}
+
+std::string Cp1251ToUtf8(std::string_view cp1251) {
+    if (IsAscii(cp1251)) return std::string(cp1251);
+    return FromCp1251().Convert(cp1251, '?');
+}
+
+char Cp1251Upper(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
+    if (u >= 0xE0) return static_cast<char>(u - 32);  // а..я -> А..Я
+    if (u == 0xB8) return static_cast<char>(0xA8);    // ё -> Ё
+    if (u == 0xA2) return static_cast<char>(0xA1);    // ў -> Ў
+    if (u == 0xB3) return static_cast<char>(0xB2);    // і -> І
+    if (u == 0xBA) return static_cast<char>(0xAA);    // є -> Є
+    if (u == 0xBF) return static_cast<char>(0xAF);    // ї -> Ї
+    if (u == 0xB4) return static_cast<char>(0xA5);    // ґ -> Ґ
+    return c;
+}
+
+char Cp1251Lower(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 'A' && u <= 'Z') return static_cast<char>(u + 32);
+    if (u >= 0xC0 && u <= 0xDF) return static_cast<char>(u + 32);
+    if (u == 0xA8) return static_cast<char>(0xB8);
+    if (u == 0xA1) return static_cast<char>(0xA2);
+    if (u == 0xB2) return static_cast<char>(0xB3);
+    if (u == 0xAA) return static_cast<char>(0xBA);
+    if (u == 0xAF) return static_cast<char>(0xBF);
+    if (u == 0xA5) return static_cast<char>(0xB4);
+    return c;
+}
+
+std::string Cp1251UpperString(std::string_view cp1251) {
+    std::string s(cp1251);
+    for (char& c : s) c = Cp1251Upper(c);
+    return s;
+}
+
+std::string Cp1251LowerString(std::string_view cp1251) {
+    std::string s(cp1251);
+    for (char& c : s) c = Cp1251Lower(c);
+    return s;
+}
+
+bool SameTextCI(std::string_view a, std::string_view b) {
+    if (IsAscii(a) && IsAscii(b)) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (Cp1251Lower(a[i]) != Cp1251Lower(b[i])) return false;
+        return true;
+    }
+    return Cp1251LowerString(Utf8ToCp1251(a)) == Cp1251LowerString(Utf8ToCp1251(b));
+}

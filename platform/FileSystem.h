@@ -1,0 +1,41 @@
+#pragma once
+// File services in place of the Windows file API: copy and move with replace,
+// delete, the read-only attribute (the owner-write bit), the temporary
+// directory and whole-file writes that never leave a half-written target.
+#include <string>
+#include <string_view>
+
+// Writes `bytes` to a temporary file beside `fileName`, flushes it and renames
+// it over `fileName`. Throws std::runtime_error with the reason on failure; the
+// old file, if any, is then untouched and no temporary file is left behind.
+void WriteFileAtomically(const std::string& fileName, std::string_view bytes);
+
+// Reads a whole file. Throws std::runtime_error when it cannot be read.
+std::string ReadFileBytes(const std::string& fileName);
+
+bool FileExists(const std::string& fileName);       // a file, not a directory
+bool DirectoryExists(const std::string& dirName);
+
+// Copies `from` to `to`, replacing `to` when `replace` is set. The copy is
+// written under a temporary name and renamed over `to` only when complete.
+// Returns false (and sets `error` when given) on failure.
+bool CopyFileReplace(const std::string& from, const std::string& to, bool replace,
+                     std::string* error = nullptr);
+
+// Moves `from` to `to`. Across devices the file is copied first and the
+// source removed only after the copy succeeded.
+bool MoveFileReplace(const std::string& from, const std::string& to, bool replace,
+                     std::string* error = nullptr);
+
+bool DeleteFileNoThrow(const std::string& fileName);
+
+bool IsReadOnly(const std::string& fileName);
+// Clears the read-only attribute; throws std::filesystem::filesystem_error
+// when the attributes cannot be changed.
+void SetWritable(const std::string& fileName);
+
+// True when both names denote the same existing file (device and inode).
+bool SameFile(const std::string& a, const std::string& b);
+
+// The directory for temporary files, with a trailing "/".
+std::string TempDirectory();

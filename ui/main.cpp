@@ -1,0 +1,17 @@
+// Program start-up. Until the main window exists the program loads its
+// settings and says so in one line.
+#include "core/Format.h"
+#include "core/MessageIds.h"
+#include "core/MessageTable.h"
+#include "core/SettingsFile.h"
+#include "core/FileUtils.h"
+#include "platform/Locale.h"
+
+#include <iostream>
+
+int main() {
+    LoadLocaleFromSystem();
+    LoadSettings(nullptr);
+    std::cout << Format(MessageText(msgWindowNotBuilt), {AppFilePath(kSettingsFileName)}) << std::endl;
+    return 0;
+}
