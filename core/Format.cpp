@@ -223,7 +223,9 @@ private:
 
     std::string Spec(size_t& i) {
         size_t start = i;
-        int first = ReadNumber(i);
+        int first = -1;
+        while (i < fmt_.size() && fmt_[i] >= '0' && fmt_[i] <= '9' && first < 100000)
+            first = (first < 0 ? 0 : first * 10) + (fmt_[i++] - '0');
         if (i < fmt_.size() && fmt_[i] == ':') {
             if (first < 0) first = 0;
             next_ = static_cast<size_t>(first);

@@ -50,12 +50,14 @@ TEST(IniFile, NumbersBooleansAndDefaults) {
 TEST(IniFile, FailedWriteKeepsTheOldFileAndRaises) {
     TempDir dir;
     dir.Write("a.ini", "[S]\r\nk=1\r\n");
-    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (::access(dir.Path().c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore permissions";
     TIniFile ini(dir.File("a.ini"));
+    // Replace the file by a directory of the same name: the rename must fail.
+    std::filesystem::rename(dir.File("a.ini"), dir.File("kept.ini"));
+    std::filesystem::create_directory(dir.File("a.ini"));
     ini.WriteInteger("S", "k", 2);
     EXPECT_THROW(ini.UpdateFile(), std::runtime_error);
-    EXPECT_EQ(dir.Read("a.ini"), "[S]\r\nk=1\r\n");
+    EXPECT_EQ(dir.Read("kept.ini"), "[S]\r\nk=1\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);  // no temporary left
 }
 
 TEST(IniFile, DeleteKeyAndEraseSection) {
