@@ -1,0 +1,3 @@
+#include "core/OrientationIni.h"
+
+bool WriteOrientationIni(const std::string&, const std::string&, const TOrientation&) { return false; }
