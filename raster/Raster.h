@@ -1,0 +1,297 @@
+#pragma once
+// TRaster: the program's image object. One BMP, JPEG or TIFF image of any
+// size, usually a scanned map sheet of several hundred megabytes.
+//
+// How the pixels are held:
+//  - BMP files and tiled TIFF files are read block by block through a cache
+//    of ten blocks (raster/BlockCache.h), unless FullInMemory asks for the
+//    whole image at open time. Memory then stays bounded whatever the size.
+//  - JPEG files, stripped TIFF files and RLE-compressed BMP files are always
+//    held whole, in the first block.
+//  - A raster that may be changed (ReadOnly false) and is held in blocks
+//    works on a temporary BMP work copy "Rstr<n>.bmp" in the temporary
+//    directory; changed blocks are written back to it when they are evicted
+//    or flushed. An image held whole is changed in memory only.
+//
+// Pixel values (GetPixel, SetPixel): for 24 and 32 bits a TColor $00BBGGRR
+// (red in the low byte), for 16 bits the raw value, for 8 bits and fewer the
+// colour-table index. Rectangles are inclusive: width = Right - Left + 1.
+//
+// Sizes, offsets and byte counts of images are 64-bit.
+//
+// The member functions are spread over files by concern:
+//   Raster.cpp          life cycle: create, destroy, Reset/Close, options
+//   RasterOpen.cpp      LoadFromFile and the dispatch by file type
+//   RasterBmpOpen.cpp   OpenBmp (header checks in RasterBmpLayout.h)
+//   RasterFullImage.cpp LoadFullImage and adopting a whole image
+//   RasterBlocks.cpp    block geometry, GetBlock, WriteBlock, FlushBlocks
+//   RasterPixels.cpp    GetPixel, SetPixel, GetGray, CopyRectTo, GetCanvas
+//   RasterWorkCopy.cpp  MakeWorkCopy and its file name
+//   RasterSaveBmp.cpp   SaveBmp
+// and, from the JPEG/TIFF side: RasterJpeg.cpp (LoadJpeg), RasterTiff.cpp
+// (OpenTiff, ReadTiffInfo), RasterSave.cpp (SaveToFile, SaveJpeg, SaveTiff),
+// and the image operations (histograms, NewImage, Rotate, Crop) and drawing.
+#include "core/OrientationFit.h"
+#include "core/Types.h"
+#include "raster/BlockCache.h"
+#include "raster/DIB.h"
+#include "raster/DIBCanvas.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct tiff TIFF;
+class TFileStream;
+
+// A pixel value: $00BBGGRR at 24 and 32 bits, else the raw value or index.
+using TColor = uint32_t;
+
+// File types, found by extension alone.
+inline constexpr uint8_t ftNone = 0;
+inline constexpr uint8_t ftBmp = 1;   // ".bmp"
+inline constexpr uint8_t ftJpeg = 2;  // ".jpg", ".jpeg"
+inline constexpr uint8_t ftTiff = 3;  // ".tif", ".tiff"
+
+// The extension rule above, ignoring case; anything else is ftNone.
+uint8_t GetRasterFileType(const std::string& fileName);
+
+// Exchanges bytes 0 and 2 of every pixel of a 24- or 32-bit bitmap without
+// colour table (BGR <-> RGB); other bitmaps are left alone.
+void SwapRedBlue(TDIB& bitmap);
+
+// The byte size of one BMP block before it is rounded to whole 16-row steps.
+inline constexpr int32_t kRasterBlockBytes = 524288;
+// The largest width or height of an image the raster opens or makes.
+inline constexpr int32_t kMaxRasterSide = 100000;
+
+class TRaster;
+using TZoomChangeEvent = std::function<void(TRaster& sender, uint8_t zoomIndex)>;
+using TRasterOpenEvent = std::function<void(TRaster& sender, const std::string& fileName, uint8_t fileType)>;
+using TRasterCloseEvent = std::function<void(TRaster& sender)>;
+using TRasterNewEvent = std::function<void(TRaster& sender, int32_t width, int32_t height, uint8_t bitCount)>;
+
+// One scaled tile per cache cell, or null (drawing at zoom indices 0..3).
+using TViewCashe = std::vector<std::unique_ptr<TDIB>>;
+
+class TRaster {
+public:
+    TRaster();
+    // Closes the image (firing OnRasterClose when assigned) and removes the
+    // work copy. Never throws.
+    ~TRaster();
+    TRaster(const TRaster&) = delete;
+    TRaster& operator=(const TRaster&) = delete;
+
+    // ---- Opening and closing ------------------------------------------
+    // Opens an image. Raises "Файл не найден: %s" when the file is missing;
+    // every other failure as "Ошибка при открытии файла: %s". On success
+    // fires OnRasterOpen.
+    void LoadFromFile(const std::string& fileName);
+    // Returns the raster to its empty layout; unsaved changes are dropped and
+    // the work copy is deleted. KeepFile keeps the identity (FileName,
+    // FileType, Opened, Empty, WorkCopy flag); otherwise OnRasterClose fires.
+    // Never throws.
+    void Reset(bool keepFile);
+    void Close() { Reset(false); }
+
+    // Reads the whole image into the first block (when not there yet) and
+    // returns that block's bitmap. Raises "Перед выполнением операции
+    // необходимо открыть файл" without an open file, "Не могу загрузить
+    // изображение в память" when reading fails.
+    TDIB& LoadFullImage();
+    // The whole image is held in the first block.
+    bool IsFullInMemory() const { return wholeImage_; }
+    // Bytes of the uncompressed bottom-up pixel rows.
+    int64_t GetImageSize() const;
+    // XResolution := Dpi limited to 10..2000; YResolution := XResolution.
+    void SetResolution(float dpi);
+
+    // ---- Blocks and pixels -----------------------------------------------
+    // The block holding P (inside the image), loaded when needed. A miss
+    // reuses the block loaded longest ago, writing it back first when it was
+    // changed. Raises "Ошибка чтения файла: %s" when the block cannot be read.
+    TRasterBlock& GetBlock(const TPoint& p);
+    // The first cached block from the head that holds P.
+    bool FindBlock(const TPoint& p, TRasterBlock*& block);
+    // The rectangle of the block that holds P: a band of RowsPerBlock rows
+    // counted from the bottom (BMP), a full-size tile (tiled TIFF), or the
+    // whole image.
+    TRect BlockRectAt(const TPoint& p) const;
+    // Write changed BMP blocks back into the work copy.
+    void WriteBlock(TRasterBlock& block);
+    void FlushBlocks();
+
+    // Copies raster rectangle R (inside the image, else "Внутренняя
+    // ошибка") into the top-left corner of Dest, whose size and bit count
+    // the caller has set; pixels are converted to Dest's format.
+    void CopyRectTo(const TRect& r, TDIB& dest);
+    // A drawing session on the whole image's bitmap; only for an image held
+    // whole ("Растр должен быть полностью загружен в память").
+    TDIBCanvas GetCanvas();
+    // 0 outside the image.
+    TColor GetPixel(int32_t x, int32_t y);
+    // Ignored outside the image. Raises "Изменение растра запрещено" when the
+    // image is neither held whole nor backed by a work copy.
+    void SetPixel(int32_t x, int32_t y, TColor color);
+    // (red + green + blue) div 3; for 8 bits and fewer the index div 3.
+    int32_t GetGray(int32_t x, int32_t y);
+
+    // ---- Work copy and BMP output ------------------------------------------
+    // Copies the image into a new work copy and reopens it read-write. Does
+    // nothing for an image held whole.
+    void MakeWorkCopy();
+    // "Rstr" + a random number 0..9998 + ".bmp".
+    static std::string MakeWorkFileName();
+    // Writes the whole image as an uncompressed bottom-up BMP, band by band.
+    void SaveBmp(const std::string& fileName);
+
+    // ---- Properties --------------------------------------------------------
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+    uint8_t BitCount() const { return bitCount_; }
+    float XResolution() const { return xResolution_; }
+    float YResolution() const { return yResolution_; }
+    uint8_t FileType() const { return fileType_; }
+    const std::string& FileName() const { return fileName_; }
+    bool Empty() const { return empty_; }
+    bool Opened() const { return opened_; }
+    bool WorkCopy() const { return workCopy_; }
+    const std::string& WorkFileName() const { return workFileName_; }
+    int32_t ColorCount() const { return colorCount_; }
+    const TColorTable& ColorTable() const { return colorTable_; }
+    int32_t Quality() const { return quality_; }
+
+    // BMP block layout.
+    int32_t Stride() const { return stride_; }
+    int32_t BlockSize() const { return blockSize_; }
+    int64_t DataOffset() const { return dataOffset_; }
+    int32_t RowsPerBlock() const { return rowsPerBlock_; }
+
+    // TIFF layout.
+    bool Tiled() const { return tiled_; }
+    int32_t TileWidth() const { return tileWidth_; }
+    int32_t TileHeight() const { return tileHeight_; }
+    uint8_t NewSubfileType() const { return newSubfileType_; }
+
+    uint8_t ZoomIndex() const { return zoomIndex_; }
+    const TOrientation& Orientation() const { return orientation_; }
+    bool HasOrientation() const { return hasOrientation_; }
+    const TPointsArray& GroundPoints() const { return groundPoints_; }
+
+    // The block cache (for inspection: its order and the bytes it holds).
+    const TBlockCache& Blocks() const { return blocks_; }
+
+    // ---- Options -----------------------------------------------------------
+    // Load BMP and tiled TIFF images whole at open time (default false).
+    bool FullInMemory() const { return fullInMemory_; }
+    void SetFullInMemory(bool value) { fullInMemory_ = value; }
+    // False: LoadFromFile makes a work copy and the image may be changed
+    // (default true).
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool value) { readOnly_ = value; }
+    // Read the TIFF orientation block on open (default true).
+    bool ReadOrientation() const { return readOrientation_; }
+    void SetReadOrientation(bool value) { readOrientation_ = value; }
+    // Draw from reduced-resolution subfiles (default true).
+    bool UsePyramid() const { return usePyramid_; }
+    void SetUsePyramid(bool value) { usePyramid_ = value; }
+    // View cache on (default true); SetCached comes with drawing.
+    bool Cached() const { return cached_; }
+
+    // ---- Events (assigned by the view control) ------------------------------
+    TZoomChangeEvent OnZoomChange;
+    TRasterOpenEvent OnRasterOpen;
+    TRasterCloseEvent OnRasterClose;
+    TRasterNewEvent OnRasterNew;
+
+private:
+    // ---- Openers, one per file type (LoadFromFile dispatches) ----------------
+    void OpenBmp(const std::string& fileName, bool readWrite);  // RasterBmpOpen.cpp
+    void LoadJpeg(const std::string& fileName);                 // RasterJpeg.cpp
+    void OpenTiff(const std::string& fileName);                 // RasterTiff.cpp
+
+    // ---- Helpers for openers and image operations -------------------------
+    // Makes the first block the whole image: sets its rectangle and marks the
+    // raster as held whole. Every path that fills the first bitmap with the
+    // complete picture (LoadFullImage, LoadJpeg, NewImage in memory, an
+    // in-memory Rotate or Crop) ends with it.
+    void AdoptWholeImage();
+    // Reads the rows of BMP block R from the open BMP file into `bitmap`
+    // (sized to R at the raster's bit count, with its colour table).
+    // Raises "Ошибка чтения файла: %s" on a failed or short read.
+    void ReadBmpRows(const TRect& r, TDIB& bitmap);
+    // Sizes `bitmap` for BMP pixels of the raster's format (16-bit masks,
+    // colour table) at w x h.
+    void SizeBmpBitmap(TDIB& bitmap, int32_t w, int32_t h) const;
+    // Loads block R into `block` from the file (BMP band or TIFF tile).
+    void LoadBlock(TRasterBlock& block, const TRect& r);
+    // Writes the image into a new file `fileName`, band by band. With
+    // `exclusive` the file must not exist yet (the work copy); a partial
+    // file is removed when writing fails.
+    void WriteBmpFile(const std::string& fileName, bool exclusive);
+    // Closes the TIFF handles (main image and pyramid levels) and its stream.
+    void CloseTiffFiles() noexcept;
+    // Deletes the work copy file, if any; never throws.
+    void DeleteWorkFile() noexcept;
+
+    // ---- The open file -------------------------------------------------
+    std::string fileName_;
+    uint8_t fileType_ = ftNone;
+    bool empty_ = true;
+    bool opened_ = false;
+    std::unique_ptr<TFileStream> bmpStream_;  // the open BMP; null when none
+    TIFF* tiff_ = nullptr;                    // the open TIFF; null when none
+    std::array<TIFF*, 4> pyramid_{};          // subfiles at 1/16, 1/8, 1/4, 1/2
+
+    // ---- Image ---------------------------------------------------------
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    uint8_t bitCount_ = 0;
+    float xResolution_ = 96;
+    float yResolution_ = 96;
+    int32_t quality_ = 0;            // JPEG quality libtiff reports for a TIFF
+    TColorTable colorTable_{};       // read with a BMP, written with every BMP saved
+    int32_t colorCount_ = 0;         // used colour-table entries, 0..256
+    TDIBPixelFormat pixelFormat_{};  // component layout of a 16-bit BMP
+
+    // ---- BMP layout ----------------------------------------------------
+    int32_t stride_ = 0;                     // bytes per pixel row
+    int32_t blockSize_ = kRasterBlockBytes;  // bytes of one block, at least one row
+    int64_t dataOffset_ = 0;                 // file offset of the bottom row
+    int32_t rowsPerBlock_ = 0;               // rows of one BMP block
+
+    // ---- TIFF layout ---------------------------------------------------
+    bool tiled_ = false;
+    int32_t tileWidth_ = 256;
+    int32_t tileHeight_ = 256;
+    uint8_t newSubfileType_ = 0;
+
+    // ---- Blocks, view cache --------------------------------------------
+    TBlockCache blocks_;
+    // The first block holds the whole image. Kept explicitly: a block that
+    // happens to cover the whole image (a BMP of one band) is not "held
+    // whole", it still has to be written back to the work copy.
+    bool wholeImage_ = false;
+    std::array<TViewCashe, 4> viewCache_;
+
+    // ---- Work copy -----------------------------------------------------
+    bool workCopy_ = false;
+    std::string workFileName_;
+
+    // ---- Options -------------------------------------------------------
+    bool fullInMemory_ = false;
+    bool cached_ = true;
+    bool usePyramid_ = true;
+    bool readOnly_ = true;
+    bool readOrientation_ = true;
+    uint8_t zoomIndex_ = 4;
+
+    // ---- Orientation (untouched by Reset) ------------------------------------
+    TOrientation orientation_{};
+    bool hasOrientation_ = false;
+    TPointsArray groundPoints_;
+};
