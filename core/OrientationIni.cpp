@@ -1,3 +1,40 @@
 #include "core/OrientationIni.h"
 
-bool WriteOrientationIni(const std::string&, const std::string&, const TOrientation&) { return false; }
+#include "core/GeometryMessages.h"
+#include "core/Helpers.h"
+#include "core/MessageTable.h"
+#include "platform/Clock.h"
+#include "platform/IniFile.h"
+#include "platform/Locale.h"
+
+#include <exception>
+
+namespace {
+
+const char* const kSectionPrefix = "Image ";
+const char* const kAuthor = "Tessamorin";
+constexpr int32_t kSurvey = 2;
+
+}  // namespace
+
+bool WriteOrientationIni(const std::string& iniFile, const std::string& imageName, const TOrientation& t) {
+    const std::string section = kSectionPrefix + imageName;
+    const TDateTime now = Now();  // date and time of one instant
+    try {
+        TIniFile ini(iniFile);
+        ini.WriteString(section, "Date", FormatShortDate(now));
+        ini.WriteString(section, "Time", FormatLongTime(now));
+        ini.WriteInteger(section, "Survey", kSurvey);
+        ini.WriteString(section, "PlaneX0", FloatToStr(t.X0));
+        ini.WriteString(section, "PlaneY0", FloatToStr(t.Y0));
+        ini.WriteString(section, "PlaneA11", FloatToStr(t.A11));
+        ini.WriteString(section, "PlaneA12", FloatToStr(t.A12));
+        ini.WriteString(section, "PlaneA21", FloatToStr(t.A21));
+        ini.WriteString(section, "PlaneA22", FloatToStr(t.A22));
+        ini.WriteString(section, "Author", kAuthor);
+        ini.UpdateFile();
+    } catch (const std::exception&) {
+        RaiseErrorFmt(MessageText(msgFileWriteErrorFmt), {iniFile});
+    }
+    return true;
+}
