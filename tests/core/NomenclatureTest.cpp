@@ -1,0 +1,142 @@
+#include "core/Errors.h"
+#include "core/Nomenclature.h"
+#include "platform/Cp1251.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct TAccepted {
+    const char* name;
+    const char* text;
+    uint8_t system;
+    int32_t scale;
+};
+
+// Names as operators spell them; Cyrillic letters are marked "cyr" where it
+// matters.
+const TAccepted kAccepted[] = {
+    {"M-34-37", "M-34-37", 0, 100000},
+    {"м34-37_а-б-3", "M-34-37-А-б-3", 0, 10000},  // cyr м, а, б
+    {"m34-37_a-b-3", "M-34-37-А-б-3", 0, 10000},  // Latin a, b
+    {"М-35-144-Г", "M-35-144-Г", 0, 50000},       // cyr М
+    {"м-34-37-a-A-1", "M-34-37-А-а-1", 0, 10000},
+    {"X-41-45-В", "X-41-45-В", 1, 50000},
+    {"х41-45", "X-41-45", 1, 100000},  // cyr х
+    {"L-33-7", "L-33-7", 0, 100000},
+    {"M-34-007", "M-34-007", 0, 100000},  // leading zeros kept in the text
+    {"M-34", "M-34", 0, 1000000},         // the 1:1 000 000 sheet
+    {"M-34-37-А-а-1-2", "M-34-37-А-а-1", 0, 10000},  // characters after level 6 ignored
+    {"M-34-37-А1Б", "M-34-37-А-б", 0, 25000},        // the 1 is part of no level
+    {"M 34 37 gv 4", "M-34-37-Г-в-4", 0, 10000},
+    {"3437", "M-34-37", 0, 100000},       // digit first: a row-letter sheet
+    {"2845", "X-28-45", 1, 100000},       // digit first, fits only the X grid
+    {"Q-34-37", "M-34-37", 0, 100000},    // Q is dropped, so a digit comes first
+};
+
+struct TRejected {
+    const char* name;
+    uint8_t code;
+};
+
+const TRejected kRejected[] = {
+    {"3745", 10},           // fits both systems
+    {"374", 2},             // too short for the digit-first rule
+    {"", 2},
+    {"M", 2},
+    {"M-40-12", 3},         // column outside 33..39
+    {"M-34-145", 3},
+    {"M-34-0", 3},
+    {"M-34-37-А-а-5", 3},
+    {"X-25-45", 3},
+    {"X-41-71", 3},
+    {"M-34-А", 2},          // level 3 empty
+    {"M-34-37-А1", 2},      // no second letter for level 5
+    {"А-34-37", 2},         // cyr А first becomes Latin A
+    {"M-3", 3},             // level 2 is "3"
+    {"M-34-3m", 2},         // Latin m is not upper-cased inside
+    {"M-34-99999999999999999999999", 3},
+};
+
+TEST(ParseNomenclature, AcceptsTheSpellingsOfASheet) {
+    for (const TAccepted& c : kAccepted) {
+        SCOPED_TRACE(c.name);
+        TNomenclature nom;
+        TError err = errFrameNotFound;
+        ParseNomenclature(c.name, nom, err);
+        EXPECT_EQ(err.Code, 0);
+        EXPECT_EQ(err.Msg, errNone.Msg);
+        EXPECT_EQ(nom.Text, c.text);
+        EXPECT_EQ(nom.System, c.system);
+        EXPECT_EQ(nom.Scale, c.scale);
+    }
+}
+
+TEST(ParseNomenclature, RejectsWithTheRightCode) {
+    for (const TRejected& c : kRejected) {
+        SCOPED_TRACE(c.name);
+        TNomenclature nom;
+        nom.System = 7;
+        nom.Scale = 123;
+        nom.Text = "old";
+        TError err;
+        ParseNomenclature(c.name, nom, err);
+        EXPECT_EQ(err.Code, c.code);
+        EXPECT_FALSE(err.Msg.empty());
+        EXPECT_EQ(nom.Text, "");
+        EXPECT_EQ(nom.System, 7);  // kept on failure
+        EXPECT_EQ(nom.Scale, 123);
+    }
+}
+
+TEST(ParseNomenclature, KeepsTheLevelsReadBeforeAFailure) {
+    TNomenclature nom;
+    TError err;
+    ParseNomenclature("M-34-37-А-а-5", nom, err);
+    EXPECT_EQ(err.Code, 3);
+    EXPECT_EQ(nom.Parts, (std::vector<std::string>{"M", "34", "37", "А", "а"}));
+}
+
+TEST(ParseNomenclature, GivesEveryLevelAsAPart) {
+    TNomenclature nom;
+    TError err;
+    ParseNomenclature("m34-037_В-г-4", nom, err);
+    ASSERT_EQ(err.Code, 0);
+    EXPECT_EQ(nom.Parts, (std::vector<std::string>{"M", "34", "037", "В", "г", "4"}));
+}
+
+TEST(ParseNomenclature, ReadsDigitFirstXSheetsWithLetters) {
+    TNomenclature nom;
+    TError err;
+    // Column 34 is outside 40..60: the name stays a row-letter sheet, whose
+    // column 54 is out of range.
+    ParseNomenclature("5434а", nom, err);
+    EXPECT_EQ(err.Code, 3);
+    ParseNomenclature("2845а", nom, err);
+    EXPECT_EQ(err.Code, 0);
+    EXPECT_EQ(nom.Text, "X-28-45-А");
+    EXPECT_EQ(nom.Scale, 50000);
+}
+
+TEST(CharacterConverters, ToLatinUpper) {
+    const std::string cyr = Utf8ToCp1251("АБВГМХабвгмхД");
+    const std::string expected = "ABVGMXABVGMX" + Utf8ToCp1251("Д");
+    std::string result;
+    for (char c : cyr) result += ToLatinUpper(c);
+    EXPECT_EQ(result, expected);
+    EXPECT_EQ(ToLatinUpper('q'), 'Q');
+    EXPECT_EQ(ToLatinUpper('7'), '7');
+}
+
+TEST(CharacterConverters, ToCyrillicUpper) {
+    std::string result;
+    for (char c : std::string("ABGVabgvLMXlmx")) result += ToCyrillicUpper(c);
+    EXPECT_EQ(Cp1251ToUtf8(result), "АБГВАБГВLMXlmx");
+    result.clear();
+    for (char c : Utf8ToCp1251("аяжД")) result += ToCyrillicUpper(c);
+    EXPECT_EQ(Cp1251ToUtf8(result), "АЯЖД");
+}
+
+}  // namespace
