@@ -2,6 +2,7 @@
 
 #include "batch/BatchLog.h"
 #include "batch/BatchMessages.h"
+#include "batch/BatchPaths.h"
 #include "core/CoordinateFiles.h"
 #include "core/Errors.h"
 #include "core/FileUtils.h"
@@ -42,19 +43,6 @@ const char* const kMetComment2Prefix = "P[0] ";
 const char* const kRunFileBaseName = "Coords";
 
 bool ValidCoordSystem(int32_t orientSC) { return orientSC >= 0 && orientSC < kCoordSystemCount; }
-
-std::string WithTrailingSlash(const std::string& dir) {
-    return !dir.empty() && dir.back() == '/' ? dir : dir + "/";
-}
-
-// The file name without directory and without extension.
-std::string BaseName(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos) name.erase(dot);
-    return name;
-}
 
 // Removes leading and trailing blanks and control characters.
 std::string Trim(const std::string& s) {
@@ -105,10 +93,10 @@ void CopyFrameFileToClipboard(TBatchRun& run, const std::string& fileName) {
 void WriteFrameFile(TBatchRun& run) {
     const TSheetState& sheet = run.Sheet;
     const std::string fileName =
-        WithTrailingSlash(run.DestDir) + sheet.Nom.Text + " " + CoordSystemName(OrientSC) + ".dat";
+        IncludeTrailingSlash(run.DestDir) + sheet.Nom.Text + " " + CoordSystemName(OrientSC) + ".dat";
     bool written = false;
     try {
-        std::filesystem::create_directories(std::filesystem::path(fileName).parent_path());
+        if (!run.DestDir.empty()) std::filesystem::create_directories(run.DestDir);
         written = WritePointsTxt(fileName, sheet.GroundCorners, NXYZClosePoligon);
     } catch (const std::exception&) {
         written = false;
@@ -160,7 +148,7 @@ double CoordSystemMeridian(int32_t orientSC) {
 TStepEnd RunNomenclatureStep(TBatchRun& run) {
     TSheetState& sheet = run.Sheet;
     sheet = TSheetState{};
-    ParseNomenclature(BaseName(run.CurrentPath), sheet.Nom, sheet.Err);
+    ParseNomenclature(ExtractBaseName(run.CurrentPath), sheet.Nom, sheet.Err);
     if (!sheet.Err.Failed() && !SplitNomenclature(sheet.Nom.Text, sheet.Parts, sheet.Level, sheet.Form))
         sheet.Err = errNomenclatureRange;
     if (sheet.Err.Failed()) {
@@ -238,7 +226,7 @@ void WriteRunCoordinateFile(TBatchRun& run) {
     // to build from a coordinate system that may not even be valid.
     if (!asc && !dmf) return;
     const std::string base =
-        WithTrailingSlash(run.DestDir) + Trim(std::string(kRunFileBaseName) + " " + CoordSystemName(OrientSC));
+        IncludeTrailingSlash(run.DestDir) + Trim(std::string(kRunFileBaseName) + " " + CoordSystemName(OrientSC));
     const std::string fileName = base + (asc ? ".asc" : ".dmf");
     bool written = false;
     try {

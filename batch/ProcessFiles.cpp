@@ -2,6 +2,7 @@
 
 #include "batch/BatchLog.h"
 #include "batch/BatchMessages.h"
+#include "batch/BatchPaths.h"
 #include "batch/CoordinateSteps.h"
 #include "batch/StepTable.h"
 #include "core/FileUtils.h"
@@ -19,21 +20,6 @@ TBatchExtensions& BatchExtensions() {
 namespace {
 
 const std::string kRule(50, '_');
-
-std::string WithTrailingSlash(const std::string& dir) {
-    return !dir.empty() && dir.back() == '/' ? dir : dir + "/";
-}
-
-std::string WithoutTrailingSlash(std::string dir) {
-    if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    return dir;
-}
-
-std::string FileDir(const std::string& fileName) {
-    const size_t slash = fileName.find_last_of('/');
-    if (slash == std::string::npos) return "";
-    return slash == 0 ? "/" : fileName.substr(0, slash);
-}
 
 // Runs a clean-up hook on a way out that is already carrying an exception:
 // a second failure there must not replace the first.
@@ -181,18 +167,18 @@ bool ProcessAll(TBatchRun& run, const TBatchExtensions& ext, bool& prepared) {
 }  // namespace
 
 std::string DestinationDir(const std::string& fileName, const std::string& searchDir) {
-    const std::string dir = FileDir(fileName);
+    const std::string dir = ExtractFileDir(fileName);
     if (SaveInOrigPlace) return dir;
     if (SaveDirStructure && !searchDir.empty()) {
         // The file's directory below the search directory; a file that does
         // not lie below it goes to the results directory itself.
-        const std::string root = WithTrailingSlash(searchDir);
+        const std::string root = IncludeTrailingSlash(searchDir);
         const std::string below = dir.size() > root.size() && dir.compare(0, root.size(), root) == 0
                                       ? dir.substr(root.size())
                                       : std::string();
-        return WithoutTrailingSlash(WithTrailingSlash(SaveResultsDir) + below);
+        return ExcludeTrailingSlash(IncludeTrailingSlash(SaveResultsDir) + below);
     }
-    return WithoutTrailingSlash(SaveResultsDir);
+    return ExcludeTrailingSlash(SaveResultsDir);
 }
 
 void ProcessFiles(const std::vector<std::string>& files, int32_t progressSteps, const std::string& searchDir,
