@@ -7,6 +7,14 @@
 // A step whose body is missing fails for every file with a clear log line
 // ("Ошибка при загрузке растра: этот этап не поддерживается программой"), so
 // nothing is reported as done that was not done.
+//
+// How a step file plugs in: it defines its state as a class derived from
+// TRunExtension (the run's raster, threshold, pixel corners, orientation),
+// and an install routine that sets PrepareRun (creates that state in
+// run.ImageState), FinishFile, ReleaseRun and the bodies it provides. The
+// bodies read run.Sheet (nomenclature, ground corners) and the Succeeded
+// flags of earlier steps, log through AddLog/AddLogFmt (batch/BatchLog.h)
+// and return TStepEnd::Skipped only where a step ends as a skip.
 #include "batch/CoordinateMap.h"
 #include "batch/RunState.h"
 

@@ -4,9 +4,10 @@
 // progress counters, the current file, and the state of the steps.
 //
 // The step bodies of every step file work on this one object. Steps 0 to 2
-// keep their sheet state in `Sheet` and `Coords`; the image steps keep
-// theirs in `ImageState`, an object of their own type derived from
-// TRunExtension, created by their run set-up (see BatchExtensions.h).
+// keep their sheet state in `Sheet` and the run's collected coordinates in
+// `MetLines` or `CoordMap`; the image steps keep theirs in `ImageState`, an
+// object of their own type derived from TRunExtension, created by their run
+// set-up (see BatchExtensions.h).
 #include "batch/CoordinateMap.h"
 #include "batch/SheetState.h"
 #include "core/Exception.h"
