@@ -78,7 +78,9 @@ void Prepare(TBatchRun& run, const TBatchExtensions& ext) {
     if (ext.PrepareRun) ext.PrepareRun(run);
     run.WorkList.clear();
     for (const std::string& file : run.Files) run.WorkList.push_back({file, 0});
-    run.PerFileMsgs.clear();
+    // One line per file from the start, so that whoever reads the recorded
+    // messages by file index (the preview) finds a line for every file.
+    run.PerFileMsgs.assign(run.Files.size(), std::string());
 }
 
 void Release(TBatchRun& run, const TBatchExtensions& ext) {
@@ -182,7 +184,7 @@ std::string DestinationDir(const std::string& fileName, const std::string& searc
 }
 
 void ProcessFiles(const std::vector<std::string>& files, int32_t progressSteps, const std::string& searchDir,
-                  TProgressEvent onProgress, TLogEvent onLog, std::vector<std::string>* fileOps,
+                  TBatchProgressEvent onProgress, TLogEvent onLog, std::vector<std::string>* fileOps,
                   const TBatchExtensions& extensions) {
     TBatchRun run;
     run.Files = files;

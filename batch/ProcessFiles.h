@@ -23,7 +23,7 @@
 // DMF map) leaves the run after its closing block has been logged, and is
 // raised to the caller.
 void ProcessFiles(const std::vector<std::string>& files, int32_t progressSteps, const std::string& searchDir,
-                  TProgressEvent onProgress, TLogEvent onLog, std::vector<std::string>* fileOps,
+                  TBatchProgressEvent onProgress, TLogEvent onLog, std::vector<std::string>* fileOps,
                   const TBatchExtensions& extensions = BatchExtensions());
 
 // The destination directory of a file (no trailing "/", except the root):

@@ -23,8 +23,9 @@
 
 // One call per log line; the text is UTF-8.
 using TLogEvent = std::function<void(const std::string& msg)>;
-// Position is the rounded running total of the progress shares.
-using TProgressEvent = std::function<void(int32_t position)>;
+// Position is the rounded running total of the progress shares. (Named
+// apart from the bitmap's TProgressEvent, which has other arguments.)
+using TBatchProgressEvent = std::function<void(int32_t position)>;
 
 // The twelve steps, in the order a file passes through them.
 enum TStepIndex : int {
@@ -89,7 +90,7 @@ struct TBatchRun {
     std::vector<std::string> Files;  // source paths; never changed
     int32_t ProgressSteps = 0;
     std::string SearchDir;           // empty when the list came from the selection
-    TProgressEvent OnProgress;
+    TBatchProgressEvent OnProgress;
     TLogEvent OnLog;
     std::vector<std::string>* FileOps = nullptr;  // file-operation lines; may be null
 

@@ -207,6 +207,19 @@ TEST_F(BatchRunTest, ImageStepsRunInOrderWithTheirPreconditions) {
     EXPECT_EQ(progress.back(), 101);
 }
 
+TEST_F(BatchRunTest, EveryFileHasAnEntryOfRecordedMessagesEvenWithoutAny) {
+    // Conversion only: no step records anything for these files.
+    OrientRasters = false;
+    CalcFrameCoords = false;
+    ProcessImages = true;
+    ConvertImages = true;
+    FakeImageSteps fake;
+    Run(MakeScans({"a.tif", "b.tif", "c.tif"}), fake.ext);
+    EXPECT_EQ(fake.ran, (std::vector<int>{3, 10, 3, 10, 3, 10}));
+    EXPECT_EQ(fake.handedMessages, (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(fake.handedPaths.size(), 3u);
+}
+
 TEST_F(BatchRunTest, StepWithoutABodyFailsClearlyInsteadOfPretending) {
     OrientRasters = true;
     Run(MakeScans({"M-34-37.tif"}));
