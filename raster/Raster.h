@@ -36,6 +36,7 @@
 #include "raster/BlockCache.h"
 #include "raster/DIB.h"
 #include "raster/DIBCanvas.h"
+#include "raster/Stream.h"
 
 #include <array>
 #include <cstdint>
@@ -45,7 +46,6 @@
 #include <vector>
 
 typedef struct tiff TIFF;
-class TFileStream;
 
 // A pixel value: $00BBGGRR at 24 and 32 bits, else the raw value or index.
 using TColor = uint32_t;
@@ -146,7 +146,10 @@ public:
     void MakeWorkCopy();
     // "Rstr" + a random number 0..9998 + ".bmp".
     static std::string MakeWorkFileName();
-    // Writes the whole image as an uncompressed bottom-up BMP, band by band.
+    // Writes the whole image as an uncompressed bottom-up BMP, band by band
+    // (5-6-5 images with their bit-field masks). The file is written under a
+    // temporary name and renamed over FileName when complete, so a failure
+    // leaves no partial file and keeps an older file of that name.
     void SaveBmp(const std::string& fileName);
 
     // ---- Properties --------------------------------------------------------
@@ -184,6 +187,10 @@ public:
 
     // The block cache (for inspection: its order and the bytes it holds).
     const TBlockCache& Blocks() const { return blocks_; }
+    // The regular grid of the blocks (for the view cache): BMP bands
+    // (Width x RowsPerBlock) or TIFF tiles; false without a grid or with the
+    // view cache off.
+    bool GetBlockGrid(int32_t& cellWidth, int32_t& cellHeight) const;
 
     // ---- Options -----------------------------------------------------------
     // Load BMP and tiled TIFF images whole at open time (default false).
@@ -213,6 +220,11 @@ private:
     void OpenBmp(const std::string& fileName, bool readWrite);  // RasterBmpOpen.cpp
     void LoadJpeg(const std::string& fileName);                 // RasterJpeg.cpp
     void OpenTiff(const std::string& fileName);                 // RasterTiff.cpp
+    // TIFF pixels (RasterTiff.cpp): block R of a tiled TIFF into a 32-bit
+    // bitmap sized to R, and the whole image into a 32-bit bitmap (closing
+    // the TIFF afterwards). Both raise when decoding fails.
+    void ReadTiffTile(const TRect& r, TDIB& bitmap);
+    void ReadWholeTiff(TDIB& bitmap);
 
     // ---- Helpers for openers and image operations -------------------------
     // Makes the first block the whole image: sets its rectangle and marks the
@@ -227,12 +239,16 @@ private:
     // Sizes `bitmap` for BMP pixels of the raster's format (16-bit masks,
     // colour table) at w x h.
     void SizeBmpBitmap(TDIB& bitmap, int32_t w, int32_t h) const;
-    // Loads block R into `block` from the file (BMP band or TIFF tile).
+    // The whole BMP image (rows, or RLE data decoded) into `bitmap`.
+    void ReadWholeBmp(TDIB& bitmap);
+    // Loads block R into `block` from the file (BMP band or TIFF tile). The
+    // record holds nothing when this fails.
     void LoadBlock(TRasterBlock& block, const TRect& r);
-    // Writes the image into a new file `fileName`, band by band. With
-    // `exclusive` the file must not exist yet (the work copy); a partial
-    // file is removed when writing fails.
-    void WriteBmpFile(const std::string& fileName, bool exclusive);
+    // Sizes the view cache's arrays for the image as now held (all empty).
+    void SizeViewCache();
+    // Writes the image into file `fileName` (created or emptied), band by
+    // band; the partial file is removed when writing fails.
+    void WriteBmpFile(const std::string& fileName);
     // Closes the TIFF handles (main image and pyramid levels) and its stream.
     void CloseTiffFiles() noexcept;
     // Deletes the work copy file, if any; never throws.
@@ -263,6 +279,7 @@ private:
     int32_t blockSize_ = kRasterBlockBytes;  // bytes of one block, at least one row
     int64_t dataOffset_ = 0;                 // file offset of the bottom row
     int32_t rowsPerBlock_ = 0;               // rows of one BMP block
+    bool bmpRle_ = false;                    // RLE data: always held whole
 
     // ---- TIFF layout ---------------------------------------------------
     bool tiled_ = false;

@@ -1,0 +1,14 @@
+// Closing the TIFF handles of a raster (Reset). The TIFF opener may add what
+// else it keeps open (a stream under the handle) here.
+#include "raster/Raster.h"
+
+#include <tiffio.h>
+
+void TRaster::CloseTiffFiles() noexcept {
+    if (tiff_) TIFFClose(tiff_);
+    tiff_ = nullptr;
+    for (TIFF*& level : pyramid_) {
+        if (level) TIFFClose(level);
+        level = nullptr;
+    }
+}
