@@ -12,7 +12,8 @@ namespace {
 //   2  CalcFrameCoords
 //   3  OrientRasters or (ProcessImages and (RotateImages or CropImages or ConvertImages))
 //   4  exactly when step 5 is
-//   5  (OrientRasters and (TessamorinMode or SearchFrameOnHandsOrient)) or (ProcessImages and RotateImages)
+//   5  (OrientRasters and (TessamorinMode or SearchFrameOnHandsOrient)) or
+//      (ProcessImages and (RotateImages or CropImages)): a crop needs the frame too
 //   6  OrientRasters and not TessamorinMode
 //   7  ProcessImages and RotateImages
 //   8  ProcessImages and CropImages
@@ -21,8 +22,8 @@ namespace {
 //  11  OrientRasters
 std::array<bool, kStepCount> EnabledBySettings() {
     const bool changesImage = ProcessImages && (RotateImages || CropImages || ConvertImages);
-    const bool searchesFrame =
-        (OrientRasters && (TessamorinMode || SearchFrameOnHandsOrient)) || (ProcessImages && RotateImages);
+    const bool searchesFrame = (OrientRasters && (TessamorinMode || SearchFrameOnHandsOrient)) ||
+                               (ProcessImages && (RotateImages || CropImages));
     const bool savesImage = changesImage || MarkFoundCorners;
     return {
         OrientRasters || CalcFrameCoords || RenameImages,
@@ -67,13 +68,14 @@ bool StepPreconditionHolds(const TBatchRun& run, int step) {
         case stepCoordFile: return ok(stepTrapezoid);
         case stepLoad:
             return ok(stepTrapezoid) || !run.Steps[stepTrapezoid].Enabled || (ProcessImages && ConvertImages);
-        case stepHistogram: return ok(stepLoad) && (ok(stepTrapezoid) || (ProcessImages && RotateImages));
+        case stepHistogram:
+            return ok(stepLoad) && (ok(stepTrapezoid) || (ProcessImages && (RotateImages || CropImages)));
         case stepFrameSearch: return ok(stepHistogram);
         case stepHandsOrient: return ok(stepLoad) && ok(stepTrapezoid);
         case stepRotate: return ok(stepFrameSearch);
         // Cropping follows a successful rotation step, also one that found
-        // the angle too small to rotate.
-        case stepCrop: return ok(stepRotate);
+        // the angle too small to rotate; without rotation it needs the frame.
+        case stepCrop: return ok(stepRotate) || (!run.Steps[stepRotate].Enabled && ok(stepFrameSearch));
         case stepCopyMove: return ok(stepFrameSearch) || !run.Steps[stepFrameSearch].Enabled;
         case stepSave:
             return ok(stepLoad) &&

@@ -65,6 +65,14 @@ TEST_F(StepTableTest, SettingsEnableTheirSteps) {
              CropImages = true;
          },
          {3, 4, 5, 7, 8, 10}},
+        {"crop without rotation or orientation",
+         [] {
+             OrientRasters = false;
+             CalcFrameCoords = false;
+             ProcessImages = true;
+             CropImages = true;
+         },
+         {3, 4, 5, 8, 10}},
         {"image switches without ProcessImages",
          [] {
              RotateImages = true;
@@ -118,7 +126,15 @@ TEST_F(StepTableTest, PreconditionsReadTheEarlierStepsOfTheFile) {
     EXPECT_TRUE(StepPreconditionHolds(run, stepRotate));
     EXPECT_TRUE(StepPreconditionHolds(run, stepSave));
     EXPECT_TRUE(StepPreconditionHolds(run, stepOrientData));
+    EXPECT_TRUE(StepPreconditionHolds(run, stepCrop)) << "without rotation, cropping needs the frame";
+    RotateImages = ProcessImages = true;
+    InitSteps(run);
+    succeed({0, 1, 3, 4, 5});
     EXPECT_FALSE(StepPreconditionHolds(run, stepCrop)) << "cropping follows the rotation step";
+    succeed({0, 1, 3, 4, 5, 7});
+    EXPECT_TRUE(StepPreconditionHolds(run, stepCrop));
+    RotateImages = ProcessImages = false;
+    InitSteps(run);
 
     // Conversion loads the image even without a sheet frame.
     ProcessImages = true;
