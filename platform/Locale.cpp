@@ -1,5 +1,6 @@
 #include "platform/Locale.h"
 
+#include <algorithm>
 #include <cctype>
 #include <clocale>
 #include <ctime>
@@ -138,7 +139,8 @@ std::string FormatShortDate(std::chrono::system_clock::time_point t) {
 std::string FormatLongTimeSpan(std::chrono::system_clock::duration d) {
     long long secs = std::chrono::duration_cast<std::chrono::seconds>(d).count();
     if (secs < 0) secs = -secs;
-    int hour = static_cast<int>((secs / 3600) % 24);
+    // Hours do not wrap at a day: a run over thousands of scans can last longer.
+    int hour = static_cast<int>(std::min<long long>(secs / 3600, 999999));
     int minute = static_cast<int>((secs / 60) % 60);
     int second = static_cast<int>(secs % 60);
     return FormatFields(Current().LongTimeFormat, 1899, 12, 30, hour, minute, second);

@@ -23,6 +23,6 @@ void LoadLocaleFromSystem();
 std::string FormatDateTimePattern(const std::string& pattern, std::chrono::system_clock::time_point t);
 std::string FormatLongTime(std::chrono::system_clock::time_point t);
 std::string FormatShortDate(std::chrono::system_clock::time_point t);
-// A duration (end - start) in the long time pattern, as Delphi's TimeToStr of
-// a time difference shows it (hours wrap at 24).
+// A duration (end - start) in the long time pattern; hours go on counting
+// past 24.
 std::string FormatLongTimeSpan(std::chrono::system_clock::duration d);
