@@ -4,10 +4,12 @@
 #include "core/Helpers.h"
 #include "core/MessageTable.h"
 #include "platform/Clock.h"
+#include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/Locale.h"
 
 #include <exception>
+#include <fstream>
 
 namespace {
 
@@ -15,11 +17,18 @@ const char* const kSectionPrefix = "Image ";
 const char* const kAuthor = "Tessamorin";
 constexpr int32_t kSurvey = 2;
 
+// An existing file that cannot be read would be rewritten with our section
+// alone: the other images' sections would be lost.
+bool ExistsButUnreadable(const std::string& fileName) {
+    return FileExists(fileName) && !std::ifstream(fileName, std::ios::binary);
+}
+
 }  // namespace
 
 bool WriteOrientationIni(const std::string& iniFile, const std::string& imageName, const TOrientation& t) {
     const std::string section = kSectionPrefix + imageName;
     const TDateTime now = Now();  // date and time of one instant
+    if (ExistsButUnreadable(iniFile)) RaiseErrorFmt(MessageText(msgCannotOpenFileFmt), {iniFile});
     try {
         TIniFile ini(iniFile);
         ini.WriteString(section, "Date", FormatShortDate(now));
