@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -57,10 +58,16 @@ TIniFile::~TIniFile() {
 }
 
 void TIniFile::Load() {
+    std::error_code ec;
+    if (!std::filesystem::exists(fileName_, ec)) return;  // a new file
     std::ifstream in(fileName_, std::ios::binary);
-    if (!in) return;
     std::stringstream buffer;
-    buffer << in.rdbuf();
+    if (in && std::filesystem::is_regular_file(fileName_, ec)) buffer << in.rdbuf();
+    if (!in || in.bad() || !std::filesystem::is_regular_file(fileName_, ec)) {
+        // Writing back what we could not read would wipe the other sections.
+        unreadable_ = true;
+        return;
+    }
     std::string text = Cp1251ToUtf8(buffer.str());
     Section* current = nullptr;
     size_t pos = 0;
@@ -85,7 +92,6 @@ void TIniFile::Load() {
             line.value = Trim(raw.substr(eq + 1));
         }
         line.text = raw;
-        if (line.key.empty() && eq != std::string::npos) line.key.clear();
         if (current) current->lines.push_back(line);
         else preamble_.push_back(raw);
     }
@@ -224,6 +230,7 @@ std::string TIniFile::Serialize() const {
 
 void TIniFile::UpdateFile() {
     if (!modified_) return;
+    if (unreadable_) throw std::runtime_error(fileName_ + ": the file exists but cannot be read");
     WriteFileAtomically(fileName_, Serialize());
     modified_ = false;
 }

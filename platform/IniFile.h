@@ -41,7 +41,9 @@ public:
     void EraseSection(const std::string& section);
 
     // Writes the file when anything changed. Throws std::runtime_error (with
-    // the reason) when the file cannot be written; the old file then stays.
+    // the reason) when the file cannot be written, or when it exists but
+    // could not be read (writing would lose its content); the old file then
+    // stays.
     void UpdateFile();
     bool Modified() const { return modified_; }
 
@@ -67,4 +69,5 @@ private:
     std::vector<std::string> preamble_;  // lines before the first section
     std::vector<Section> sections_;
     bool modified_ = false;
+    bool unreadable_ = false;
 };

@@ -69,3 +69,13 @@ TEST(IniFile, DeleteKeyAndEraseSection) {
     EXPECT_EQ(ini.ReadSection("S"), std::vector<std::string>{"b"});
     EXPECT_FALSE(ini.SectionExists("T"));
 }
+
+TEST(IniFile, AFileThatCannotBeReadIsNeverOverwritten) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("a.ini"));  // exists, but no text can be read
+    TIniFile ini(dir.File("a.ini"));
+    EXPECT_EQ(ini.ReadString("S", "k", "def"), "def");
+    ini.WriteString("S", "k", "v");
+    EXPECT_THROW(ini.UpdateFile(), std::runtime_error);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("a.ini")));
+}
