@@ -149,7 +149,8 @@ public:
     // Writes the whole image as an uncompressed bottom-up BMP, band by band
     // (5-6-5 images with their bit-field masks). The file is written under a
     // temporary name and renamed over FileName when complete, so a failure
-    // leaves no partial file and keeps an older file of that name.
+    // leaves no partial file and keeps an older file of that name. An empty
+    // raster raises "Перед выполнением операции необходимо открыть файл".
     void SaveBmp(const std::string& fileName);
 
     // ---- Properties --------------------------------------------------------

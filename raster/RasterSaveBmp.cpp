@@ -13,6 +13,7 @@
 #include "raster/Stream.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <vector>
@@ -46,9 +47,14 @@ TColorTable GreyRamp(int32_t bitCount) {
     return table;
 }
 
+// A name beside FileName that no file has yet.
 std::string TempNameBeside(const std::string& fileName) {
     std::random_device rd;
-    return fileName + ".~" + std::to_string(rd() % 1000000) + ".tmp";
+    std::string name;
+    std::error_code ec;
+    do name = fileName + ".~" + std::to_string(rd() % 1000000) + ".tmp";
+    while (std::filesystem::exists(name, ec));
+    return name;
 }
 
 }  // namespace
@@ -63,8 +69,9 @@ void TRaster::SaveBmp(const std::string& fileName) {
 }
 
 void TRaster::WriteBmpFile(const std::string& fileName) {
+    if (width_ < 1 || height_ < 1) RaiseError(MessageText(msgOpenFileFirst));
     // An image without a colour table gets a grey one (a new 8-bit image).
-    if (bitCount_ <= 8 && colorCount_ == 0) {
+    if ((bitCount_ == 1 || bitCount_ == 4 || bitCount_ == 8) && colorCount_ == 0) {
         colorCount_ = 1 << bitCount_;
         colorTable_ = GreyRamp(bitCount_);
     }

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, RasterBlockDiff,
                          ::testing::Values(DiffRow{24, 11000, 32, 16, false}, DiffRow{24, 11000, 33, 16, false},
                                            DiffRow{24, 11001, 37, 16, false}, DiffRow{8, 33000, 49, 16, false},
                                            DiffRow{8, 32999, 60, 16, false}, DiffRow{4, 66000, 17, 16, false},
-                                           DiffRow{1, 100000, 97, 48, false}, DiffRow{16, 16500, 33, 16, false},
+                                           DiffRow{1, 100000, 49, 48, false}, DiffRow{16, 16500, 33, 16, false},
                                            DiffRow{16, 16500, 35, 16, true}, DiffRow{32, 8250, 33, 16, false}));
 
 // ---- The cache order ----------------------------------------------------------

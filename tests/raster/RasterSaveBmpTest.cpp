@@ -4,6 +4,7 @@
 #include "RasterTestBmp.h"
 #include "RasterTestFixture.h"
 
+#include "core/Exception.h"
 #include "raster/Raster.h"
 
 #include <QImage>
@@ -168,4 +169,12 @@ TEST_F(RasterSaveBmp, ChangesStillInTheCacheAreSaved) {
     EXPECT_EQ(image.pixel(10, 0) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(image.pixel(10, 39) & 0xFFFFFF, 0xFF0000u);  // red
     EXPECT_EQ(image.pixel(11, 39) & 0xFFFFFF, 0u);
+}
+
+TEST_F(RasterSaveBmp, NothingToSave) {
+    TRaster raster;
+    const std::string saved = File("empty.bmp");
+    EXPECT_THROW(raster.SaveBmp(saved), Exception);
+    EXPECT_FALSE(std::filesystem::exists(saved));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
 }
