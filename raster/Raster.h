@@ -28,9 +28,25 @@
 //   RasterPixels.cpp    GetPixel, SetPixel, GetGray, CopyRectTo, GetCanvas
 //   RasterWorkCopy.cpp  MakeWorkCopy and its file name
 //   RasterSaveBmp.cpp   SaveBmp
+//   RasterTiffHandles.cpp   closing the TIFF handles (Reset)
+//   RasterViewCacheGrid.cpp GetBlockGrid and sizing the view cache
 // and, from the JPEG/TIFF side: RasterJpeg.cpp (LoadJpeg), RasterTiff.cpp
-// (OpenTiff, ReadTiffInfo), RasterSave.cpp (SaveToFile, SaveJpeg, SaveTiff),
-// and the image operations (histograms, NewImage, Rotate, Crop) and drawing.
+// (OpenTiff, ReadTiffInfo, ReadTiffTile, ReadWholeTiff), RasterSave.cpp
+// (SaveToFile, SaveJpeg, SaveTiff), the image operations (histograms,
+// NewImage, Rotate, Crop) and drawing.
+//
+// Notes for those files:
+//  - RasterJpegPending.cpp and RasterTiffPending.cpp hold placeholders that
+//    raise "not supported yet"; delete each when its real file defines the
+//    same members.
+//  - A path that fills the first block's bitmap with the whole picture ends
+//    with AdoptWholeImage(); IsFullInMemory() is that flag, never derived
+//    from a rectangle.
+//  - Reset deletes the file named by workFileName_ whenever it is set. A
+//    temporary raster whose work copy is to be adopted must clear its
+//    workFileName_ and workCopy_ before it is closed.
+//  - New members go into the group they belong to below; anything else the
+//    TIFF side keeps open is closed in CloseTiffFiles().
 #include "core/OrientationFit.h"
 #include "core/Types.h"
 #include "raster/BlockCache.h"
