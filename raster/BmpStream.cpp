@@ -23,6 +23,9 @@ constexpr uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3;
 constexpr int32_t kFileHeaderSize = 14;
 constexpr int32_t kCoreHeaderSize = 12;
 constexpr int32_t kInfoHeaderSize = 40;
+// RLE data can stand for a picture far larger than itself; pictures beyond
+// this size (1 GiB of pixels) are refused rather than decoded.
+constexpr int64_t kMaxRLEPictureSize = int64_t{1} << 30;
 
 uint32_t U16(const uint8_t* p) { return uint32_t{p[0]} | (uint32_t{p[1]} << 8); }
 uint32_t U32(const uint8_t* p) { return U16(p) | (U16(p + 2) << 16); }
@@ -134,12 +137,16 @@ void TDIBSharedImage::ReadData(TStream& stream, bool memoryImage, int64_t pixelO
     const TColorTable table = ReadColorTable(stream, h);
     SkipToPixels(stream, h, pixelOffset);
 
-    const bool compressed = h.compression == BI_RLE8 || h.compression == BI_RLE4;
+    const bool rle = h.compression == BI_RLE8 || h.compression == BI_RLE4;
+    // RLE without data decodes to an all-zero picture: it is kept as plain
+    // (zero) rows, so that the image is not taken for an empty one.
+    const bool compressed = rle && h.sizeImage > 0;
     const int32_t rows = h.height < 0 ? -h.height : h.height;
     // The data must be there before a block is made for it.
+    if (rle && DIBRowSize(h.width, h.bitCount) > kMaxRLEPictureSize / rows) RaiseInvalid();
     if (compressed) {
         if (h.sizeImage > stream.Remaining()) RaiseShort();
-    } else if (h.bitCount > 0 && h.bitCount <= 32) {
+    } else if (!rle && h.bitCount > 0 && h.bitCount <= 32) {
         if (DIBRowSize(h.width, h.bitCount) > stream.Remaining() / rows) RaiseShort();
     }
 
@@ -148,6 +155,8 @@ void TDIBSharedImage::ReadData(TStream& stream, bool memoryImage, int64_t pixelO
         std::vector<uint8_t> data(h.sizeImage);
         stream.ReadBuffer(data.data(), static_cast<int64_t>(data.size()));
         SetRLEData(std::move(data));
+    } else if (rle) {
+        // nothing more to read
     } else if (h.height > 0) {
         stream.ReadBuffer(PBits, Size);
     } else {

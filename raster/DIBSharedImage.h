@@ -21,8 +21,10 @@
 
 class TStream;
 
-// The largest pixel block a bitmap makes: beyond it "Out of memory".
-inline constexpr int64_t kMaxDIBSize = int64_t{1} << 40;
+// The largest pixel block a bitmap makes (64 GiB): beyond it "Out of
+// memory". Large images live in blocks of a raster, never whole in one
+// bitmap of that size.
+inline constexpr int64_t kMaxDIBSize = int64_t{1} << 36;
 
 class TDIBSharedImage {
 public:

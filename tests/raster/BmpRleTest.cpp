@@ -77,7 +77,7 @@ TEST(BmpRleTest, DecodesEveryStreamWithinBounds) {
     for (const RleCase& c : Cases()) {
         TDIB dib;
         LoadBytes(dib, RleFile(c));
-        ASSERT_TRUE(dib.Compressed()) << c.name;
+        ASSERT_EQ(dib.Compressed(), !c.data.empty()) << c.name;
         for (int32_t r = 0; r < c.height; ++r)
             for (int32_t x = 0; x < c.width; ++x)
                 EXPECT_EQ(dib.Pixels(x, c.height - 1 - r), Expected(c, x, r)) << c.name << " at " << x << ", row " << r;

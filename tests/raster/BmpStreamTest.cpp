@@ -282,6 +282,16 @@ TEST(BmpStreamTest, RleFileStaysCompressedAndSavesTheSameData) {
     EXPECT_FALSE(dib.Compressed());
 }
 
+TEST(BmpStreamTest, RleWithoutDataIsAZeroPicture) {
+    Bytes info = InfoHeader(3, 2, 8, 1, 0);
+    Append(info, GreyTable(256));
+    TDIB dib;
+    LoadBytes(dib, WithFileHeader(info, 40 + 1024));
+    EXPECT_FALSE(dib.GetEmpty());
+    EXPECT_EQ(dib.Width(), 3);
+    EXPECT_EQ(dib.Pixels(2, 1), 0u);
+}
+
 TEST(BmpStreamTest, ClipboardFormatRoundTrip) {
     for (int bits : {4, 16, 32}) {
         TDIB dib = MakePattern(5, 3, bits);
@@ -336,6 +346,7 @@ TEST(BmpStreamTest, HostileHeadersAreRefused) {
         {"rows missing", withPixels(InfoHeader(4, 4, 24), 47), "Stream read error"},
         {"top-down rows missing", withPixels(InfoHeader(4, -4, 24), 47), "Stream read error"},
         {"RLE longer than data", withPixels(InfoHeader(4, 4, 8, 1, 0xFFFFFFF0u), 1024 + 8), "Stream read error"},
+        {"RLE picture too large", withPixels(InfoHeader(100000, 100000, 8, 1, 2), 1024 + 2), "DIB is invalid"},
         {"table missing", withPixels(InfoHeader(4, 4, 8), 100), "Stream read error"},
     };
     for (const Row& r : rows) {
