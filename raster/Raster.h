@@ -62,9 +62,13 @@
 #include <vector>
 
 typedef struct tiff TIFF;
+class ITiffStream;
 
 // A pixel value: $00BBGGRR at 24 and 32 bits, else the raw value or index.
 using TColor = uint32_t;
+
+// Counts of the grey values GetGray gives (0..85 at 8 bits or fewer).
+using THistogram = std::array<int32_t, 256>;
 
 // File types, found by extension alone.
 inline constexpr uint8_t ftNone = 0;
@@ -169,6 +173,22 @@ public:
     // raster raises "Перед выполнением операции необходимо открыть файл".
     void SaveBmp(const std::string& fileName);
 
+    // ---- Saving in any type (RasterSave.cpp) -------------------------------
+    // FileType 1 BMP, 2 JPEG, 3 TIFF. Options: bits 0-7 the JPEG quality (0
+    // means 90); bits 8-15 non-zero: the TIFF keeps red and blue as the
+    // bitmap holds them; bits 16-23 non-zero: reserve the TIFF header area.
+    void SaveToFile(const std::string& fileName, uint8_t fileType, uint32_t options);
+    void SaveJpeg(const std::string& fileName, int32_t quality);
+    void SaveTiff(const std::string& fileName, int32_t quality, bool reserve, bool keepRedBlue);
+
+    // ---- Image operations (RasterHistogram.cpp, RasterNewImage.cpp,
+    //      RasterRotate.cpp, RasterCrop.cpp) ----------------------------------
+    void GetHistogram(THistogram& counts, bool sparse);
+    void GetHistogramRect(THistogram& counts, const TRect& r);
+    void NewImage(int32_t width, int32_t height, uint8_t bitCount, float dpi);
+    void Rotate(TColor color, const TPoint& center, float angle, bool expand, bool smooth);
+    void Crop(TRect& r, bool addBackground);
+
     // ---- Properties --------------------------------------------------------
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
@@ -196,6 +216,11 @@ public:
     int32_t TileWidth() const { return tileWidth_; }
     int32_t TileHeight() const { return tileHeight_; }
     uint8_t NewSubfileType() const { return newSubfileType_; }
+    // A reduced-resolution subfile is open as the level of zoom index 0..3
+    // (1/16, 1/8, 1/4, 1/2).
+    bool HasPyramidLevel(int zoomIndex) const {
+        return zoomIndex >= 0 && zoomIndex < 4 && pyramid_[static_cast<size_t>(zoomIndex)] != nullptr;
+    }
 
     uint8_t ZoomIndex() const { return zoomIndex_; }
     const TOrientation& Orientation() const { return orientation_; }
@@ -242,6 +267,10 @@ private:
     // the TIFF afterwards). Both raise when decoding fails.
     void ReadTiffTile(const TRect& r, TDIB& bitmap);
     void ReadWholeTiff(TDIB& bitmap);
+    // The tags the raster needs from tiff_ (RasterTiff.cpp), and the
+    // reduced-resolution subfiles kept as pyramid levels (RasterTiffPyramid.cpp).
+    void ReadTiffInfo();
+    void OpenPyramid(const std::string& fileName);
 
     // ---- Helpers for openers and image operations -------------------------
     // Makes the first block the whole image: sets its rectangle and marks the
@@ -271,6 +300,19 @@ private:
     // Deletes the work copy file, if any; never throws.
     void DeleteWorkFile() noexcept;
 
+    // ---- The result of Rotate and Crop (RasterImageResult.cpp) --------------
+    // A new raster of the given size held as this one is (in memory or on a
+    // work copy), with this image's bit count, resolution and colour table.
+    // Raises "Не идентичные растры, копирование невозможно" when it cannot
+    // be held alike.
+    std::unique_ptr<TRaster> MakeResultRaster(int32_t width, int32_t height);
+    // Takes the result's pixels over: its bitmap, or its work copy file.
+    void AdoptResult(TRaster& result);
+    // The colour table of the image's pixels (8 bits or fewer), and setting it
+    // (also in the work copy file).
+    TColorTable ImageColorTable();
+    void SetImageColorTable(const TColorTable& table);
+
     // ---- The open file -------------------------------------------------
     std::string fileName_;
     uint8_t fileType_ = ftNone;
@@ -279,6 +321,7 @@ private:
     std::unique_ptr<TFileStream> bmpStream_;  // the open BMP; null when none
     TIFF* tiff_ = nullptr;                    // the open TIFF; null when none
     std::array<TIFF*, 4> pyramid_{};          // subfiles at 1/16, 1/8, 1/4, 1/2
+    std::shared_ptr<ITiffStream> tiffStream_;  // under tiff_ when opened through a stream
 
     // ---- Image ---------------------------------------------------------
     int32_t width_ = 0;

@@ -2,11 +2,15 @@
 // else it keeps open (a stream under the handle) here.
 #include "raster/Raster.h"
 
+#include "raster/TiffFile.h"
+
 #include <tiffio.h>
 
 void TRaster::CloseTiffFiles() noexcept {
     if (tiff_) TIFFClose(tiff_);
     tiff_ = nullptr;
+    // The stream under the handle goes after it.
+    tiffStream_.reset();
     for (TIFF*& level : pyramid_) {
         if (level) TIFFClose(level);
         level = nullptr;

@@ -226,3 +226,7 @@ void TiffCheckCorrupted(TIFF* tif) {
 std::string TiffLastError(TIFF* tif) {
     return tif ? ClientOf(TIFFClientdata(tif))->LastError : std::string();
 }
+
+void TiffClearLastError(TIFF* tif) {
+    if (tif) ClientOf(TIFFClientdata(tif))->LastError.clear();
+}

@@ -60,8 +60,10 @@ TIFF* TiffOpenStream(ITiffStream& stream, const std::string& mode);
 bool TiffIsCorrupted(TIFF* tif);
 // Raises ETiffCorrupted when TiffIsCorrupted; for use after any libtiff call.
 void TiffCheckCorrupted(TIFF* tif);
-// The last error text libtiff reported for this handle ("" when none).
+// The last error text libtiff reported for this handle ("" when none), and
+// forgetting it before a call whose errors matter.
 std::string TiffLastError(TIFF* tif);
+void TiffClearLastError(TIFF* tif);
 
 // Mutes libtiff's process-wide warning and error output. Done by the open
 // functions; callers that use libtiff without them may call it too.

@@ -29,6 +29,9 @@ struct TTiffSpec {
     uint16_t Compression = COMPRESSION_JPEG;
     int Quality = 75;
     bool BigEndian = false;
+    uint16_t ResolutionUnit = 0;  // 0: no resolution tags
+    float XResolution = 0;
+    float YResolution = 0;
     TPixelFn Pixel = Gradient;
 };
 
@@ -42,6 +45,11 @@ inline void WriteTiff(const std::string& path, const TTiffSpec& s) {
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, s.Samples);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, s.Compression);
+    if (s.ResolutionUnit) {
+        TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, s.ResolutionUnit);
+        TIFFSetField(tif, TIFFTAG_XRESOLUTION, double(s.XResolution));
+        TIFFSetField(tif, TIFFTAG_YRESOLUTION, double(s.YResolution));
+    }
     if (s.Compression == COMPRESSION_JPEG) TIFFSetField(tif, TIFFTAG_JPEGQUALITY, s.Quality);
     if (s.Samples == 3 && s.Compression == COMPRESSION_JPEG) {
         TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
@@ -77,6 +85,46 @@ inline void WriteTiff(const std::string& path, const TTiffSpec& s) {
             TIFFWriteEncodedStrip(tif, TIFFComputeStrip(tif, y, 0), strip.data(),
                                   tmsize_t(size_t(h) * s.Width * s.Samples));
         }
+    }
+    TIFFClose(tif);
+}
+
+// A directory of a multi-directory file.
+struct TDirSpec {
+    int Width = 64;
+    int Height = 64;
+    int TileSize = 16;          // 0: stripped
+    uint32_t SubfileType = 0;   // 1: reduced-resolution image
+};
+
+// Writes uncompressed RGB directories one after the other (grey-level
+// pixels, value = directory index * 40).
+inline void WriteMultiTiff(const std::string& path, const std::vector<TDirSpec>& dirs) {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif) throw std::runtime_error("cannot create " + path);
+    for (size_t d = 0; d < dirs.size(); ++d) {
+        const TDirSpec& s = dirs[d];
+        TIFFSetField(tif, TIFFTAG_SUBFILETYPE, s.SubfileType);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(s.Width));
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(s.Height));
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        const uint8_t value = uint8_t(d * 40);
+        if (s.TileSize > 0) {
+            TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(s.TileSize));
+            TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(s.TileSize));
+            std::vector<uint8_t> tile(size_t(s.TileSize) * s.TileSize * 3, value);
+            for (int y = 0; y < s.Height; y += s.TileSize)
+                for (int x = 0; x < s.Width; x += s.TileSize)
+                    TIFFWriteEncodedTile(tif, TIFFComputeTile(tif, x, y, 0, 0), tile.data(), tmsize_t(tile.size()));
+        } else {
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(s.Height));
+            std::vector<uint8_t> strip(size_t(s.Width) * s.Height * 3, value);
+            TIFFWriteEncodedStrip(tif, 0, strip.data(), tmsize_t(strip.size()));
+        }
+        TIFFWriteDirectory(tif);
     }
     TIFFClose(tif);
 }

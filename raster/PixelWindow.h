@@ -1,0 +1,108 @@
+#pragma once
+// Direct access to a raster's pixel rows for operations that touch every
+// pixel (rotation): reading through GetPixel costs a block search per pixel
+// and, at larger angles, makes the ten-block cache reload bands for every
+// row. These two views give the same pixel values straight from memory:
+//
+// - TPixelSource reads an image held whole from its bitmap, or a box of an
+//   uncompressed bottom-up BMP file (the work copy) into a buffer;
+// - TPixelTarget writes rows into a bitmap held whole, or collects a run of
+//   rows and writes them into a BMP file (the result's work copy) at once.
+//
+// Pixel values are those of TDIB::Pixels: at 8 bits the index, at 24 and 32
+// bits a TColor $00BBGGRR; 0 outside the image.
+#include "core/Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class TDIB;
+class TFileStream;
+
+// Where a BMP file keeps its rows.
+struct TBmpRows {
+    TFileStream* File = nullptr;
+    int64_t DataOffset = 0;  // the bottom row
+    int32_t Stride = 0;
+};
+
+class TPixelSource {
+public:
+    // The whole image in `bitmap` (8, 24 or 32 bits).
+    explicit TPixelSource(TDIB& bitmap);
+    // An image of width x height at `bitCount` (8, 24, 32) in a BMP file;
+    // pixels outside the loaded box come from `fallback`.
+    TPixelSource(const TBmpRows& rows, int32_t width, int32_t height, int32_t bitCount,
+                 std::function<uint32_t(int32_t, int32_t)> fallback);
+
+    // Makes the pixels of `box` (clipped to the image) fast to read; for an
+    // image in memory all pixels are. Raises EReadError when the file fails.
+    void Load(const TRect& box);
+
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+    int32_t BytesPerPixel() const { return bpp_; }
+
+    // The bytes of pixel (x, y), which must lie in the loaded box.
+    const uint8_t* At(int32_t x, int32_t y) const {
+        return origin_ + (y - box_.Top) * rowStep_ + int64_t{x - box_.Left} * bpp_;
+    }
+    bool InBox(int32_t x, int32_t y) const {
+        return x >= box_.Left && x <= box_.Right && y >= box_.Top && y <= box_.Bottom;
+    }
+    // The pixel value; 0 outside the image; outside the box through the fallback.
+    uint32_t Pixel(int32_t x, int32_t y) const;
+
+private:
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    int32_t bpp_ = 0;
+    TBmpRows rows_;
+    std::function<uint32_t(int32_t, int32_t)> fallback_;
+    std::vector<uint8_t> buffer_;
+    TRect box_{0, 0, -1, -1};
+    const uint8_t* origin_ = nullptr;  // the box's top-left pixel
+    int64_t rowStep_ = 0;
+};
+
+class TPixelTarget {
+public:
+    // Rows written straight into `bitmap` (8, 24 or 32 bits).
+    explicit TPixelTarget(TDIB& bitmap);
+    // Rows of an image `height` rows high at `bitCount` in a BMP file.
+    TPixelTarget(const TBmpRows& rows, int32_t width, int32_t height, int32_t bitCount);
+
+    int32_t BytesPerPixel() const { return bpp_; }
+
+    // Starts the run of rows top..bottom (inclusive); Row may then be asked
+    // for any row of it.
+    void Begin(int32_t top, int32_t bottom);
+    uint8_t* Row(int32_t y);
+    // Writes the run into the file (nothing for a bitmap). Raises EWriteError.
+    void End();
+
+private:
+    int32_t height_ = 0;
+    int32_t bpp_ = 0;
+    TDIB* bitmap_ = nullptr;
+    TBmpRows rows_;
+    std::vector<uint8_t> buffer_;
+    int32_t top_ = 0;
+    int32_t bottom_ = -1;
+};
+
+// A pixel value from its bytes, and back.
+inline uint32_t PixelValue(const uint8_t* p, int bpp) {
+    return bpp == 1 ? p[0] : uint32_t{p[2]} | uint32_t{p[1]} << 8 | uint32_t{p[0]} << 16;
+}
+inline void StorePixel(uint8_t* p, int bpp, uint32_t v) {
+    if (bpp == 1) {
+        p[0] = static_cast<uint8_t>(v);
+        return;
+    }
+    p[0] = static_cast<uint8_t>(v >> 16);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v);
+    if (bpp == 4) p[3] = static_cast<uint8_t>(v >> 24);
+}

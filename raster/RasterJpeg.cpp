@@ -1,0 +1,41 @@
+// Opening a JPEG file: always decoded whole into the first block, through
+// the libjpeg reader of raster/JpegCodec.h (a source manager of our own with
+// a 512 KB buffer, a silent error manager).
+#include "raster/Raster.h"
+
+#include "platform/MessagePump.h"
+#include "raster/JpegCodec.h"
+#include "raster/RasterImageLimits.h"
+
+void TRaster::LoadJpeg(const std::string& fileName) {
+    PumpMessages();
+    TJpegReader reader(fileName);
+    reader.Start();
+    const int32_t bitCount = reader.Components() * 8;
+    CheckImageSize(reader.Width(), reader.Height(), bitCount);
+    width_ = reader.Width();
+    height_ = reader.Height();
+    bitCount_ = static_cast<uint8_t>(bitCount);
+    // The density unit decides: dots per inch, dots per centimetre, or no
+    // resolution known (0) when the file gives only an aspect ratio.
+    JpegDensityToDpi(reader.DensityUnit(), reader.XDensity(), reader.YDensity(), xResolution_, yResolution_);
+    // A JPEG file does not store its quality: 0 means "unknown".
+    quality_ = 0;
+
+    TDIB& bitmap = blocks_.First().Bitmap;
+    blocks_.First().Forget();
+    bitmap.ColorTable = MakeGreyColorTable();
+    bitmap.SetSize(width_, height_, bitCount_);
+    try {
+        // Scan lines go straight into the bitmap's rows, top row first.
+        for (int32_t y = 0; y < height_; ++y) reader.ReadRow(bitmap.ScanLine(y));
+        reader.Finish();
+    } catch (...) {
+        bitmap.Clear();
+        throw;
+    }
+    // libjpeg delivers R, G, B; the bitmap holds B, G, R.
+    SwapRedBlue(bitmap);
+    AdoptWholeImage();
+    fileType_ = ftJpeg;
+}

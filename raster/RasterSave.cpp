@@ -1,0 +1,163 @@
+// Saving the image as BMP, JPEG or tiled JPEG-compressed TIFF. Every writer
+// pulls the pixels out of the raster in rows or tiles through CopyRectTo, so
+// images larger than memory can be written, and writes under a temporary
+// name that replaces the target only when the file is complete: a failed
+// save never leaves a partial file, nor destroys an older file of that name.
+#include "raster/Raster.h"
+
+#include "core/Helpers.h"
+#include "core/MessageTable.h"
+#include "core/Settings.h"
+#include "core/TiffOrientationBlock.h"
+#include "platform/FileSystem.h"
+#include "platform/MessagePump.h"
+#include "raster/FileReplacement.h"
+#include "raster/JpegCodec.h"
+#include "raster/RasterIoMessages.h"
+#include "raster/TiffFile.h"
+#include "raster/TiffHeaderReserve.h"
+
+#include <memory>
+#include <stdexcept>
+#include <tiffio.h>
+#include <vector>
+
+namespace {
+
+// The quality a JPEG or TIFF is written with: 0 ("unknown", as for a JPEG
+// that was opened) means 90.
+int32_t EffectiveQuality(int32_t quality) { return quality == 0 ? 90 : quality; }
+
+// Tile sizes libtiff's JPEG codec accepts: multiples of 16, not absurdly large.
+int32_t UsableTileSide(int32_t side) { return side >= 16 && side <= 4096 && side % 16 == 0 ? side : 256; }
+
+struct TTiffCloser {
+    void operator()(TIFF* tif) const {
+        if (tif) TIFFClose(tif);
+    }
+};
+using TTiffHandle = std::unique_ptr<TIFF, TTiffCloser>;
+
+void Commit(TFileReplacement& file, int message) {
+    try {
+        file.Commit();
+    } catch (const std::runtime_error&) {
+        RaiseErrorFmt(MessageText(message), {file.Target()});
+    }
+}
+
+}  // namespace
+
+void TRaster::SaveToFile(const std::string& fileName, uint8_t fileType, uint32_t options) {
+    if (fileType == ftNone) RaiseError(MessageText(msgUnknownFileTypeToSave));
+    if (empty_) RaiseError(MessageText(msgCannotSaveEmpty));
+    // Blocks still read from the file itself: it must not be replaced.
+    if (!wholeImage_ && !workCopy_ && (fileName == fileName_ || SameFile(fileName, fileName_)))
+        RaiseError(MessageText(msgCannotOverwriteReadOnly));
+    FlushBlocks();
+    const int32_t quality = static_cast<int32_t>(options & 0xFF);
+    switch (fileType) {
+        case ftBmp: SaveBmp(fileName); break;
+        case ftJpeg: SaveJpeg(fileName, quality); break;
+        case ftTiff: SaveTiff(fileName, quality, ((options >> 16) & 0xFF) != 0, ((options >> 8) & 0xFF) != 0); break;
+        default: break;
+    }
+}
+
+void TRaster::SaveJpeg(const std::string& fileName, int32_t quality) {
+    // Checked before any file is made: nothing is left behind.
+    int components = 0;
+    if (bitCount_ == 1 || bitCount_ == 8) components = 1;
+    if (bitCount_ == 24 || bitCount_ == 32) components = 3;
+    if (components == 0) RaiseErrorFmt(MessageText(msgUnsupportedBitDepthFmt), {int(bitCount_)});
+
+    TFileReplacement file(fileName);
+    {
+        TJpegWriter writer(file.TempName());
+        writer.Start(width_, height_, components, EffectiveQuality(quality), xResolution_, yResolution_);
+        TDIB row;
+        row.ColorTable = MakeGreyColorTable();
+        row.SetSize(width_, 1, components == 1 ? 8 : 24);
+        for (int32_t y = 0; y < height_; ++y) {
+            CopyRectTo(TRect{0, y, width_ - 1, y}, row);
+            SwapRedBlue(row);  // the bitmap holds B, G, R; libjpeg wants R, G, B
+            writer.WriteRow(row.ScanLine(0));
+            PumpMessages();
+        }
+        writer.Finish();
+    }
+    Commit(file, msgJpegWriteFailedFmt);
+}
+
+void TRaster::SaveTiff(const std::string& fileName, int32_t quality, bool reserve, bool keepRedBlue) {
+    const bool grey = bitCount_ == 8 && !ConvertGrayToRGBOnSaveTiff;
+    const int samples = grey ? 1 : 3;
+    quality = EffectiveQuality(quality);
+    const int32_t tileW = UsableTileSide(tileWidth_);
+    const int32_t tileH = UsableTileSide(tileHeight_);
+
+    TFileReplacement file(fileName);
+    TTiffHandle tif;
+    try {
+        tif.reset(TiffOpenFile(file.TempName(), "w"));
+    } catch (const Exception&) {
+        tif.reset();
+    }
+    if (!tif) RaiseErrorFmt(MessageText(msgCannotCreateTiffFmt), {fileName});
+    TIFF* t = tif.get();
+    TIFFSetField(t, TIFFTAG_SUBFILETYPE, 0);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width_));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height_));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<double>(xResolution_));
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<double>(yResolution_));
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+    TIFFSetField(t, TIFFTAG_JPEGQUALITY, quality);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_YCBCR);
+    TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);  // libjpeg converts RGB to YCbCr
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_TILEWIDTH, static_cast<uint32_t>(tileW));
+    TIFFSetField(t, TIFFTAG_TILELENGTH, static_cast<uint32_t>(tileH));
+    TIFFSetField(t, TIFFTAG_YCBCRSUBSAMPLING, 1, 1);
+
+    auto raiseWriteError = [&] { RaiseErrorFmt(MessageText(msgTiffWriteFailedFmt), {fileName}); };
+    TDIB tile;
+    tile.ColorTable = MakeGreyColorTable();
+    tile.SetSize(tileW, tileH, grey ? 8 : 24);
+    // The tile as libtiff wants it: top row first, R, G, B.
+    const size_t rowBytes = static_cast<size_t>(tileW) * samples;
+    std::vector<uint8_t> data(rowBytes * static_cast<size_t>(tileH));
+    for (int32_t y = 0; y < height_; y += tileH) {
+        for (int32_t x = 0; x < width_; x += tileW) {
+            // Pixels of edge tiles beyond the image stay zero.
+            CopyRectTo(TRect{x, y, std::min(x + tileW - 1, width_ - 1), std::min(y + tileH - 1, height_ - 1)}, tile);
+            for (int32_t row = 0; row < tileH; ++row) {
+                const uint8_t* src = tile.ScanLineReadOnly(row);
+                uint8_t* dst = data.data() + static_cast<size_t>(row) * rowBytes;
+                if (grey || keepRedBlue) {
+                    std::copy(src, src + rowBytes, dst);
+                } else {
+                    for (size_t i = 0; i < rowBytes; i += 3) {
+                        dst[i] = src[i + 2];
+                        dst[i + 1] = src[i + 1];
+                        dst[i + 2] = src[i];
+                    }
+                }
+            }
+            if (TIFFWriteEncodedTile(t, TIFFComputeTile(t, static_cast<uint32_t>(x), static_cast<uint32_t>(y), 0, 0),
+                                     data.data(), static_cast<tmsize_t>(data.size())) < 0)
+                raiseWriteError();
+        }
+        PumpMessages();
+    }
+    // The directory goes to the end of the file; a failure there is a failure.
+    if (TIFFFlush(t) != 1) raiseWriteError();
+    tif.reset();
+
+    const bool reserved = reserve && ReserveTiffHeader(file.TempName(), kTiffHeaderReserve, true, quality);
+    if (hasOrientation_ && reserved)
+        WriteTiffOrientation(file.TempName(), orientation_, groundPoints_, WriteTransToTif, WriteGrndsToTif);
+    Commit(file, msgTiffWriteFailedFmt);
+}

@@ -1,0 +1,150 @@
+// Opening a TIFF file through the program's libtiff binding (TiffFile.h): its
+// tags fill the raster's fields, its orientation block is read, its
+// reduced-resolution subfiles become pyramid levels (RasterTiffPyramid.cpp),
+// and the image is decoded whole unless it is tiled and read block by block.
+#include "raster/Raster.h"
+
+#include "core/Helpers.h"
+#include "core/MessageTable.h"
+#include "core/TiffOrientationBlock.h"
+#include "raster/RasterImageLimits.h"
+#include "raster/RasterIoMessages.h"
+#include "raster/RasterMessages.h"
+#include "raster/Stream.h"
+#include "raster/TiffFile.h"
+
+#include <tiffio.h>
+
+namespace {
+
+// The raster's file stream as libtiff's stream: every failure answers 0.
+class TTiffFileStream : public ITiffStream {
+public:
+    explicit TTiffFileStream(const std::string& fileName) : file_(fileName, TFileMode::fmOpenRead) {}
+    int64_t Read(void* buffer, int64_t count) override { return file_.Read(buffer, count); }
+    int64_t Write(const void* buffer, int64_t count) override { return file_.Write(buffer, count); }
+    int64_t Seek(int64_t offset, int origin) override {
+        const TSeekOrigin from = origin == 1 ? TSeekOrigin::soCurrent
+                                 : origin == 2 ? TSeekOrigin::soEnd
+                                               : TSeekOrigin::soBeginning;
+        return file_.Seek(offset, from);
+    }
+    int64_t Size() override { return file_.Size(); }
+
+private:
+    TFileStream file_;
+};
+
+int32_t ToInt32(uint32_t v) { return v > uint32_t(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(v); }
+
+}  // namespace
+
+void TRaster::OpenTiff(const std::string& fileName) {
+    if (readOrientation_) hasOrientation_ = ReadTiffOrientation(fileName, orientation_, groundPoints_);
+
+    // By name first; a file that cannot be opened that way is tried once
+    // more through a stream (no pyramid then). A corrupted file is not retried.
+    bool byName = true;
+    try {
+        tiff_ = TiffOpenFile(fileName, "r");
+    } catch (const ETiffCannotOpen&) {
+        tiff_ = nullptr;
+    }
+    if (!tiff_) {
+        byName = false;
+        auto stream = std::make_shared<TTiffFileStream>(fileName);
+        tiff_ = TiffOpenStream(*stream, "r");
+        if (!tiff_) RaiseError(MessageText(msgTiffCannotOpen));
+        tiffStream_ = stream;
+    }
+
+    ReadTiffInfo();
+    TiffCheckCorrupted(tiff_);
+    CheckImageSize(width_, height_, 0);
+    if (tiled_ && int64_t{tileWidth_} * tileHeight_ * 4 > kMaxTileBytes) RaiseError(MessageText(msgImageTooLarge));
+
+    if (byName) OpenPyramid(fileName);
+    fileType_ = ftTiff;
+    if (fullInMemory_ || !tiled_) LoadFullImage();
+}
+
+void TRaster::ReadTiffInfo() {
+    uint32_t subfileType = 0;
+    if (TIFFGetField(tiff_, TIFFTAG_SUBFILETYPE, &subfileType))
+        newSubfileType_ = subfileType == 1 || subfileType == 2 ? static_cast<uint8_t>(subfileType) : 0;
+
+    uint32_t w = 0, h = 0;
+    TIFFGetField(tiff_, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tiff_, TIFFTAG_IMAGELENGTH, &h);
+    width_ = ToInt32(w);
+    height_ = ToInt32(h);
+
+    // Inch values are taken as they are, centimetre values converted with the
+    // program's inch; any other unit (or none) keeps the resolution.
+    uint16_t unit = 0;
+    float xRes = 0, yRes = 0;
+    TIFFGetField(tiff_, TIFFTAG_RESOLUTIONUNIT, &unit);
+    TIFFGetField(tiff_, TIFFTAG_XRESOLUTION, &xRes);
+    TIFFGetField(tiff_, TIFFTAG_YRESOLUTION, &yRes);
+    if (unit == RESUNIT_INCH) {
+        xResolution_ = xRes;
+        yResolution_ = yRes;
+    } else if (unit == RESUNIT_CENTIMETER) {
+        xResolution_ = static_cast<float>(xRes * 2.539457);
+        yResolution_ = static_cast<float>(yRes * 2.539457);
+    }
+
+    // Known to libtiff only while its JPEG codec is active.
+    uint16_t compression = 0;
+    int quality = 0;
+    TIFFGetField(tiff_, TIFFTAG_COMPRESSION, &compression);
+    if (compression == COMPRESSION_JPEG && TIFFGetField(tiff_, TIFFTAG_JPEGQUALITY, &quality)) quality_ = quality;
+    else quality_ = 0;
+
+    uint32_t tw = 0, th = 0;
+    if (TIFFGetField(tiff_, TIFFTAG_TILEWIDTH, &tw) && tw != 0) tileWidth_ = ToInt32(tw);
+    if (TIFFGetField(tiff_, TIFFTAG_TILELENGTH, &th) && th != 0) tileHeight_ = ToInt32(th);
+    tiled_ = TIFFIsTiled(tiff_) != 0;
+
+    uint16_t bitsPerSample = 0, samplesPerPixel = 0;
+    TIFFGetField(tiff_, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    TIFFGetField(tiff_, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
+    bitCount_ = static_cast<uint8_t>(bitsPerSample * samplesPerPixel);
+    colorCount_ = 0;
+}
+
+void TRaster::ReadTiffTile(const TRect& r, TDIB& bitmap) {
+    // The tile raster libtiff fills is bottom-up with rows of exactly
+    // TileWidth words: the layout of the 32-bit bitmap sized to the tile.
+    TiffClearLastError(tiff_);
+    const int ok = TIFFReadRGBATile(tiff_, static_cast<uint32_t>(r.Left), static_cast<uint32_t>(r.Top),
+                                    reinterpret_cast<uint32_t*>(bitmap.PBits()));
+    TiffCheckCorrupted(tiff_);
+    if (!ok || !TiffLastError(tiff_).empty()) RaiseErrorFmt(MessageText(msgBlockReadErrorFmt), {fileName_});
+    SwapRedBlue(bitmap);  // R, G, B, A in memory; the bitmap wants B, G, R
+}
+
+void TRaster::ReadWholeTiff(TDIB& bitmap) {
+    // The image's handle is closed afterwards on every way out: a whole image
+    // holds no file (the pyramid levels stay open for what the file offers).
+    struct TCloseAfter {
+        TIFF*& Tiff;
+        std::shared_ptr<ITiffStream>& Stream;
+        ~TCloseAfter() {
+            if (Tiff) TIFFClose(Tiff);
+            Tiff = nullptr;
+            Stream.reset();
+        }
+    } closeAfter{tiff_, tiffStream_};
+    CheckImageSize(width_, height_, 32);
+    bitmap.SetSize(width_, height_, 32);
+    // libtiff's raster starts at the bottom row, as the bitmap does. Damaged
+    // strips do not stop the decoding, but any error libtiff reported makes
+    // the image incomplete, and that is a failure.
+    TiffClearLastError(tiff_);
+    const int ok = TIFFReadRGBAImage(tiff_, static_cast<uint32_t>(width_), static_cast<uint32_t>(height_),
+                                     reinterpret_cast<uint32_t*>(bitmap.PBits()), 0);
+    TiffCheckCorrupted(tiff_);
+    if (!ok || !TiffLastError(tiff_).empty()) RaiseErrorFmt(MessageText(msgBlockReadErrorFmt), {fileName_});
+    SwapRedBlue(bitmap);
+}

@@ -1,0 +1,277 @@
+// Opening JPEG and TIFF files: size, bit count, resolution, pixels as an
+// independent decoder (Qt, libtiff) sees them, pyramid levels, and damaged
+// files that must end in the opening error, never in a crash or a hang.
+#include "raster/Raster.h"
+
+#include "core/Format.h"
+#include "core/MessageTable.h"
+#include "raster/JpegCodec.h"
+#include "raster/RasterMessages.h"
+#include "raster/TiffLayout.h"
+#include "tests/raster/RasterTestFixture.h"
+#include "tests/raster/TiffTestFiles.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace tifftest;
+
+namespace {
+
+class RasterOpenJpegTiff : public rastertest::RasterFixture {
+protected:
+    // A JPEG of w x h written by our writer (colour or grey).
+    std::string Jpeg(const std::string& name, int w, int h, int components, float dpi = 300) {
+        const std::string f = File(name);
+        TJpegWriter writer(f);
+        writer.Start(w, h, components, 90, dpi, dpi);
+        std::vector<uint8_t> row(size_t(w) * components);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x)
+                for (int k = 0; k < components; ++k) row[size_t(x) * components + k] = uint8_t(x * 8 + k * 50 + y);
+            writer.WriteRow(row.data());
+        }
+        writer.Finish();
+        return f;
+    }
+
+    std::string OpenError(const std::string& f) {
+        return Format(MessageText(msgOpenFileErrorFmt), {f});
+    }
+
+    void ExpectOpenFails(const std::string& f) {
+        TRaster r;
+        try {
+            r.LoadFromFile(f);
+            ADD_FAILURE() << "opened " << f;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), OpenError(f));
+        }
+        EXPECT_FALSE(r.Opened());
+    }
+};
+
+TEST_F(RasterOpenJpegTiff, ColourJpegMatchesQt) {
+    const std::string f = Jpeg("c.jpg", 40, 30, 3);
+    TRaster r;
+    int opened = 0;
+    r.OnRasterOpen = [&](TRaster&, const std::string&, uint8_t type) { opened = type; };
+    r.LoadFromFile(f);
+    EXPECT_EQ(opened, ftJpeg);
+    EXPECT_EQ(r.Width(), 40);
+    EXPECT_EQ(r.Height(), 30);
+    EXPECT_EQ(r.BitCount(), 24);
+    EXPECT_TRUE(r.IsFullInMemory());
+    EXPECT_EQ(r.Quality(), 0);
+    EXPECT_FLOAT_EQ(r.XResolution(), 300);
+    QImage q(QString::fromStdString(f));
+    ASSERT_FALSE(q.isNull());
+    for (int y = 0; y < 30; y += 7)
+        for (int x = 0; x < 40; x += 3) {
+            const QRgb c = q.pixel(x, y);
+            const uint32_t expected = uint32_t(qRed(c)) | uint32_t(qGreen(c)) << 8 | uint32_t(qBlue(c)) << 16;
+            EXPECT_EQ(r.GetPixel(x, y), expected) << x << "," << y;
+        }
+}
+
+TEST_F(RasterOpenJpegTiff, GreyJpegHasEightBitsAndAGreyTable) {
+    const std::string f = Jpeg("g.jpg", 20, 10, 1);
+    TRaster r;
+    r.SetReadOnly(false);  // held whole: no work copy
+    r.LoadFromFile(f);
+    EXPECT_EQ(r.BitCount(), 8);
+    EXPECT_EQ(r.FileType(), ftJpeg);
+    EXPECT_FALSE(r.WorkCopy());
+    QImage q(QString::fromStdString(f));
+    EXPECT_EQ(r.GetPixel(13, 4), uint32_t(qGray(q.pixel(13, 4))));
+}
+
+// Byte 13 of a JFIF file is the density unit, 14..17 the densities.
+TEST_F(RasterOpenJpegTiff, DensityUnitDecidesTheResolution) {
+    const std::string base = ReadBytes(Jpeg("d.jpg", 8, 8, 3, 118));
+    ASSERT_EQ(base.substr(6, 4), "JFIF");
+    struct {
+        char Unit;
+        float Dpi;
+    } cases[] = {{1, 118}, {2, 118 * 2.539457f}, {0, 0}};
+    for (const auto& c : cases) {
+        std::string bytes = base;
+        bytes[13] = c.Unit;
+        const std::string f = File("unit" + std::to_string(int(c.Unit)) + ".jpg");
+        WriteBytes(f, bytes);
+        TRaster r;
+        r.LoadFromFile(f);
+        EXPECT_NEAR(r.XResolution(), c.Dpi, 0.01) << int(c.Unit);
+        EXPECT_NEAR(r.YResolution(), c.Dpi, 0.01) << int(c.Unit);
+    }
+}
+
+TEST_F(RasterOpenJpegTiff, DamagedJpegsFailToOpen) {
+    const std::string whole = ReadBytes(Jpeg("src.jpg", 64, 48, 3));
+    WriteBytes(File("cut.jpg"), whole.substr(0, whole.size() / 2));
+    WriteBytes(File("header.jpg"), whole.substr(0, 30));
+    WriteBytes(File("empty.jpg"), "");
+    // A header claiming 60000 x 60000 over the data of a small image.
+    std::string huge = whole;
+    const size_t sof = huge.find("\xFF\xC0", 0, 2);
+    huge[sof + 5] = char(0xEA), huge[sof + 6] = char(0x60);
+    huge[sof + 7] = char(0xEA), huge[sof + 8] = char(0x60);
+    WriteBytes(File("huge.jpg"), huge);
+    std::string zero = whole;
+    zero[sof + 5] = 0, zero[sof + 6] = 0;
+    WriteBytes(File("zero.jpg"), zero);
+    for (const char* name : {"cut.jpg", "header.jpg", "empty.jpg", "huge.jpg", "zero.jpg"}) ExpectOpenFails(File(name));
+}
+
+TEST_F(RasterOpenJpegTiff, TiledTiffIsReadInBlocksAsLibtiffDecodesIt) {
+    TTiffSpec spec;
+    spec.Width = 300;
+    spec.Height = 270;
+    spec.ResolutionUnit = RESUNIT_CENTIMETER;
+    spec.XResolution = spec.YResolution = 118.11f;
+    const std::string f = File("t.tif");
+    WriteTiff(f, spec);
+    TRaster r;
+    r.LoadFromFile(f);
+    EXPECT_EQ(r.FileType(), ftTiff);
+    EXPECT_TRUE(r.Tiled());
+    EXPECT_FALSE(r.IsFullInMemory());
+    EXPECT_EQ(r.TileWidth(), 256);
+    EXPECT_EQ(r.BitCount(), 24);
+    EXPECT_NEAR(r.XResolution(), 299.93, 0.01);
+    EXPECT_EQ(r.Quality(), 75);  // what libtiff's JPEG codec reports
+    int w = 0, h = 0;
+    const std::vector<uint32_t> rgba = DecodeRgba(f, &w, &h);
+    for (int y = 0; y < h; y += 13)
+        for (int x = 0; x < w; x += 11) {
+            const uint32_t p = rgba[size_t(y) * w + x];
+            EXPECT_EQ(r.GetPixel(x, y), p & 0xFFFFFF) << x << "," << y;  // R, G, B in the low bytes
+        }
+}
+
+TEST_F(RasterOpenJpegTiff, StrippedTiffIsHeldWholeAndGreyKeepsItsBits) {
+    TTiffSpec spec;
+    spec.Samples = 1;
+    spec.TileSize = 0;
+    spec.Compression = COMPRESSION_NONE;
+    const std::string f = File("s.tif");
+    WriteTiff(f, spec);
+    TRaster r;
+    r.LoadFromFile(f);
+    EXPECT_TRUE(r.IsFullInMemory());
+    EXPECT_FALSE(r.Tiled());
+    EXPECT_EQ(r.BitCount(), 8);
+    EXPECT_FLOAT_EQ(r.XResolution(), 96);  // no unit: kept
+    uint8_t rgb[3];
+    Gradient(17, 33, rgb);
+    EXPECT_EQ(r.GetPixel(17, 33), uint32_t(rgb[0]) * 0x010101u);
+}
+
+TEST_F(RasterOpenJpegTiff, TiledTiffWithFullInMemoryIsLoadedWhole) {
+    TTiffSpec spec;
+    spec.Compression = COMPRESSION_NONE;
+    const std::string f = File("t.tif");
+    WriteTiff(f, spec);
+    TRaster r;
+    r.SetFullInMemory(true);
+    r.LoadFromFile(f);
+    EXPECT_TRUE(r.IsFullInMemory());
+    uint8_t rgb[3];
+    Gradient(299, 199, rgb);
+    EXPECT_EQ(r.GetPixel(299, 199), uint32_t(rgb[0]) | uint32_t(rgb[1]) << 8 | uint32_t(rgb[2]) << 16);
+}
+
+// Main image 2048 wide; further directories decide which pyramid slots fill.
+TEST_F(RasterOpenJpegTiff, ReducedResolutionSubfilesBecomePyramidLevels) {
+    const std::string f = File("p.tif");
+    WriteMultiTiff(f, {{2048, 32, 256, 0},
+                       {1024, 16, 16, 1},
+                       {1024, 16, 16, 1},  // a second 1/2: closed again
+                       {512, 16, 16, 1},
+                       {256, 16, 16, 0},  // not a reduced image
+                       {128, 16, 0, 1},   // stripped: no level
+                       {130, 16, 16, 1}}); // 2048 div 130 = 15
+    TRaster r;
+    r.LoadFromFile(f);
+    EXPECT_FALSE(r.HasPyramidLevel(0));
+    EXPECT_FALSE(r.HasPyramidLevel(1));
+    EXPECT_TRUE(r.HasPyramidLevel(2));
+    EXPECT_TRUE(r.HasPyramidLevel(3));
+    r.Close();
+    EXPECT_FALSE(r.HasPyramidLevel(3));
+}
+
+TEST(PyramidLevels, SlotsAndUsableSubfiles) {
+    EXPECT_EQ(PyramidSlotOfWidths(2048, 128), 0);
+    EXPECT_EQ(PyramidSlotOfWidths(2048, 127), 0);  // 2048 div 127 = 16
+    EXPECT_EQ(PyramidSlotOfWidths(2048, 130), -1);
+    EXPECT_EQ(PyramidSlotOfWidths(2048, 0), -1);
+    EXPECT_EQ(PyramidSlotOfWidths(2048, 4096), -1);
+    // At least Width div ratio wide and Height div ratio high.
+    EXPECT_TRUE(IsUsablePyramidLevel(2048, 2048, 16, true, 128, 128, 128, 128));
+    EXPECT_TRUE(IsUsablePyramidLevel(2050, 2050, 16, true, 128, 128, 128, 128));
+    EXPECT_FALSE(IsUsablePyramidLevel(2048, 2048, 16, true, 127, 128, 256, 256));
+    EXPECT_FALSE(IsUsablePyramidLevel(2048, 2048, 16, true, 128, 100, 256, 256));
+    EXPECT_FALSE(IsUsablePyramidLevel(2048, 2048, 16, false, 128, 128, 128, 128));
+    EXPECT_FALSE(IsUsablePyramidLevel(2048, 2048, 16, true, 0, 0, 128, 128));
+    EXPECT_FALSE(IsUsablePyramidLevel(2048, 2048, 2, true, 1024, 1024, 0, 16));
+}
+
+TEST_F(RasterOpenJpegTiff, DamagedTiffsFailToOpen) {
+    TTiffSpec spec;
+    spec.Width = 300;
+    spec.Height = 300;
+    spec.TileSize = 0;
+    spec.Compression = COMPRESSION_NONE;
+    WriteTiff(File("good.tif"), spec);
+    const std::string good = ReadBytes(File("good.tif"));
+    const TRawTiff raw = ParseRaw(good);
+    auto patched = [&](uint16_t tag, uint32_t value) {
+        std::string b = good;
+        for (size_t i = 0; i < raw.Entries.size(); ++i)
+            if (raw.Entries[i].Tag == tag) {
+                const size_t at = raw.IfdOffset + 2 + 12 * i;
+                b[at + 2] = 4, b[at + 3] = 0;  // LONG
+                for (int k = 0; k < 4; ++k) b[at + 8 + k] = char(value >> (8 * k));
+            }
+        return b;
+    };
+    WriteBytes(File("cut.tif"), good.substr(0, good.size() / 2));
+    std::string past = good;
+    past[4] = char(0xF0), past[5] = char(0xFF), past[6] = char(0xFF), past[7] = 0;
+    WriteBytes(File("ifd-past-end.tif"), past);
+    WriteBytes(File("huge.tif"), patched(TIFFTAG_IMAGEWIDTH, 3000000));
+    WriteBytes(File("zero-width.tif"), patched(TIFFTAG_IMAGEWIDTH, 0));
+    WriteBytes(File("zero-height.tif"), patched(TIFFTAG_IMAGELENGTH, 0));
+    WriteBytes(File("header.tif"), good.substr(0, 6));
+    for (const char* name :
+         {"cut.tif", "ifd-past-end.tif", "huge.tif", "zero-width.tif", "zero-height.tif", "header.tif"})
+        ExpectOpenFails(File(name));
+}
+
+// The second tile's bytes are garbage, or claim more than the file holds:
+// the first tile reads, the second raises.
+TEST_F(RasterOpenJpegTiff, DamagedTilesFailWhenRead) {
+    TTiffSpec spec;
+    spec.Width = 512;
+    spec.Height = 256;
+    WriteTiff(File("t.tif"), spec);
+    const std::string good = ReadBytes(File("t.tif"));
+    const TRawTiff raw = ParseRaw(good);
+    auto patchSecond = [&](uint16_t tag, uint32_t value) {
+        std::string b = good;
+        const size_t at = raw.Find(tag)->Value + 4;
+        for (int k = 0; k < 4; ++k) b[at + k] = char(value >> (8 * k));
+        return b;
+    };
+    WriteBytes(File("garbage.tif"), patchSecond(TIFFTAG_TILEOFFSETS, raw.IfdOffset));
+    WriteBytes(File("too-long.tif"), patchSecond(TIFFTAG_TILEBYTECOUNTS, uint32_t(good.size() + 100)));
+    for (const char* name : {"garbage.tif", "too-long.tif"}) {
+        TRaster r;
+        r.LoadFromFile(File(name));
+        EXPECT_NO_THROW(r.GetPixel(10, 10)) << name;
+        EXPECT_THROW(r.GetPixel(300, 10), Exception) << name;
+    }
+}
+
+}  // namespace
