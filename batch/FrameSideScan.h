@@ -1,0 +1,61 @@
+#pragma once
+// The two scanning passes of the frame search over one side of the image.
+//
+// A scan runs across a side from the image border inward: position p along
+// the side, depth d from the border. MapSideCoords turns (d, p) into (x, y):
+//   side 0 left:   (d, p)               side 1 top:    (p, d)
+//   side 2 right:  (width - d - 1, p)   side 3 bottom: (p, height - d - 1)
+#include "batch/FrameSearchGeometry.h"
+#include "batch/FrameTemplates.h"
+#include "batch/GrayImage.h"
+
+#include <cstdint>
+
+// Pixel sizes of the search, all from the image's horizontal resolution.
+struct TFrameSearchSizes {
+    int32_t S = 0;       // Round(5 mm): first coarse position, half side of the template square
+    double Tol = 0;      // 0.5 mm: a point joins a group of side points within it
+    float ShapeLimit = 0;  // 3 mm as Single: bound of the coarse shape test
+    int32_t Margin = 0;  // Round(12 mm): kept from each coarse corner by the refined pass
+    int32_t Inset = 0;   // Round(8 mm): depth of the refined scan beyond the coarse side
+    int32_t Window = 0;  // Round(5 mm): depth of the refined scan window
+    // False when the resolution is not a positive finite number or a size
+    // does not fit the pixel range the search can address.
+    bool Compute(double dpi);
+};
+
+// Pixel sizes beyond this are refused: coordinates stay far from the integer
+// limits whatever a file claims as its resolution.
+inline constexpr double kMaxSearchPixels = 16777216.0;  // 2^24
+// Rounds half to even into an int32 within +-kMaxSearchPixels; false for
+// anything else (NaN, infinite, too large).
+bool ToSearchPixel(double v, int32_t& out);
+
+void MapSideCoords(uint8_t side, int32_t depth, int32_t position, int32_t width, int32_t height, int32_t& x,
+                   int32_t& y);
+
+class TFrameSideScanner {
+public:
+    TFrameSideScanner(IGrayImage& image, uint8_t threshold, const TFrameTemplates& templates,
+                      const TFrameSearchSizes& sizes);
+
+    // Coarse pass: on every Len div Lines-th position from S on (a step of at
+    // least 1), the first dark pixel with more than three light pixels before
+    // it (since the border or the last candidate) whose square of side 2S
+    // matches the side's template; at most the outer fifth of the image deep.
+    void ScanSide(uint8_t side, int32_t lines, TPointsArray& points);
+    // Refined pass between the coarse corners P1 and P2, Margin away from
+    // each: on each scan line the first dark pixel from Inset to
+    // Inset + Window beyond the coarse side line.
+    void RefineSide(uint8_t side, int32_t lines, const TFloatPoint& p1, const TFloatPoint& p2, TPointsArray& points);
+
+private:
+    bool IsDark(int32_t x, int32_t y) { return image_.GetGray(x, y) <= threshold_; }
+    bool MatchesTemplate(uint8_t side, int32_t x, int32_t y);
+    bool CrossingDepth(uint8_t side, const TSlopeLine& coarse, int32_t position, int32_t& depth) const;
+
+    IGrayImage& image_;
+    uint8_t threshold_;
+    const TFrameTemplates& templates_;
+    TFrameSearchSizes sizes_;
+};

@@ -1,0 +1,88 @@
+// make_scan: writes a synthetic scan of a map sheet and prints its true frame
+// corners (pixels, NW, NE, SE, SW; integers at pixel centres).
+//
+//   make_scan OUT.{bmp,jpg,tif} [--dpi N] [--scale N] [--skew DEG] [--seed N]
+//             [--shift DX DY] [--no-resolution] [--quality Q] [--strips]
+//             [--compression none|lzw|deflate|jpeg] [--ground X1 Y1 ... X4 Y4]
+//             [--no-frame] [--no-grid] [--no-features] [--no-margin-text]
+//             [--no-bed] [--text-page] [--blank] [--noise SIGMA] [--jitter PX]
+//
+// --ground gives the sheet's corners on the ground (NW, NE, SE, SW; northing
+// and easting in metres); the default is sheet M-34-37 in SK-42.
+#include "tools/ScanWriters.h"
+#include "tools/SyntheticScan.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+namespace {
+
+double Number(int& i, int argc, char** argv) {
+    if (++i >= argc) throw std::runtime_error(std::string("missing value after ") + argv[i - 1]);
+    double v = 0;
+    const char* s = argv[i];
+    auto [p, ec] = std::from_chars(s, s + std::strlen(s), v);
+    if (ec != std::errc() || *p) throw std::runtime_error(std::string("not a number: ") + s);
+    return v;
+}
+
+std::string Word(int& i, int argc, char** argv) {
+    if (++i >= argc) throw std::runtime_error(std::string("missing value after ") + argv[i - 1]);
+    return argv[i];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) try {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: make_scan OUT.{bmp,jpg,tif} [options]\n");
+        return 2;
+    }
+    TSyntheticScanOptions o;
+    TScanFileOptions f;
+    bool withResolution = true;
+    const std::string out = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--dpi") o.Dpi = Number(i, argc, argv);
+        else if (a == "--scale") o.Scale = Number(i, argc, argv);
+        else if (a == "--skew") o.SkewDegrees = Number(i, argc, argv);
+        else if (a == "--seed") o.Seed = static_cast<uint32_t>(Number(i, argc, argv));
+        else if (a == "--shift") o.ShiftX = Number(i, argc, argv), o.ShiftY = Number(i, argc, argv);
+        else if (a == "--no-resolution") withResolution = false;
+        else if (a == "--quality") f.JpegQuality = static_cast<int>(Number(i, argc, argv));
+        else if (a == "--strips") f.TiffLayout = TTiffLayout::Strips;
+        else if (a == "--compression") {
+            const std::string c = Word(i, argc, argv);
+            f.TiffCompression = c == "none" ? TTiffCompression::None
+                                : c == "lzw" ? TTiffCompression::Lzw
+                                : c == "jpeg" ? TTiffCompression::Jpeg
+                                              : TTiffCompression::Deflate;
+        } else if (a == "--ground") {
+            for (auto& p : o.GroundCorners) p.X = Number(i, argc, argv), p.Y = Number(i, argc, argv);
+        } else if (a == "--no-frame") o.Frame = false;
+        else if (a == "--no-grid") o.Grid = false;
+        else if (a == "--no-features") o.MapFeatures = false;
+        else if (a == "--no-margin-text") o.MarginText = false;
+        else if (a == "--no-bed") o.ScannerBed = false;
+        else if (a == "--text-page") o.TextPage = true, o.Frame = o.Grid = o.MapFeatures = false;
+        else if (a == "--blank") o.Frame = o.Grid = o.MapFeatures = o.MarginText = false;
+        else if (a == "--noise") o.NoiseSigma = Number(i, argc, argv);
+        else if (a == "--jitter") o.EdgeJitter = Number(i, argc, argv);
+        else throw std::runtime_error("unknown option: " + a);
+    }
+    f.Dpi = withResolution ? o.Dpi : 0;
+    const TSyntheticScan scan(o);
+    WriteScanFile(scan.Render(), out, f);
+    std::printf("%s %d x %d pixels, %.1f dpi\n", out.c_str(), scan.Width(), scan.Height(), o.Dpi);
+    static const char* kNames[4] = {"NW", "NE", "SE", "SW"};
+    for (int i = 0; i < 4; ++i)
+        std::printf("%s %.3f %.3f\n", kNames[i], scan.TrueCorners()[i].X, scan.TrueCorners()[i].Y);
+    return 0;
+} catch (const std::exception& e) {
+    std::fprintf(stderr, "make_scan: %s\n", e.what());
+    return 1;
+}
