@@ -41,6 +41,14 @@ TPointsArray Moved(const TPointsArray& points, size_t n, double dx, double dy) {
     return moved;
 }
 
+// A NaN (from a NaN point or a resolution of 0) becomes +infinity: every
+// "residual larger than the limit" test compares false against NaN and
+// would accept a fit that never happened.
+float RootMeanSquare(float sumOfSquares, size_t n) {
+    const float rms = static_cast<float>(std::sqrt(sumOfSquares / static_cast<double>(n)));
+    return std::isnan(rms) ? std::numeric_limits<float>::infinity() : rms;
+}
+
 }  // namespace
 
 void MakeLinearMap(TLinearMap& m, double srcX0, double srcY0, double srcX1, double srcY1, double dstX0, double dstY0,
@@ -163,6 +171,6 @@ void ComputeOrientation(int32_t width, int32_t height, int32_t tileWidth, int32_
         sumNorthing = static_cast<float>(sumNorthing + (fit.Y - ground[i].Y) * (fit.Y - ground[i].Y));
         sumEasting = static_cast<float>(sumEasting + (fit.X - ground[i].X) * (fit.X - ground[i].X));
     }
-    dx = static_cast<float>(std::sqrt(sumNorthing / static_cast<double>(n)));
-    dy = static_cast<float>(std::sqrt(sumEasting / static_cast<double>(n)));
+    dx = RootMeanSquare(sumNorthing, n);
+    dy = RootMeanSquare(sumEasting, n);
 }

@@ -61,8 +61,8 @@ void ApplyAffine(const TFloatPoint& p, TFloatPoint& r, const TOrientation& a);
 
 // The orientation of an image from control points in pixels and on the
 // ground (ground X northing, Y easting), with the root-mean-square residuals
-// Dx (northing) and Dy (easting) in metres. With no usable points both
-// residuals are +infinity.
+// Dx (northing) and Dy (easting) in metres. With no points, or with points
+// or a resolution that give no numbers (NaN), the residuals are +infinity.
 void ComputeOrientation(int32_t width, int32_t height, int32_t tileWidth, int32_t tileHeight, double dpi,
                         const TPointsArray& pixelPoints, const TPointsArray& groundPoints, float& dx, float& dy,
                         TOrientation& t);

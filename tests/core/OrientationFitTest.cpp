@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -87,6 +89,34 @@ TEST(ComputeOrientation, NoPointsGiveInfiniteResiduals) {
     ComputeOrientation(kWidth, kHeight, kTile, kTile, kDpi, {}, {}, dx, dy, t);
     EXPECT_TRUE(std::isinf(dx));
     EXPECT_TRUE(std::isinf(dy));
+}
+
+// Points or a resolution that make no numbers must not give residuals that
+// a "larger than MaxFrameError" test lets through: NaN compares false.
+TEST(ComputeOrientation, UnusableInputNeverPassesAsAGoodFit) {
+    const double nan = std::nan("");
+    TPointsArray nanPixel = kPixelCorners;
+    nanPixel[1].Y = nan;
+    TPointsArray nanGround = GroundOf(kPixelCorners);
+    nanGround[3].X = nan;
+    struct {
+        const char* what;
+        double dpi;
+        TPointsArray pixels, ground;
+    } const cases[] = {
+        {"pixel point NaN", kDpi, nanPixel, GroundOf(kPixelCorners)},
+        {"ground point NaN", kDpi, kPixelCorners, nanGround},
+        {"resolution 0", 0, kPixelCorners, GroundOf(kPixelCorners)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        float dx = 0, dy = 0;
+        TOrientation t;
+        ComputeOrientation(kWidth, kHeight, kTile, kTile, c.dpi, c.pixels, c.ground, dx, dy, t);
+        EXPECT_FALSE(std::isnan(dx));
+        EXPECT_FALSE(std::isnan(dy));
+        EXPECT_EQ(std::max(dx, dy), std::numeric_limits<float>::infinity());
+    }
 }
 
 TEST(FitAffine, RefusesCollinearPointsAtRealMagnitudes) {
