@@ -34,6 +34,8 @@ const TAccepted kAccepted[] = {
     {"3437", "M-34-37", 0, 100000},       // digit first: a row-letter sheet
     {"2845", "X-28-45", 1, 100000},       // digit first, fits only the X grid
     {"Q-34-37", "M-34-37", 0, 100000},    // Q is dropped, so a digit comes first
+    {"l-39-144", "L-39-144", 0, 100000},  // the largest row-letter values
+    {"x-54-070", "X-54-070", 1, 100000},
 };
 
 struct TRejected {
@@ -58,6 +60,8 @@ const TRejected kRejected[] = {
     {"M-3", 3},             // level 2 is "3"
     {"M-34-3m", 2},         // Latin m is not upper-cased inside
     {"M-34-99999999999999999999999", 3},
+    {"M-34-37-А-а-0", 3},   // level 6 outside 1..4
+    {"M-34-37-А-а-Б", 2},   // level 6 is the character after the second letter
 };
 
 TEST(ParseNomenclature, AcceptsTheSpellingsOfASheet) {
@@ -118,6 +122,41 @@ TEST(ParseNomenclature, ReadsDigitFirstXSheetsWithLetters) {
     EXPECT_EQ(err.Code, 0);
     EXPECT_EQ(nom.Text, "X-28-45-А");
     EXPECT_EQ(nom.Scale, 50000);
+}
+
+// Names that start with a digit: row 33..39 with column 40..60 fits both
+// systems; otherwise row 26..54 with column 40..60 is an "X" sheet, and
+// anything else is read as a row-letter sheet.
+struct TDigitFirst {
+    const char* name;
+    const char* text;  // empty: rejected with `code`
+    uint8_t code;
+};
+
+const TDigitFirst kDigitFirst[] = {
+    {"3340", "", 10},
+    {"3960", "", 10},
+    {"3961", "M-39-61", 0},
+    {"3339", "M-33-39", 0},
+    {"2640", "X-26-40", 0},
+    {"5460", "X-54-60", 0},
+    {"4061", "", 3},  // X-40-61 would exist, but 61 is past 60: M-40-61
+    {"2540", "", 3},  // M-25-40
+    {"5540", "", 3},  // M-55-40
+    {"34-37-Б-в-4", "M-34-37-Б-в-4", 0},
+    {"2845-г-а-1", "X-28-45-Г-а-1", 0},
+    {"34а37", "", 2},  // the letter leaves level 3 empty
+};
+
+TEST(ParseNomenclature, DigitFirstNamesAtTheRangeBoundaries) {
+    for (const TDigitFirst& c : kDigitFirst) {
+        SCOPED_TRACE(c.name);
+        TNomenclature nom;
+        TError err;
+        ParseNomenclature(c.name, nom, err);
+        EXPECT_EQ(err.Code, c.code);
+        EXPECT_EQ(nom.Text, c.text);
+    }
 }
 
 TEST(CharacterConverters, ToLatinUpper) {

@@ -184,6 +184,22 @@ TEST(GaussKruger, NorthWestCornerOfX2845InSK63) {
     EXPECT_NEAR(corners[0].Y, 1378205.416, 0.0005);
 }
 
+// A point projected with an axial meridian as far on the other side mirrors
+// its easting and keeps its northing; the zone prefix follows the meridian
+// given (the run's chosen coordinate system), not the sheet.
+TEST(GaussKruger, MirroredAxialMeridianInAnotherZone) {
+    double x = 0, y = 0;
+    // North-west corner of M-34-37 (18°, 51°), 3° east of zone 3's meridian.
+    GeoToGaussKrugerSK42(Radians(18), Radians(51), Radians(15), x, y);
+    EXPECT_NEAR(x, 5656471.120, 0.001);
+    EXPECT_NEAR(y, 3000000 + 500000 + (500000 - 289423.409), 0.001);
+    // North-west corner of X-28-45 (24°30', 45°28'), 1° west of the 25.5°
+    // meridian: zone Trunc((25.5 - 19) / 3) = 2.
+    GeoToGaussKrugerSK63(Radians(24.5), Radians(45 + 28 / 60.0), Radians(25.5), x, y);
+    EXPECT_NEAR(x, 5028168.638, 0.001);
+    EXPECT_NEAR(y, 2000000 + 300000 - 78205.416, 0.001);
+}
+
 TEST(GaussKruger, PointOutsideTheZoneHasNoEasting) {
     double x = 0, y = 1;
     GeoToGaussKrugerSK42(Radians(18), Radians(51), Radians(33), x, y);
