@@ -48,6 +48,7 @@ public:
     const uint8_t* At(int32_t x, int32_t y) const {
         return origin_ + (y - box_.Top) * rowStep_ + int64_t{x - box_.Left} * bpp_;
     }
+    const TRect& Box() const { return box_; }
     bool InBox(int32_t x, int32_t y) const {
         return x >= box_.Left && x <= box_.Right && y >= box_.Top && y <= box_.Bottom;
     }

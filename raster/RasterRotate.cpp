@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <emmintrin.h>
 
 namespace {
 
@@ -45,8 +47,18 @@ TRect Footprint(const TRotationTransform& t, int32_t x0, int32_t y0, int32_t x1,
                  clampInt(std::ceil(maxV)) + 2};
 }
 
-// Round half to even of a Single (the default rounding mode).
-inline int32_t RoundHalfEven(float f) { return static_cast<int32_t>(std::lrint(f)); }
+// Round half to even of a Single: the processor's conversion in its
+// default rounding mode (what lrintf does, without the library call).
+inline int32_t RoundHalfEven(float f) { return _mm_cvt_ss2si(_mm_set_ss(f)); }
+
+// Bytes 0..3 at p (blue, green, red and one more) as four float lanes.
+inline __m128 BgrLanes(const uint8_t* p) {
+    int32_t bytes;
+    std::memcpy(&bytes, p, 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i b = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
+    return _mm_cvtepi32_ps(b);
+}
 
 // The source pixel value, as GetPixel gives it (0 outside the image).
 template <int Bpp>
@@ -76,16 +88,36 @@ void RenderRow(const TRotationTransform& t, const TPixelSource& src, uint8_t* ds
                 const float fx = u - static_cast<float>(iu), fy = v - static_cast<float>(iv);
                 const float gx = 1 - fx, gy = 1 - fy;
                 const float w[4] = {(gx + gy) / 4, (fx + gy) / 4, (fx + fy) / 4, (gx + fy) / 4};
-                const uint32_t p[4] = {Fetch<SrcBpp>(src, iu, iv), Fetch<SrcBpp>(src, cu, iv), Fetch<SrcBpp>(src, cu, cv),
-                                       Fetch<SrcBpp>(src, iu, cv)};
-                float r = 0, g = 0, b = 0;
-                for (int k = 0; k < 4; ++k) {
-                    r += static_cast<float>(p[k] & 0xFF) * w[k];
-                    g += static_cast<float>((p[k] >> 8) & 0xFF) * w[k];
-                    b += static_cast<float>((p[k] >> 16) & 0xFF) * w[k];
+                // Red, green and blue are summed as Singles in the order of
+                // the four samples, one SSE lane each (the very operations of
+                // three scalar sums), then rounded half to even.
+                __m128 sum = _mm_setzero_ps();
+                bool bgr = false;  // lanes hold B, G, R instead of R, G, B
+                // 24 and 32 bits with the four samples (and, at 24 bits, the
+                // byte after them) in the loaded box: four-byte loads.
+                if (SrcBpp != 1 && iv >= src.Box().Top && cv <= src.Box().Bottom && iu >= src.Box().Left &&
+                    cu + (SrcBpp == 3 ? 1 : 0) <= src.Box().Right) {
+                    const uint8_t* p00 = src.At(iu, iv);
+                    const uint8_t* p01 = src.At(iu, cv);
+                    const int64_t dx = int64_t{cu - iu} * SrcBpp;
+                    const uint8_t* q[4] = {p00, p00 + dx, p01 + dx, p01};
+                    for (int k = 0; k < 4; ++k) sum = _mm_add_ps(sum, _mm_mul_ps(BgrLanes(q[k]), _mm_set1_ps(w[k])));
+                    bgr = true;
+                } else {
+                    const uint32_t p[4] = {Fetch<SrcBpp>(src, iu, iv), Fetch<SrcBpp>(src, cu, iv),
+                                           Fetch<SrcBpp>(src, cu, cv), Fetch<SrcBpp>(src, iu, cv)};
+                    for (int k = 0; k < 4; ++k) {
+                        const __m128i c = _mm_setr_epi32(static_cast<int>(p[k] & 0xFF),
+                                                         static_cast<int>((p[k] >> 8) & 0xFF),
+                                                         static_cast<int>((p[k] >> 16) & 0xFF), 0);
+                        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_cvtepi32_ps(c), _mm_set1_ps(w[k])));
+                    }
                 }
-                colour = static_cast<uint32_t>(RoundHalfEven(r)) | static_cast<uint32_t>(RoundHalfEven(g)) << 8 |
-                         static_cast<uint32_t>(RoundHalfEven(b)) << 16;
+                alignas(16) int32_t rgb[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(rgb), _mm_cvtps_epi32(sum));
+                const int red = bgr ? 2 : 0, blue = bgr ? 0 : 2;
+                colour = static_cast<uint32_t>(rgb[red]) | static_cast<uint32_t>(rgb[1]) << 8 |
+                         static_cast<uint32_t>(rgb[blue]) << 16;
             }
         }
         StorePixel(dst + int64_t{x} * DstBpp, DstBpp, colour);
