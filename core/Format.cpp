@@ -148,7 +148,7 @@ std::string GeneralText(long double value, int precision, char sep) {
     if (d.exponent > precision || d.exponent < -4) {
         std::string out = sign + d.digits.substr(0, 1);
         if (d.digits.size() > 1) out += sep + d.digits.substr(1);
-        return out + "E" + ExponentText(d.exponent - 1, 2);
+        return out + "E" + ExponentText(d.exponent - 1, 1);
     }
     std::string intPart, frac;
     for (int i = 0; i < d.exponent; ++i)
