@@ -24,7 +24,7 @@ public:
     using Exception::Exception;
 };
 
-// The JFIF buffer size of the source and destination managers.
+// The buffer size of the source and destination managers (512 KB).
 inline constexpr int kJpegBufferSize = 524288;
 
 // Dots per inch from a JFIF density: unit 1 counts dots per inch, unit 2

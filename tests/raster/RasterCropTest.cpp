@@ -74,6 +74,7 @@ TEST_P(CropCases, SamePixelsInMemoryAndThroughWorkCopies) {
     const TCropCase& c = GetParam();
     const std::string f = Bmp(11000, 60);  // 16-row blocks: a crop spans several bands
     TPixels first;
+    std::string firstBytes;
     for (bool inMemory : {true, false}) {
         TRaster r;
         Open(r, f, inMemory);
@@ -91,6 +92,11 @@ TEST_P(CropCases, SamePixelsInMemoryAndThroughWorkCopies) {
         EXPECT_TRUE(got == Expected(src, c.Result, 0xFFFFFF)) << (inMemory ? "in memory" : "work copy");
         if (first.empty()) first = got;
         EXPECT_TRUE(got == first);
+        // Saved, the two results are the same file, byte for byte.
+        r.SaveToFile(File("out.bmp"), ftBmp, 0);
+        const std::string bytes = rastertest::ReadFile(File("out.bmp"));
+        if (firstBytes.empty()) firstBytes = bytes;
+        EXPECT_TRUE(bytes == firstBytes);
     }
 }
 
