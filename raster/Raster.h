@@ -226,6 +226,14 @@ public:
     const TOrientation& Orientation() const { return orientation_; }
     bool HasOrientation() const { return hasOrientation_; }
     const TPointsArray& GroundPoints() const { return groundPoints_; }
+    // Gives the image an orientation (and sets HasOrientation): the batch run
+    // refits it after every change of the image's geometry, so that a TIFF
+    // saved from the raster carries the one that fits its pixels.
+    void SetOrientation(const TOrientation& orientation, const TPointsArray& groundPoints) {
+        orientation_ = orientation;
+        groundPoints_ = groundPoints;
+        hasOrientation_ = true;
+    }
 
     // The block cache (for inspection: its order and the bytes it holds).
     const TBlockCache& Blocks() const { return blocks_; }
