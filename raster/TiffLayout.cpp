@@ -40,3 +40,14 @@ bool IsUsablePyramidLevel(int32_t width, int32_t height, int32_t ratio, bool til
     if (int64_t{tileWidth} * tileHeight * 4 > kMaxTileBytes) return false;
     return subWidth >= width / ratio && subHeight >= height / ratio;
 }
+
+bool PyramidTileAt(TIFF* level, int32_t x, int32_t y, int32_t& tileX, int32_t& tileY) {
+    tileX = tileY = 0;
+    int32_t w = 0, h = 0, tw = 0, th = 0;
+    if (!GetTiffLayout(level, w, h, tw, th) || w <= 0 || h <= 0 || tw <= 0 || th <= 0) return false;
+    x = x < 0 ? 0 : x >= w ? w - 1 : x;
+    y = y < 0 ? 0 : y >= h ? h - 1 : y;
+    tileX = x / tw * tw;
+    tileY = y / th * th;
+    return true;
+}

@@ -22,3 +22,10 @@ int PyramidSlotOfWidths(int32_t width, int32_t subWidth);
 // Round((Width - 1) / ratio), to the subfile: it may reach one past it.)
 bool IsUsablePyramidLevel(int32_t width, int32_t height, int32_t ratio, bool tiled, int32_t subWidth,
                           int32_t subHeight, int32_t tileWidth, int32_t tileHeight);
+
+// The top-left corner (tileX, tileY) of the tile of a pyramid level that
+// holds the zoomed point (x, y), for drawing. The point is first clipped to
+// the level's image: Round((Width - 1) / ratio) may reach one past it, and a
+// tile read must never address a tile that does not exist. False when the
+// level's layout cannot be read or it has no tiles.
+bool PyramidTileAt(TIFF* level, int32_t x, int32_t y, int32_t& tileX, int32_t& tileY);

@@ -7,6 +7,7 @@
 #include "core/MessageTable.h"
 #include "raster/JpegCodec.h"
 #include "raster/RasterMessages.h"
+#include "raster/TiffFile.h"
 #include "raster/TiffLayout.h"
 #include "tests/raster/RasterTestFixture.h"
 #include "tests/raster/TiffTestFiles.h"
@@ -199,6 +200,24 @@ TEST_F(RasterOpenJpegTiff, ReducedResolutionSubfilesBecomePyramidLevels) {
     EXPECT_TRUE(r.HasPyramidLevel(3));
     r.Close();
     EXPECT_FALSE(r.HasPyramidLevel(3));
+}
+
+// A zoomed point one past the level's edge still names the level's last tile.
+TEST_F(RasterOpenJpegTiff, PyramidTilesAreClippedToTheLevel) {
+    WriteMultiTiff(File("p.tif"), {{128, 64, 32, 1}});
+    TIFF* level = TiffOpenFile(File("p.tif"), "r");
+    ASSERT_NE(level, nullptr);
+    int32_t tx = -1, ty = -1;
+    ASSERT_TRUE(PyramidTileAt(level, 128, 64, tx, ty));
+    EXPECT_EQ(tx, 96);
+    EXPECT_EQ(ty, 32);
+    ASSERT_TRUE(PyramidTileAt(level, 37, 20, tx, ty));
+    EXPECT_EQ(tx, 32);
+    EXPECT_EQ(ty, 0);
+    std::vector<uint32_t> tile(32 * 32);
+    EXPECT_EQ(TIFFReadRGBATile(level, uint32_t(tx), uint32_t(ty), tile.data()), 1) << TiffLastError(level);
+    TIFFClose(level);
+    EXPECT_FALSE(PyramidTileAt(nullptr, 0, 0, tx, ty));
 }
 
 TEST(PyramidLevels, SlotsAndUsableSubfiles) {
