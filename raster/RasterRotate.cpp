@@ -161,9 +161,11 @@ void RenderRotation(const TRotationTransform& t, TPixelSource& src, TPixelTarget
         for (int32_t right = t.TargetWidth() - 1; right >= 0; right -= kStripColumns) {
             const int32_t left = std::max(0, right - kStripColumns + 1);
             src.Load(Footprint(t, left, top, right, bottom));
-            for (int32_t y = bottom; y >= top; --y) render(t, src, dst.Row(y), y, left, right, background);
+            for (int32_t y = bottom; y >= top; --y) {
+                render(t, src, dst.Row(y), y, left, right, background);
+                if (left == 0) PumpMessages();  // the row is complete
+            }
         }
-        for (int32_t y = bottom; y >= top; --y) PumpMessages();
         dst.End();
     }
 }
