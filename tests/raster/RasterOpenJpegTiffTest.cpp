@@ -150,6 +150,22 @@ TEST_F(RasterOpenJpegTiff, TiledTiffIsReadInBlocksAsLibtiffDecodesIt) {
         }
 }
 
+TEST_F(RasterOpenJpegTiff, ChangeableTiledTiffWorksOnABmpCopy) {
+    TTiffSpec spec;
+    spec.TileSize = 128;
+    WriteTiff(File("t.tif"), spec);
+    TRaster r;
+    r.SetReadOnly(false);
+    int reported = -1;
+    r.OnRasterOpen = [&](TRaster&, const std::string&, uint8_t type) { reported = type; };
+    r.LoadFromFile(File("t.tif"));
+    EXPECT_EQ(reported, ftBmp);
+    EXPECT_TRUE(r.WorkCopy());
+    EXPECT_EQ(r.TileWidth(), 256);
+    EXPECT_EQ(r.TileHeight(), 256);
+    EXPECT_EQ(r.FileName(), File("t.tif"));
+}
+
 TEST_F(RasterOpenJpegTiff, StrippedTiffIsHeldWholeAndGreyKeepsItsBits) {
     TTiffSpec spec;
     spec.Samples = 1;

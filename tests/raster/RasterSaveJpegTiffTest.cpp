@@ -201,6 +201,22 @@ TEST_F(RasterSaveJpegTiff, JpegAndBmpDecodeWithQtAndKeepTheResolution) {
     EXPECT_FLOAT_EQ(back.XResolution(), 300);
 }
 
+TEST_F(RasterSaveJpegTiff, JpegComponentsFollowTheBitCount) {
+    TRaster wide;
+    wide.SetReadOnly(false);
+    wide.SetFullInMemory(true);
+    wide.NewImage(16, 8, 32, 96);
+    wide.SetPixel(3, 3, 0x0000FF);
+    wide.SaveToFile(File("c32.jpg"), ftJpeg, 90);
+    EXPECT_FALSE(QImage(QString::fromStdString(File("c32.jpg"))).isGrayscale());
+    TRaster bilevel;
+    bilevel.LoadFromFile(Bmp("b1.bmp", 16, 8, 1));
+    bilevel.SaveToFile(File("b1.jpg"), ftJpeg, 90);
+    const QImage grey(QString::fromStdString(File("b1.jpg")));
+    ASSERT_FALSE(grey.isNull());
+    EXPECT_TRUE(grey.isGrayscale());
+}
+
 // A JPEG opened reports quality 0 ("unknown"): saving it again uses 90,
 // not the worst quality.
 TEST_F(RasterSaveJpegTiff, UnknownQualityIsSavedAtNinety) {
