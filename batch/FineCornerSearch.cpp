@@ -19,14 +19,17 @@ constexpr float kAngleResolution = 0.25f;
 // (about 100 MB; a 2000 dpi strip needs a third of it).
 constexpr int64_t kMaxAccumulatorCells = int64_t{8} * 1024 * 1024;
 
-struct THoughCell {
-    uint16_t Votes = 0;
-    int32_t X = -1;  // the last voter, (-1, -1) while none
-    int32_t Y = -1;
-};
+// Rounds half to even under the default rounding mode, for |v| < 2^51,
+// without a library call (the voting loop runs it 720 times a pixel).
+inline int32_t RoundHalfEven(double v) {
+    constexpr double kShift = 6755399441055744.0;  // 2^52 + 2^51
+    return static_cast<int32_t>((v + kShift) - kShift);
+}
 
 // The accumulator of one strip: NRho rows (Rho = row - RhoOffset, one pixel
-// apart) by 721 angle columns.
+// apart) by 721 angle columns. Each cell holds its votes and its last voter
+// (relative to the strip's top-left; -1 while none), kept in separate arrays
+// so that clearing and scanning the votes touch little memory.
 class THoughAccumulator {
 public:
     THoughAccumulator(const TRect& strip, int32_t maxGap) : strip_(strip), maxGap_(maxGap) {
@@ -41,15 +44,22 @@ public:
         }
     }
 
-    static int64_t CellCount(const TRect& strip) {
+    // Strips wider or higher than this are not searched (voters are kept as
+    // 16-bit offsets), nor are those whose accumulator exceeds the cap.
+    static bool Fits(const TRect& strip) {
         const double w = static_cast<double>(strip.Right) - strip.Left;
         const double h = static_cast<double>(strip.Bottom) - strip.Top;
-        return (static_cast<int64_t>(std::sqrt(w * w + h * h) * 2.0) + 1) * kAngleColumns;
+        if (w > 32767 || h > 32767) return false;
+        return (static_cast<int64_t>(std::sqrt(w * w + h * h) * 2.0) + 1) * kAngleColumns <= kMaxAccumulatorCells;
     }
 
     void Clear() {
-        cells_.assign(static_cast<size_t>(nRho_) * kAngleColumns, THoughCell{});
+        const size_t n = static_cast<size_t>(nRho_) * kAngleColumns;
+        votes_.assign(n, 0);
+        lastX_.assign(n, -1);
+        lastY_.assign(n, -1);
         count_ = 0;
+        maxVotes_ = 0;
     }
 
     // HoughVote: a dark pixel votes for every angle; a cell whose last voter
@@ -61,20 +71,21 @@ public:
         const int64_t maxGap2 = int64_t{maxGap_} * maxGap_;
         for (int ai = 0; ai < kAngleSteps; ++ai) {
             const auto rho = static_cast<float>(dx * cos_[ai] + dy * sin_[ai]);
-            const auto ri = static_cast<int32_t>(std::nearbyint(static_cast<double>(rho) + rhoOffset_));
+            const int32_t ri = RoundHalfEven(static_cast<double>(rho) + rhoOffset_);
             if (ri < 0 || ri >= nRho_) continue;
-            THoughCell& c = Cell(ri, ai);
-            if (c.X >= 0) {
-                const int64_t gx = x - c.X, gy = y - c.Y;
+            const size_t c = static_cast<size_t>(ri) * kAngleColumns + static_cast<size_t>(ai);
+            if (lastX_[c] >= 0) {
+                const int64_t gx = dx - lastX_[c], gy = -dy - lastY_[c];
                 if (gx * gx + gy * gy > maxGap2) continue;
             }
-            if (c.Votes < UINT16_MAX) ++c.Votes;
-            c.X = x;
-            c.Y = y;
+            if (votes_[c] < UINT16_MAX) maxVotes_ = std::max<int32_t>(maxVotes_, ++votes_[c]);
+            lastX_[c] = static_cast<int16_t>(dx);
+            lastY_[c] = static_cast<int16_t>(-dy);
         }
     }
 
-    THoughCell& Cell(int32_t ri, int ai) { return cells_[static_cast<size_t>(ri) * kAngleColumns + ai]; }
+    int32_t Votes(int32_t ri, int ai) const { return votes_[static_cast<size_t>(ri) * kAngleColumns + ai]; }
+    int32_t MaxVotes() const { return maxVotes_; }
     int32_t RhoRows() const { return nRho_; }
     int32_t RhoOffset() const { return rhoOffset_; }
     int64_t Count() const { return count_; }
@@ -85,9 +96,11 @@ private:
     int32_t nRho_ = 0;
     int32_t rhoOffset_ = 0;
     int64_t count_ = 0;
+    int32_t maxVotes_ = 0;
     double cos_[kAngleSteps] = {};
     double sin_[kAngleSteps] = {};
-    std::vector<THoughCell> cells_;
+    std::vector<uint16_t> votes_;
+    std::vector<int16_t> lastX_, lastY_;
 };
 
 struct TPeakCell {
@@ -98,17 +111,14 @@ struct TPeakCell {
 // The peak cells (votes at least MaxV - 1) with the 0/180 seam resolved: a
 // cell more than 90 degrees below the largest peak angle is the same line
 // seen from the other side (angle + 180, -rho). Empty when MaxV - 1 <= 0.
-std::vector<TPeakCell> PeakCells(THoughAccumulator& acc) {
-    int32_t maxVotes = 0;
-    for (int32_t ri = 0; ri < acc.RhoRows(); ++ri)
-        for (int ai = 0; ai < kAngleColumns; ++ai) maxVotes = std::max<int32_t>(maxVotes, acc.Cell(ri, ai).Votes);
-    const int32_t t = maxVotes - 1;
+std::vector<TPeakCell> PeakCells(const THoughAccumulator& acc) {
+    const int32_t t = acc.MaxVotes() - 1;
     std::vector<TPeakCell> peaks;
     if (t <= 0) return peaks;
     float maxAngle = 0.0f;
     for (int32_t ri = 0; ri < acc.RhoRows(); ++ri)
         for (int ai = 0; ai < kAngleColumns; ++ai)
-            if (acc.Cell(ri, ai).Votes >= t) {
+            if (acc.Votes(ri, ai) >= t) {
                 const float a = static_cast<float>(ai) * kAngleResolution;
                 peaks.push_back({a, static_cast<float>(ri - acc.RhoOffset())});
                 maxAngle = std::max(maxAngle, a);
@@ -128,7 +138,7 @@ bool TFineSearchSizes::Compute(double dpi) {
 
 bool FindLineInStrip(IGrayImage& image, const TRect& strip, bool vertical, int32_t maxGap, THoughLine& line) {
     const int64_t w = int64_t{strip.Right} - strip.Left, h = int64_t{strip.Bottom} - strip.Top;
-    if (w <= 0 || h <= 0 || THoughAccumulator::CellCount(strip) > kMaxAccumulatorCells) return false;
+    if (w <= 0 || h <= 0 || !THoughAccumulator::Fits(strip)) return false;
     TGrayCounts counts;
     image.GetHistogramRect(counts, strip);
     int32_t thr = HistogramThreshold(counts);

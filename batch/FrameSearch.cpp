@@ -57,11 +57,10 @@ void FindFrame(IGrayImage& image, uint8_t threshold, TPointsArray& corners, TErr
     TFrameSideScanner scanner(image, threshold, templates, sizes);
 
     std::array<TSlopeLine, 4> q;
-    TPointsArray points;
-    for (uint8_t side = 0; side < 4; ++side) {
-        scanner.ScanSide(side, kScanLines, points);
-        if (!GroupSidePoints(points, q[side], sizes.Tol, IsVerticalSide(side))) return;
-    }
+    std::array<TPointsArray, 4> found;
+    scanner.ScanSides(kScanLines, found);
+    for (uint8_t side = 0; side < 4; ++side)
+        if (!GroupSidePoints(found[side], q[side], sizes.Tol, IsVerticalSide(side))) return;
     std::array<TFloatPoint, 4> coarse;  // NW, NE, SE, SW
     if (!CornersOfSides(q, coarse) || !PassesShapeTest(coarse, sizes.ShapeLimit)) return;
 
@@ -69,13 +68,14 @@ void FindFrame(IGrayImage& image, uint8_t threshold, TPointsArray& corners, TErr
     // left (SW, NW), top (NW, NE), right (NE, SE), bottom (SE, SW).
     const std::array<std::array<TFloatPoint, 2>, 4> segments = {
         {{coarse[3], coarse[0]}, {coarse[0], coarse[1]}, {coarse[1], coarse[2]}, {coarse[2], coarse[3]}}};
+    TPointsArray points;
     for (uint8_t side = 0; side < 4; ++side) {
         scanner.RefineSide(side, kScanLines, segments[side][0], segments[side][1], points);
         if (!GroupSidePoints(points, q[side], sizes.Tol, IsVerticalSide(side))) return;
     }
-    std::array<TFloatPoint, 4> found;
-    if (!CornersOfSides(q, found)) return;
-    corners.assign(found.begin(), found.end());
+    std::array<TFloatPoint, 4> refined;
+    if (!CornersOfSides(q, refined)) return;
+    corners.assign(refined.begin(), refined.end());
 
     if (FineFrameSearch) RefineFrameCorners(image, corners);
     result = errNone;

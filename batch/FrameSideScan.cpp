@@ -42,27 +42,52 @@ bool TFrameSideScanner::MatchesTemplate(uint8_t side, int32_t x, int32_t y) {
     return FeatureGridDistance(grid, templates_[side]) <= kAcceptedGridDistance;
 }
 
-void TFrameSideScanner::ScanSide(uint8_t side, int32_t lines, TPointsArray& points) {
-    points.clear();
-    const bool alongHeight = side == 0 || side == 2;
-    const int32_t len = alongHeight ? image_.Height() : image_.Width();
-    const int32_t depthLimit = (alongHeight ? image_.Width() : image_.Height()) / 5;
+std::vector<int32_t> TFrameSideScanner::ScanPositions(int32_t len, int32_t lines) const {
     const int32_t step = std::max(1, len / std::max(1, lines));  // a step of 0 would never end
-    for (int64_t p = sizes_.S; p < len; p += step) {
-        bool found = false;
-        int32_t run = 0, x = 0, y = 0;
-        for (int32_t d = 0; d <= depthLimit && !found; ++d) {
-            MapSideCoords(side, d, static_cast<int32_t>(p), image_.Width(), image_.Height(), x, y);
-            if (!IsDark(x, y)) {
-                ++run;
-            } else if (run > 3) {  // a dark pixel right after dark ones (a scanner border) is skipped
-                run = 0;
-                found = MatchesTemplate(side, x, y);
+    std::vector<int32_t> positions;
+    for (int64_t p = sizes_.S; p < len; p += step) positions.push_back(static_cast<int32_t>(p));
+    return positions;
+}
+
+bool TFrameSideScanner::Step(uint8_t side, TScanLine& line, int32_t depth) {
+    MapSideCoords(side, depth, line.Position, image_.Width(), image_.Height(), line.X, line.Y);
+    if (!IsDark(line.X, line.Y)) {
+        ++line.Run;
+    } else if (line.Run > 3) {  // a dark pixel right after dark ones (a scanner border) is skipped
+        line.Run = 0;
+        line.Found = MatchesTemplate(side, line.X, line.Y);
+    }
+    return line.Found;
+}
+
+void TFrameSideScanner::ScanSides(int32_t lines, std::array<TPointsArray, 4>& points) {
+    for (auto& p : points) p.clear();
+    const int32_t depthLimit = image_.Width() / 5;
+    for (int32_t position : ScanPositions(image_.Height(), lines)) {
+        for (uint8_t side : {uint8_t{0}, uint8_t{2}}) {
+            TScanLine line{position};
+            for (int32_t d = 0; d <= depthLimit && !Step(side, line, d); ++d) {
             }
+            if (line.Found) points[side].push_back({double(line.X), double(line.Y)});
         }
-        if (found) points.push_back({static_cast<double>(x), static_cast<double>(y)});
         if (StopRequested()) break;
     }
+    ScanColumns(1, lines, points[1]);
+    ScanColumns(3, lines, points[3]);
+}
+
+void TFrameSideScanner::ScanColumns(uint8_t side, int32_t lines, TPointsArray& points) {
+    std::vector<TScanLine> scan;
+    for (int32_t position : ScanPositions(image_.Width(), lines)) scan.push_back({position});
+    const int32_t depthLimit = image_.Height() / 5;
+    for (int32_t d = 0; d <= depthLimit; ++d) {
+        bool open = false;
+        for (TScanLine& line : scan)
+            if (!line.Found) open = !Step(side, line, d) || open;
+        if (!open || StopRequested()) break;
+    }
+    for (const TScanLine& line : scan)
+        if (line.Found) points.push_back({double(line.X), double(line.Y)});
 }
 
 // Depth at which the scan line at Position crosses the coarse side line.

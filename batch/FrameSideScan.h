@@ -9,7 +9,9 @@
 #include "batch/FrameTemplates.h"
 #include "batch/GrayImage.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 // Pixel sizes of the search, all from the image's horizontal resolution.
 struct TFrameSearchSizes {
@@ -39,17 +41,33 @@ public:
     TFrameSideScanner(IGrayImage& image, uint8_t threshold, const TFrameTemplates& templates,
                       const TFrameSearchSizes& sizes);
 
-    // Coarse pass: on every Len div Lines-th position from S on (a step of at
-    // least 1), the first dark pixel with more than three light pixels before
-    // it (since the border or the last candidate) whose square of side 2S
-    // matches the side's template; at most the outer fifth of the image deep.
-    void ScanSide(uint8_t side, int32_t lines, TPointsArray& points);
+    // Coarse pass of the four sides (ScanSide of each): on every Len div
+    // Lines-th position from S on (a step of at least 1), the first dark
+    // pixel with more than three light pixels before it (since the border
+    // or the last candidate) whose square of side 2S matches the side's
+    // template; at most the outer fifth of the image deep. Points[side] are
+    // in position order. The image is read in an order that suits the
+    // raster's block cache of horizontal bands: the left and right scans of
+    // one position one after the other (they share rows), and all scan lines
+    // of the top or bottom side advanced together, row by row. A stop
+    // request ends each side's scan with the points found so far.
+    void ScanSides(int32_t lines, std::array<TPointsArray, 4>& points);
     // Refined pass between the coarse corners P1 and P2, Margin away from
     // each: on each scan line the first dark pixel from Inset to
     // Inset + Window beyond the coarse side line.
     void RefineSide(uint8_t side, int32_t lines, const TFloatPoint& p1, const TFloatPoint& p2, TPointsArray& points);
 
 private:
+    struct TScanLine {
+        int32_t Position = 0;
+        int32_t Run = 0;  // light pixels since the border or the last candidate
+        bool Found = false;
+        int32_t X = 0, Y = 0;
+    };
+    std::vector<int32_t> ScanPositions(int32_t len, int32_t lines) const;
+    // One pixel of a scan line at Depth; true once the line has its point.
+    bool Step(uint8_t side, TScanLine& line, int32_t depth);
+    void ScanColumns(uint8_t side, int32_t lines, TPointsArray& points);
     bool IsDark(int32_t x, int32_t y) { return image_.GetGray(x, y) <= threshold_; }
     bool MatchesTemplate(uint8_t side, int32_t x, int32_t y);
     bool CrossingDepth(uint8_t side, const TSlopeLine& coarse, int32_t position, int32_t& depth) const;

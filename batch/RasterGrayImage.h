@@ -12,6 +12,7 @@ public:
     int32_t Height() const override { return raster_.Height(); }
     double XResolution() const override { return raster_.XResolution(); }
     int32_t GetGray(int32_t x, int32_t y) override { return raster_.GetGray(x, y); }
+    void GetHistogramRect(TGrayCounts& counts, const TRect& r) override { raster_.GetHistogramRect(counts, r); }
 
 private:
     TRaster& raster_;

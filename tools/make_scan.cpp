@@ -1,15 +1,19 @@
 // make_scan: writes a synthetic scan of a map sheet and prints its true frame
 // corners (pixels, NW, NE, SE, SW; integers at pixel centres).
 //
-//   make_scan OUT.{bmp,jpg,tif} [--dpi N] [--scale N] [--skew DEG] [--seed N]
+//   make_scan OUT.{bmp,jpg,tif,png} [--sheet NOMENCLATURE] [--dpi N] [--scale N]
+//             [--skew DEG] [--seed N]
 //             [--shift DX DY] [--no-resolution] [--quality Q] [--strips]
 //             [--compression none|lzw|deflate|jpeg] [--ground X1 Y1 ... X4 Y4]
 //             [--no-frame] [--no-grid] [--no-features] [--no-margin-text]
 //             [--no-bed] [--text-page] [--blank] [--noise SIGMA] [--jitter PX]
 //
-// --ground gives the sheet's corners on the ground (NW, NE, SE, SW; northing
-// and easting in metres); the default is sheet M-34-37 in SK-42.
+// --sheet takes the frame and the scale from a nomenclature (M-34-37,
+// X-28-45-А, ...); --ground gives the sheet's corners on the ground instead
+// (NW, NE, SE, SW; northing and easting in metres) and --scale its scale.
+// The default is sheet M-34-37 at 1:100 000.
 #include "tools/ScanWriters.h"
+#include "tools/SheetCorners.h"
 #include "tools/SyntheticScan.h"
 
 #include <charconv>
@@ -38,7 +42,7 @@ std::string Word(int& i, int argc, char** argv) {
 
 int main(int argc, char** argv) try {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: make_scan OUT.{bmp,jpg,tif} [options]\n");
+        std::fprintf(stderr, "usage: make_scan OUT.{bmp,jpg,tif,png} [options]\n");
         return 2;
     }
     TSyntheticScanOptions o;
@@ -49,6 +53,11 @@ int main(int argc, char** argv) try {
         const std::string a = argv[i];
         if (a == "--dpi") o.Dpi = Number(i, argc, argv);
         else if (a == "--scale") o.Scale = Number(i, argc, argv);
+        else if (a == "--sheet") {
+            const std::string sheet = Word(i, argc, argv);
+            if (!SheetGroundCorners(sheet, o.GroundCorners, o.Scale))
+                throw std::runtime_error("not a sheet nomenclature: " + sheet);
+        }
         else if (a == "--skew") o.SkewDegrees = Number(i, argc, argv);
         else if (a == "--seed") o.Seed = static_cast<uint32_t>(Number(i, argc, argv));
         else if (a == "--shift") o.ShiftX = Number(i, argc, argv), o.ShiftY = Number(i, argc, argv);

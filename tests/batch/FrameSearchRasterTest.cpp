@@ -70,6 +70,33 @@ TEST_F(FrameSearchOnRaster, FindsTheCornersOfABmpReadInBlocks) {
     EXPECT_LE(WorstCornerError(corners, scan.TrueCorners()), 1.0);
 }
 
+TEST_F(FrameSearchOnRaster, FindsTheCornersOfJpegAndTiledTiffScans) {
+    struct Case {
+        const char* name;
+        TTiffCompression compression;
+    };
+    for (const Case c : {Case{"M-34-37.jpg", TTiffCompression::None}, Case{"M-34-37.tif", TTiffCompression::Deflate},
+                         Case{"M-34-37-j.tif", TTiffCompression::Jpeg}}) {
+        const TSyntheticScan scan(SmallSheet(150, 1.7, 53));
+        TScanFileOptions file;
+        file.Dpi = 150;
+        file.JpegQuality = 85;
+        file.TiffCompression = c.compression;
+        WriteScanFile(scan.Render(), dir_.File(c.name), file);
+        TRaster raster;
+        raster.LoadFromFile(dir_.File(c.name));
+        ASSERT_NEAR(raster.XResolution(), 150.0f, 0.01f) << c.name;
+        TRasterGrayImage image(raster);
+        THistogram counts{};
+        raster.GetHistogram(counts, true);  // as the batch run measures it
+        TPointsArray corners;
+        TError result;
+        FindFrame(image, HistogramThreshold(counts), corners, result);
+        ASSERT_EQ(result.Code, 0) << c.name;
+        EXPECT_LE(WorstCornerError(corners, scan.TrueCorners()), 1.0) << c.name;
+    }
+}
+
 TEST_F(FrameSearchOnRaster, ImageWithoutResolutionNeedsOneFirst) {
     const TSyntheticScan scan(SmallSheet(150, 2.5, 52));
     WriteScanFile(scan.Render(), dir_.File("M-34-37.bmp"), TScanFileOptions{});  // no resolution
