@@ -13,7 +13,9 @@
 std::unique_ptr<TRaster> TRaster::MakeResultRaster(int32_t width, int32_t height) {
     auto result = std::make_unique<TRaster>();
     result->SetReadOnly(false);
-    result->SetFullInMemory(fullInMemory_);
+    // An image held whole (a JPEG or a stripped TIFF, whatever the option
+    // says) gets a result held whole too; a work copy could never be adopted.
+    result->SetFullInMemory(fullInMemory_ || wholeImage_);
     result->NewImage(width, height, bitCount_, xResolution_);
     // Known as soon as the result exists; checked before any pixel work.
     const bool alike = result->bitCount_ == bitCount_ &&

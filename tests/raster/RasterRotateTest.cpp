@@ -218,7 +218,12 @@ TEST_F(RasterRotate, Refusals) {
     four.LoadFromFile(File("a4.bmp"));
     expectMessage([&] { four.Rotate(0, TPoint{}, 5, false, false); }, MessageText(msgBadImageSize));
 
-    // A JPEG is held whole, the result would be a work copy.
+}
+
+TEST_F(RasterRotate, AJpegHeldWholeRotatesWithoutTheInMemoryOption) {
+    // A JPEG is held whole even when the option asks for block mode: its
+    // result must be held whole as well, or no JPEG scan could ever be
+    // rotated with the default settings.
     TRaster jpeg;
     jpeg.SetReadOnly(false);
     jpeg.SetFullInMemory(true);
@@ -226,9 +231,15 @@ TEST_F(RasterRotate, Refusals) {
     jpeg.SaveToFile(File("a.jpg"), ftJpeg, 90);
     TRaster held;
     held.SetReadOnly(false);
+    held.SetFullInMemory(false);
     held.LoadFromFile(File("a.jpg"));
-    expectMessage([&] { held.Rotate(0, TPoint{}, 5, false, false); }, MessageText(msgRastersDiffer));
-    EXPECT_EQ(held.Width(), 16);  // unchanged
+    ASSERT_TRUE(held.IsFullInMemory());
+    EXPECT_NO_THROW(held.Rotate(0, TPoint{8, 8}, 90, true, false));
+    EXPECT_EQ(held.Width(), 16);
+    EXPECT_EQ(held.Height(), 16);
+    TRect r{2, 2, 9, 9};
+    EXPECT_NO_THROW(held.Crop(r, false));
+    EXPECT_EQ(held.Width(), 8);
 }
 
 }  // namespace
