@@ -1,0 +1,34 @@
+#pragma once
+// The image state of a batch run: the run's one raster, reused for every
+// file, and what steps 3 to 11 learn about the current file.
+#include "batch/ResultFiles.h"
+#include "batch/RunState.h"
+#include "core/OrientationFit.h"
+#include "core/Types.h"
+#include "raster/Raster.h"
+
+#include <cstdint>
+
+class TImageState : public TRunExtension {
+public:
+    TRaster Raster;
+    uint8_t Threshold = 0;      // step 4
+    // NW, NE, SE, SW in pixels (X column, Y row), from the frame search or
+    // the operator, moved with the image by rotation and crop.
+    TPointsArray Corners;
+    TError FrameError;          // the frame search's verdict
+    // The last fit of the file and its residuals (metres).
+    TOrientation Orientation;
+    float Dx = 0, Dy = 0;
+    // Step 9 or 10 ran and failed: there is no result for step 11.
+    bool ResultFailed = false;
+    // The run's sources and results, which no result may replace.
+    TRunFiles RunFiles;
+
+    // Forgets everything about the previous file (the raster is closed
+    // separately).
+    void StartFile();
+};
+
+// The run's image state; raises when the run was prepared without it.
+TImageState& ImageStateOf(TBatchRun& run);

@@ -1,0 +1,183 @@
+// Steps 9 to 11 of the batch run: copy or move the scan to its result name,
+// or save the changed image there; then store the orientation with the
+// result, in its TIFF block or in the models ini file.
+//
+// The current path (run.CurrentPath) becomes the result's path only once the
+// result is complete, and a source is deleted only after that and only when
+// it is not the result itself.
+#include "batch/BatchLog.h"
+#include "batch/BatchMessages.h"
+#include "batch/FileOperations.h"
+#include "batch/FrameSearchCross.h"
+#include "batch/ImageState.h"
+#include "batch/ImageStepMessages.h"
+#include "batch/ImageSteps.h"
+#include "batch/ResultFiles.h"
+#include "batch/ResultNames.h"
+#include "core/Exception.h"
+#include "core/FileUtils.h"
+#include "core/MessageTable.h"
+#include "core/OrientationFiles.h"
+#include "core/Settings.h"
+#include "platform/FileSystem.h"
+
+#include <exception>
+
+namespace {
+
+constexpr TColor kYellow = 0x00FFFF;
+constexpr uint32_t kReserveTiffHeader = 1u << 16;
+
+const std::string& SourcePath(const TBatchRun& run) { return run.Files[static_cast<size_t>(run.CurrentIndex)]; }
+
+// The nomenclature read from the file name, or empty when none was read.
+std::string NewName(const TBatchRun& run) {
+    return run.Steps[stepNomenclature].Succeeded ? run.Sheet.Nom.Text : std::string();
+}
+
+// With ReplaceFiles off an existing file keeps its name and the result gets
+// a numbered one; a file of the run itself is never replaced either.
+void ChooseFreeName(TBatchRun& run, TImageState& state, std::string& dest) {
+    if (!ReplaceFiles) {
+        MakeUniqueFileName(dest);
+    } else if (state.RunFiles.IsClaimedByOther(dest, SourcePath(run))) {
+        AddLogFmt(run, MessageText(msgDestinationInUseFmt), {dest}, true);
+        MakeUniqueFileName(dest);
+    }
+}
+
+// Move or copy the source to Dest. Raises on failure.
+void TransferFile(const std::string& source, const std::string& dest, bool move) {
+    std::string error;
+    if (move) {
+        if (!MoveFileReplace(source, dest, true, &error)) throw Exception(error);
+        return;
+    }
+    // A copy never writes onto its own source (another spelling of the same
+    // file).
+    if (SameFile(source, dest)) throw Exception(dest);
+    if (!CopyFileReplace(source, dest, true, &error)) throw Exception(error);
+}
+
+uint8_t SaveFileType(const TRaster& raster) {
+    if (ProcessImages && ConvertImages) return static_cast<uint8_t>(ConvertFormat + 1);
+    return GetRasterFileType(raster.FileName());
+}
+
+// Quality in bits 0-7, TiffSwapRB in bits 8-15, the TIFF header reserve in
+// bits 16-23.
+uint32_t SaveOptions(const TRaster& raster, uint8_t fileType) {
+    uint32_t quality = ProcessImages && ConvertImages ? JpegQuality : static_cast<uint32_t>(raster.Quality()) & 0xFF;
+    // A source that states no quality must not be saved as a JPEG of the
+    // lowest one.
+    if (quality == 0 && fileType == ftJpeg) quality = JpegQuality;
+    return (quality & 0xFF) | ((TiffSwapRB ? 1u : 0u) << 8) | kReserveTiffHeader;
+}
+
+void MarkCorners(TBatchRun& run, TImageState& state) {
+    for (const TFloatPoint& corner : state.Corners) DrawCross(state.Raster, corner, kYellow);
+    AddLog(run, MessageText(msgCornersMarked), true);
+}
+
+// Deletes the source of a moved result. Never the result itself.
+void DeleteSource(TBatchRun& run, const std::string& source, const std::string& dest) {
+    if (SameFile(source, dest) || !FileExists(source)) return;
+    ClearReadOnly(source);
+    if (DeleteFileNoThrow(source)) {
+        AddLog(run, MessageText(msgSourceDeleted), true);
+        AddFileOperation(run, source, "", foDeleted);
+    } else {
+        AddLogFmt(run, MessageText(msgDeleteErrorFmt), {source}, true);
+    }
+}
+
+}  // namespace
+
+TStepEnd RunCopyMoveStep(TBatchRun& run) {
+    TImageState& state = ImageStateOf(run);
+    const std::string& source = SourcePath(run);
+    std::string dest = CopyDestination(run.DestDir, source, NewName(run));
+    // The scan already is its own result.
+    if (ReplaceFiles && dest == source) return TStepEnd::Skipped;
+    const bool move = DeleteSourceFiles;
+    try {
+        ForceDirectories(run.DestDir);
+        ChooseFreeName(run, state, dest);
+        state.Raster.Close();  // the source must not be open
+        AddLog(run, MessageText(move ? msgMovingFile : msgCopyingFile), true);
+        TransferFile(source, dest, move);
+        AddFileOperation(run, source, dest, move ? foMoved : foCopied);
+        state.RunFiles.ClaimResult(dest);
+        run.CurrentPath = dest;
+        run.Steps[stepCopyMove].Succeeded = true;
+    } catch (const std::exception&) {
+        AddLogFmt(run, MessageText(move ? msgMoveErrorFmt : msgCopyErrorFmt), {dest}, true);
+        state.ResultFailed = true;
+    }
+    return TStepEnd::Ran;
+}
+
+TStepEnd RunSaveStep(TBatchRun& run) {
+    TImageState& state = ImageStateOf(run);
+    TRaster& raster = state.Raster;
+    const std::string& source = SourcePath(run);
+    std::string dest;
+    try {
+        if (MarkFoundCorners && run.Steps[stepFrameSearch].Succeeded) MarkCorners(run, state);
+        const uint8_t fileType = SaveFileType(raster);
+        dest = SaveDestination(run.DestDir, source, NewName(run), fileType);
+        if (fileType < ftBmp || fileType > ftTiff) throw Exception(dest);
+        ForceDirectories(run.DestDir);
+        ChooseFreeName(run, state, dest);
+        AddLogFmt(run, MessageText(msgWritingFileFmt), {ShortenFileName(dest)}, true);
+        SaveRasterReplacing(raster, dest, fileType, SaveOptions(raster, fileType));
+        run.CurrentPath = dest;
+        state.RunFiles.ClaimResult(dest);
+        AddFileOperation(run, source, dest, foCopied);
+        AddLog(run, MessageText(msgFileWritten), true);
+        run.Steps[stepSave].Succeeded = true;
+    } catch (const std::exception&) {
+        AddLogFmt(run, MessageText(msgFileSaveErrorFmt), {dest}, true);
+        state.ResultFailed = true;
+        return TStepEnd::Ran;
+    }
+    // The result is complete: only now may a moved source go.
+    if (DeleteSourceFiles) DeleteSource(run, source, dest);
+    return TStepEnd::Ran;
+}
+
+TStepEnd RunOrientationDataStep(TBatchRun& run) {
+    TImageState& state = ImageStateOf(run);
+    if (state.ResultFailed) {
+        // No result to describe; the source must not get the orientation of
+        // an image that was never written.
+        AddLog(run, MessageText(msgNoResultForOrientation), true);
+        return TStepEnd::Skipped;
+    }
+    const std::string& path = run.CurrentPath;
+    if (SaveResultMode == 0 && GetRasterFileType(path) == ftTiff) {
+        bool written = false;
+        try {
+            state.Raster.Close();
+            written = WriteTiffOrientation(path, state.Orientation, run.Sheet.GroundCorners, true, true);
+        } catch (const std::exception&) {
+            written = false;
+        }
+        if (!written) {
+            AddLogFmt(run, MessageText(msgTiffOrientationErrorFmt), {path}, true);
+            return TStepEnd::Ran;
+        }
+        AddLogFmt(run, MessageText(msgOrientationWrittenFmt), {ShortenFileName(path)}, true);
+        run.WorkList[static_cast<size_t>(run.CurrentIndex)].Flags |= rfOriented;
+        run.Steps[stepOrientData].Succeeded = true;
+        return TStepEnd::Ran;
+    }
+    try {
+        WriteOrientationIni(ModelsIni, path, state.Orientation);
+        AddLogFmt(run, MessageText(msgOrientationWrittenFmt), {ShortenFileName(ModelsIni)}, true);
+        run.Steps[stepOrientData].Succeeded = true;
+    } catch (const std::exception&) {
+        AddLogFmt(run, MessageText(msgIniOrientationErrorFmt), {ModelsIni}, true);
+    }
+    return TStepEnd::Ran;
+}
