@@ -26,10 +26,17 @@ inline int32_t RoundHalfEven(double v) {
     return static_cast<int32_t>((v + kShift) - kShift);
 }
 
+// One cell: its votes and its last voter, relative to the strip's top-left
+// (kept small: a vote touches one cell, and the whole accumulator is
+// cleared and scanned on every pass).
+struct THoughCell {
+    uint16_t Votes = 0;
+    int16_t X = -1;  // (-1, -1) while no pixel voted
+    int16_t Y = -1;
+};
+
 // The accumulator of one strip: NRho rows (Rho = row - RhoOffset, one pixel
-// apart) by 721 angle columns. Each cell holds its votes and its last voter
-// (relative to the strip's top-left; -1 while none), kept in separate arrays
-// so that clearing and scanning the votes touch little memory.
+// apart) by 721 angle columns.
 class THoughAccumulator {
 public:
     THoughAccumulator(const TRect& strip, int32_t maxGap) : strip_(strip), maxGap_(maxGap) {
@@ -54,12 +61,8 @@ public:
     }
 
     void Clear() {
-        const size_t n = static_cast<size_t>(nRho_) * kAngleColumns;
-        votes_.assign(n, 0);
-        lastX_.assign(n, -1);
-        lastY_.assign(n, -1);
+        cells_.assign(static_cast<size_t>(nRho_) * kAngleColumns, THoughCell{});
         count_ = 0;
-        maxVotes_ = 0;
     }
 
     // HoughVote: a dark pixel votes for every angle; a cell whose last voter
@@ -69,23 +72,36 @@ public:
         const int32_t dx = x - strip_.Left;
         const int32_t dy = -(y - strip_.Top);
         const int64_t maxGap2 = int64_t{maxGap_} * maxGap_;
+        THoughCell* const cells = cells_.data();
+        // First the cell of every angle, then the votes: the second loop
+        // can have the cells it needs next already on their way from memory.
+        int32_t index[kAngleSteps];
         for (int ai = 0; ai < kAngleSteps; ++ai) {
             const auto rho = static_cast<float>(dx * cos_[ai] + dy * sin_[ai]);
             const int32_t ri = RoundHalfEven(static_cast<double>(rho) + rhoOffset_);
-            if (ri < 0 || ri >= nRho_) continue;
-            const size_t c = static_cast<size_t>(ri) * kAngleColumns + static_cast<size_t>(ai);
-            if (lastX_[c] >= 0) {
-                const int64_t gx = dx - lastX_[c], gy = -dy - lastY_[c];
+            index[ai] = static_cast<uint32_t>(ri) < static_cast<uint32_t>(nRho_) ? ri * kAngleColumns + ai : -1;
+        }
+        for (int ai = 0; ai < kAngleSteps; ++ai) {
+            if (ai + 8 < kAngleSteps && index[ai + 8] >= 0) __builtin_prefetch(cells + index[ai + 8], 1);
+            if (index[ai] < 0) continue;
+            THoughCell& c = cells[index[ai]];
+            if (c.Votes > 0) {
+                const int64_t gx = dx - c.X, gy = -dy - c.Y;
                 if (gx * gx + gy * gy > maxGap2) continue;
+                if (c.Votes == UINT16_MAX) continue;
             }
-            if (votes_[c] < UINT16_MAX) maxVotes_ = std::max<int32_t>(maxVotes_, ++votes_[c]);
-            lastX_[c] = static_cast<int16_t>(dx);
-            lastY_[c] = static_cast<int16_t>(-dy);
+            ++c.Votes;
+            c.X = static_cast<int16_t>(dx);
+            c.Y = static_cast<int16_t>(-dy);
         }
     }
 
-    int32_t Votes(int32_t ri, int ai) const { return votes_[static_cast<size_t>(ri) * kAngleColumns + ai]; }
-    int32_t MaxVotes() const { return maxVotes_; }
+    int32_t Votes(int32_t ri, int ai) const { return cells_[static_cast<size_t>(ri) * kAngleColumns + ai].Votes; }
+    int32_t MaxVotes() const {
+        uint16_t m = 0;
+        for (const THoughCell& c : cells_) m = std::max(m, c.Votes);
+        return m;
+    }
     int32_t RhoRows() const { return nRho_; }
     int32_t RhoOffset() const { return rhoOffset_; }
     int64_t Count() const { return count_; }
@@ -96,11 +112,9 @@ private:
     int32_t nRho_ = 0;
     int32_t rhoOffset_ = 0;
     int64_t count_ = 0;
-    int32_t maxVotes_ = 0;
     double cos_[kAngleSteps] = {};
     double sin_[kAngleSteps] = {};
-    std::vector<uint16_t> votes_;
-    std::vector<int16_t> lastX_, lastY_;
+    std::vector<THoughCell> cells_;
 };
 
 struct TPeakCell {
