@@ -133,7 +133,12 @@ TStepEnd RunHandsOrientStep(TBatchRun& run) {
         const THandsOrientFunc& handsOrient = HandsOrientHook();
         if (!handsOrient) throw Exception(MessageText(msgNoHandsOrientation));
         TPointsArray corners = state.Corners;
-        if (!handsOrient(state.Raster, corners, frameFound)) return TStepEnd::Ran;
+        if (!handsOrient(state.Raster, corners, frameFound)) {
+            // The operator skipped the file: a frame the search found is not
+            // accepted either, so nothing is rotated, cropped or oriented by it.
+            run.Steps[stepFrameSearch].Succeeded = false;
+            return TStepEnd::Ran;
+        }
         if (corners.size() != 4) throw Exception(MessageText(msgHandsOrientError));
         state.Corners = corners;
         FitOrientation(run, state);
@@ -145,6 +150,7 @@ TStepEnd RunHandsOrientStep(TBatchRun& run) {
         AddLogFmt(run, MessageText(msgResidualsFmt), {state.Dx, state.Dy}, false);
     } catch (const std::exception& e) {
         run.Steps[stepHandsOrient].Succeeded = false;
+        run.Steps[stepFrameSearch].Succeeded = false;
         AddLog(run, MessageText(msgHandsOrientError), false);
         if (std::string(e.what()) != MessageText(msgHandsOrientError)) AddLog(run, e.what(), false);
     }

@@ -1,0 +1,280 @@
+// Whole batch runs over generated scans, for the main combinations of
+// settings. Every oriented result is checked against the ground: the frame
+// found again in the result image, mapped through the orientation stored
+// with it, lands on the sheet's ground corners within MaxFrameError, and
+// over all results of a run there is no systematic shift.
+#include "batch/FileOperations.h"
+#include "batch/ImageStepMessages.h"
+#include "core/Helpers.h"
+#include "core/MessageTable.h"
+#include "tests/batch/ImageRunSupport.h"
+
+#include <tiffio.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class EndToEndRun : public ImageRunTest {
+protected:
+    // Checks one oriented result and adds its mean error to the run's.
+    void ExpectOnTheGround(const std::string& path, const std::string& nomenclature) {
+        TOrientation t;
+        ASSERT_TRUE(StoredOrientation(path, ModelsIni, t)) << path;
+        const TFrameCheck check = CheckOrientedResult(path, t, GroundCornersOf(nomenclature));
+        ASSERT_TRUE(check.FrameFound) << path;
+        EXPECT_LE(check.WorstMetres, MaxFrameError) << path;
+        meanNorthingPx_ += check.MeanNorthing / check.GroundPixel;
+        meanEastingPx_ += check.MeanEasting / check.GroundPixel;
+        ++checked_;
+        lastCheck = check;
+    }
+    // No shift common to the results: the frame search's own scatter
+    // averages out, a half-pixel slip of the orientation would not.
+    void ExpectNoCommonShift() const {
+        ASSERT_GT(checked_, 0);
+        EXPECT_LE(std::fabs(meanNorthingPx_ / checked_), 0.25);
+        EXPECT_LE(std::fabs(meanEastingPx_ / checked_), 0.25);
+    }
+
+    std::string Bytes(const std::string& path) const { return ReadFile(path); }
+
+    TFrameCheck lastCheck;
+
+private:
+    double meanNorthingPx_ = 0, meanEastingPx_ = 0;
+    int checked_ = 0;
+};
+
+// A TIFF as the program writes it: tiled, JPEG-compressed, with the header
+// area reserved for the orientation block.
+void SaveWithReserve(const std::string& from, const std::string& to) {
+    TRaster raster;
+    raster.LoadFromFile(from);
+    raster.SaveToFile(to, ftTiff, (1u << 16) | 90);
+}
+
+struct TTiffFacts {
+    bool Tiled = false;
+    uint16_t Compression = 0;
+    uint32_t Quality = 0;  // private tag 2456
+};
+
+TTiffFacts ReadTiffFacts(const std::string& path) {
+    TTiffFacts facts;
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    if (!tif) return facts;
+    facts.Tiled = TIFFIsTiled(tif);
+    TIFFGetField(tif, TIFFTAG_COMPRESSION, &facts.Compression);
+    TIFFClose(tif);
+    // Tag 2456 is not known to libtiff: read it from IFD0 by hand.
+    const std::string bytes = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    auto u16 = [&](size_t at) { return uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
+    auto u32 = [&](size_t at) { return uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16; };
+    const size_t ifd = u32(4);
+    for (size_t i = 0, n = u16(ifd); i < n; ++i)
+        if (u16(ifd + 2 + 12 * i) == 2456) facts.Quality = u32(ifd + 2 + 12 * i + 8);
+    return facts;
+}
+
+}  // namespace
+
+// Orientation only, results in place: a TIFF the program saved with the
+// reserve gets the orientation block; BMP and JPEG scans get a section of
+// the models ini file; a TIFF without the reserve is refused and untouched.
+TEST_F(EndToEndRun, OrientationOnlyGoesIntoTheTiffBlockOrTheModelsIni) {
+    const std::string plain = Scan("plain-1.tif", {.Nomenclature = "M-34-37-А-а-1", .Skew = 0.8});
+    const std::string reserved = scans + "M-34-37-А-а-1.tif";
+    SaveWithReserve(plain, reserved);
+    fs::remove(plain);
+    const std::string bmp = Scan("M-34-37-А-а-2.bmp", {.Nomenclature = "M-34-37-А-а-2", .Skew = -1.7});
+    const std::string jpg = Scan("M-34-37-А-а-3.jpg", {.Nomenclature = "M-34-37-А-а-3", .Skew = 2.2});
+    const std::string foreign = Scan("M-34-37-А-а-4.tif", {.Nomenclature = "M-34-37-А-а-4", .Skew = -0.9});
+    const std::string foreignBytes = Bytes(foreign);
+
+    RunImages({reserved, bmp, jpg, foreign});
+
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[0].Path, reserved);
+    EXPECT_EQ(results[0].Flags, rfOriented);
+    EXPECT_EQ(results[1].Flags, 0);
+    EXPECT_EQ(results[2].Flags, 0);
+    EXPECT_EQ(results[3].Flags, rfError);
+    EXPECT_TRUE(fileOps.empty()) << "results in place: nothing to copy";
+    EXPECT_TRUE(Logged(Format(MessageText(msgTiffOrientationErrorFmt), {foreign})));
+    EXPECT_EQ(Bytes(foreign), foreignBytes);
+    TIniFile ini(ModelsIni);
+    EXPECT_FALSE(ini.SectionExists("Image " + reserved)) << "the TIFF carries its own";
+    EXPECT_FALSE(ini.SectionExists("Image " + foreign));
+
+    ExpectOnTheGround(reserved, "M-34-37-А-а-1");
+    ExpectOnTheGround(bmp, "M-34-37-А-а-2");
+    ExpectOnTheGround(jpg, "M-34-37-А-а-3");
+    ExpectNoCommonShift();
+}
+
+// Rotation, crop and conversion to tiled JPEG TIFF, renamed by the
+// nomenclature and moved into the results directory.
+TEST_F(EndToEndRun, RotateCropConvertRenameAndMove) {
+    ProcessImages = RotateImages = CropImages = ConvertImages = true;
+    ConvertFormat = 2;
+    JpegQuality = 75;
+    RenameImages = true;
+    RenameMode = 0;
+    DeleteSourceFiles = true;
+    SaveInOrigPlace = false;
+    const std::string a = Scan("m-34-37-а-а-1.bmp", {.Nomenclature = "M-34-37-А-а-1", .Skew = 1.4});
+    const std::string b = Scan("M-34-37-А-а-2.jpg", {.Nomenclature = "M-34-37-А-а-2", .Skew = -2.3});
+    const std::string c = Scan("M-34-37-А-а-3.tif", {.Nomenclature = "M-34-37-А-а-3", .Skew = 2.9});
+
+    RunImages({a, b, c});
+
+    const std::string out = dir.Path() + "Out/";
+    const std::string names[] = {"M-34-37-А-а-1", "M-34-37-А-а-2", "M-34-37-А-а-3"};
+    const std::string sources[] = {a, b, c};
+    ASSERT_EQ(results.size(), 3u);
+    ASSERT_EQ(fileOps.size(), 6u);
+    for (int i = 0; i < 3; ++i) {
+        const std::string result = out + names[i] + ".tif";
+        EXPECT_EQ(results[i].Path, result);
+        EXPECT_EQ(results[i].Flags, rfOriented);
+        EXPECT_FALSE(fs::exists(sources[i])) << "moved";
+        EXPECT_EQ(fileOps[2 * i], FileNumberPrefix(i) + sources[i] + " скопирован в\r" +
+                                      std::string(FileNumberPrefix(i).size(), ' ') + result);
+        EXPECT_EQ(fileOps[2 * i + 1], std::string(FileNumberPrefix(i).size(), ' ') + sources[i] + " удален");
+        const TTiffFacts facts = ReadTiffFacts(result);
+        EXPECT_TRUE(facts.Tiled);
+        EXPECT_EQ(facts.Compression, COMPRESSION_JPEG);
+        EXPECT_EQ(facts.Quality, 75u);
+
+        ExpectOnTheGround(result, names[i]);
+        // Upright, and cropped to the frame plus the margins.
+        const TPointsArray& f = lastCheck.Found;
+        EXPECT_NEAR(f[0].X, f[3].X, 1.0);
+        EXPECT_NEAR(f[0].X, MmToPixels(CropLeft, 200), 2.0);
+        EXPECT_NEAR(f[0].Y, MmToPixels(CropTop, 200), 2.0);
+        EXPECT_NEAR(lastCheck.Width - 1 - (f[1].X + f[2].X) / 2, MmToPixels(CropRight, 200), 2.0);
+        EXPECT_NEAR(lastCheck.Height - 1 - f[3].Y, MmToPixels(CropBottom, 200), 2.0);
+    }
+    ExpectNoCommonShift();
+}
+
+// Crop without rotation: the tilt stays, the image is cut to the frame's
+// side middles plus the margins, and the orientation follows.
+TEST_F(EndToEndRun, CropOnly) {
+    ProcessImages = CropImages = true;
+    SaveInOrigPlace = false;
+    const TScanSpec spec{.Nomenclature = "M-34-37-А-а-1", .Skew = -1.2};
+    const std::string a = Scan("M-34-37-А-а-1.tif", spec);
+    const int sourceWidth = TSyntheticScan(ScanOptions(spec)).Width();
+
+    RunImages({a});
+
+    const std::string result = dir.Path() + "Out/M-34-37-А-а-1.tif";
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].Path, result);
+    EXPECT_EQ(results[0].Flags, rfOriented);
+    EXPECT_TRUE(Logged(MessageText(msgCropped)));
+    EXPECT_FALSE(Logged(Format(MessageText(msgRotatedFmt), {-1.2})));
+    ExpectOnTheGround(result, "M-34-37-А-а-1");
+    EXPECT_LT(lastCheck.Width, sourceWidth - 50);
+    const TPointsArray& f = lastCheck.Found;
+    EXPECT_NEAR((f[0].X + f[3].X) / 2, MmToPixels(CropLeft, 200), 1.5);
+    EXPECT_GT(std::fabs(f[0].X - f[3].X), 20.0) << "still tilted";
+}
+
+// Manual mode without the automatic search: the operator starts from
+// corners predicted from the sheet size, and his corners (a fake that
+// answers with the true frame) orient the sheet. A file he skips fails step
+// 6 only, which the summary does not name.
+TEST_F(EndToEndRun, ManualModeWithoutSearchStartsFromPredictedCorners) {
+    TessamorinMode = false;
+    SearchFrameOnHandsOrient = false;
+    const TScanSpec spec{.Nomenclature = "M-34-37-А-а-1", .Skew = 1.9};
+    const std::string a = Scan("M-34-37-А-а-1.bmp", spec);
+    const std::string b = Scan("M-34-37-А-а-2.bmp", {.Nomenclature = "M-34-37-А-а-2"});
+    const TPointsArray truth = TSyntheticScan(ScanOptions(spec)).TrueCorners();
+    std::vector<TPointsArray> offered;
+    std::vector<bool> frameFound;
+    HandsOrientHook() = [&](TRaster&, TPointsArray& corners, bool found) {
+        offered.push_back(corners);
+        frameFound.push_back(found);
+        if (offered.size() > 1) return false;  // the operator skips the second file
+        corners = truth;
+        return true;
+    };
+
+    RunImages({a, b});
+
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(frameFound, (std::vector<bool>{false, false}));
+    // The first corner FirstPntX/FirstPntY millimetres in, the others the
+    // sheet's side lengths on the paper (the sheet is drawn at 1:30 000, the
+    // prediction assumes its own scale, 1:10 000).
+    const TPointsArray& p = offered[0];
+    EXPECT_NEAR(p[0].X, MmToPixels(FirstPntX, 200), 0.05);  // the BMP holds 200 dpi in whole pixels per metre
+    EXPECT_NEAR(p[0].Y, MmToPixels(FirstPntY, 200), 0.05);
+    EXPECT_NEAR((p[1].X - p[0].X) / (truth[1].X - truth[0].X), 3.0, 0.05);
+    EXPECT_NEAR((p[2].Y - p[1].Y) / (truth[2].Y - truth[1].Y), 3.0, 0.05);
+    EXPECT_EQ(p[1].Y, p[0].Y);
+    EXPECT_EQ(p[2].Y, p[3].Y);
+
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].Flags, 0);
+    EXPECT_EQ(results[1].Flags, rfError);
+    ExpectOnTheGround(a, "M-34-37-А-а-1");
+    EXPECT_FALSE(TIniFile(ModelsIni).SectionExists("Image " + b));
+    const auto header = std::find(log.begin(), log.end(), "Произошли ошибки при:");
+    ASSERT_NE(header, log.end());
+    EXPECT_EQ(*(header + 2), Format(MessageText(65226), {"14:02:11"})) << "no step named";
+}
+
+// Manual mode with the search and image processing: the operator gets the
+// found corners; his answer orients, rotates and crops the sheet. A file he
+// skips is neither rotated nor oriented, though its frame was found.
+TEST_F(EndToEndRun, ManualModeWithSearchRotatesByTheOperatorsCorners) {
+    TessamorinMode = false;
+    ProcessImages = RotateImages = CropImages = ConvertImages = true;
+    ConvertFormat = 2;
+    SaveInOrigPlace = false;
+    const TScanSpec spec{.Nomenclature = "M-34-37-А-а-1", .Skew = -1.6};
+    const std::string a = Scan("M-34-37-А-а-1.jpg", spec);
+    const std::string b = Scan("M-34-37-А-а-2.tif", {.Nomenclature = "M-34-37-А-а-2", .Skew = 2.0});
+    const TPointsArray truth = TSyntheticScan(ScanOptions(spec)).TrueCorners();
+    std::vector<TPointsArray> offered;
+    std::vector<bool> frameFound;
+    HandsOrientHook() = [&](TRaster&, TPointsArray& corners, bool found) {
+        offered.push_back(corners);
+        frameFound.push_back(found);
+        if (offered.size() > 1) return false;
+        corners = truth;
+        return true;
+    };
+
+    RunImages({a, b});
+
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(frameFound, (std::vector<bool>{true, true}));
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(offered[0][i].X, truth[i].X, 1.0);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].Flags, rfOriented);
+    EXPECT_EQ(results[1].Flags, rfError);
+    EXPECT_TRUE(Logged(MessageText(msgRotating)));
+    EXPECT_TRUE(Logged(MessageText(msgCropping)));
+    ExpectOnTheGround(results[0].Path, "M-34-37-А-а-1");
+    // The skipped file is converted as it is: no rotation, no crop.
+    TRaster skipped;
+    skipped.LoadFromFile(results[1].Path);
+    EXPECT_EQ(skipped.Width(), TSyntheticScan(ScanOptions({.Nomenclature = "M-34-37-А-а-2", .Skew = 2.0})).Width());
+    TOrientation t;
+    TPointsArray points;
+    EXPECT_FALSE(ReadTiffOrientation(results[1].Path, t, points));
+}
