@@ -44,6 +44,7 @@ struct TScanSpec {
     double Skew = 1.4;  // degrees, clockwise on the image
     uint32_t Seed = 7;
     bool StateResolution = true;
+    bool Frame = true;  // false: a page without a sheet frame
 };
 
 inline TSyntheticScanOptions ScanOptions(const TScanSpec& spec) {
@@ -55,6 +56,7 @@ inline TSyntheticScanOptions ScanOptions(const TScanSpec& spec) {
     o.Seed = spec.Seed;
     o.ShiftX = 0.3;
     o.ShiftY = 0.6;
+    o.Frame = spec.Frame;
     return o;
 }
 
@@ -63,7 +65,7 @@ inline TSyntheticScanOptions ScanOptions(const TScanSpec& spec) {
 inline void WriteSheetScan(const std::string& path, const TScanSpec& spec = {}) {
     static std::map<std::string, QImage> rendered;
     const std::string key = spec.Nomenclature + "/" + std::to_string(spec.Scale) + "/" + std::to_string(spec.Dpi) +
-                            "/" + std::to_string(spec.Skew) + "/" + std::to_string(spec.Seed);
+                            "/" + std::to_string(spec.Skew) + "/" + std::to_string(spec.Seed) + (spec.Frame ? "" : "/no frame");
     auto it = rendered.find(key);
     if (it == rendered.end()) it = rendered.emplace(key, TSyntheticScan(ScanOptions(spec)).Render()).first;
     TScanFileOptions file;

@@ -1,6 +1,7 @@
 // The image steps one by one, and as the settings combine them.
 #include "batch/ImageState.h"
 #include "batch/ResultFiles.h"
+#include "batch/StepTable.h"
 #include "tests/batch/ImageRunSupport.h"
 
 #include <QImage>
@@ -86,5 +87,148 @@ TEST_F(ImageStepsTest, RotationMovesTheCornersWithThePixels) {
         EXPECT_NEAR(meanX, 0, 0.1) << what;
         EXPECT_NEAR(meanY, 0, 0.1) << what;
         extensions.ReleaseRun(run);
+    }
+}
+
+namespace {
+
+// One file through one run, per combination of settings: what each of the
+// steps 3 to 11 did ('+' succeeded, '-' failed, 's' ended as a skip, '.'
+// did not run), the steps the summary names, the file's result flags and
+// its lines of "Files.txt" (with SRC and OUT/ for the source and the
+// results directory).
+struct TCombination {
+    const char* name;
+    std::function<void()> settings;
+    std::string file;  // in the scans directory; "corrupt" content for .corrupt.tif
+    std::string steps;
+    std::vector<int> listed;  // steps named by the summary
+    int32_t flags;
+    std::vector<std::string> ops;
+    std::string logged;  // a line the run must have logged ("" for none)
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(ImageStepsTest, CombinationsOfSettings) {
+    const std::string sheet = "M-34-37-А-а-1";
+    const TCombination combinations[] = {
+        {"orientation only, BMP in place", [] {}, sheet + ".bmp", "+++...s.+", {}, 0, {}, ""},
+        {"orientation only, TIFF without the reserved area", [] {}, sheet + ".tif", "+++...s.-", {11}, rfError, {},
+         "Ошибка при записи данных ориентирования в Tiff: SRC"},
+        {"orientation, copied to the results", [] { SaveInOrigPlace = false; }, sheet + ".bmp", "+++...+.+", {}, 0,
+         {"(1) SRC скопирован в\r    OUT/" + sheet + ".bmp"}, "Копирование файла..."},
+        {"orientation, moved and renamed with a prefix",
+         [] {
+             SaveInOrigPlace = false;
+             DeleteSourceFiles = RenameImages = true;
+             RenameMode = 1;
+             Prefix = "_r";
+         },
+         sheet + ".jpg", "+++...+.+", {}, 0, {"(1) SRC перемещен в\r    OUT/" + sheet + "_r.jpg"}, "Перемещение файла..."},
+        {"rotation, crop and conversion to JPEG",
+         [] {
+             SaveInOrigPlace = false;
+             ProcessImages = RotateImages = CropImages = ConvertImages = true;
+             ConvertFormat = 1;
+         },
+         sheet + ".tif", "+++.++.++", {}, 0, {"(1) SRC скопирован в\r    OUT/" + sheet + ".jpg"}, "Файл записан"},
+        {"crop without orientation",
+         [] {
+             OrientRasters = false;
+             SaveInOrigPlace = false;
+             ProcessImages = CropImages = true;
+         },
+         sheet + ".bmp", "+++..+.+.", {}, 0, {"(1) SRC скопирован в\r    OUT/" + sheet + ".bmp"},
+         "Края изображения были обрезаны"},
+        // Renaming reads the nomenclature: a name without one fails step 0
+        // and keeps its name.
+        {"conversion and renaming, name without a nomenclature",
+         [] {
+             OrientRasters = false;
+             SaveInOrigPlace = false;
+             ProcessImages = ConvertImages = true;
+             RenameImages = true;
+             RenameMode = 0;
+             ConvertFormat = 2;
+         },
+         "scan_017.bmp", "+......+.", {0}, rfError, {"(1) SRC скопирован в\r    OUT/scan_017.tif"}, ""},
+        {"orientation, name without a nomenclature", [] {}, "scan_017.bmp", ".........", {0}, rfError, {}, ""},
+        {"residuals above the limit", [] { MaxFrameError = 0; }, sheet + ".bmp", "++-......", {5}, rfError, {}, ""},
+        {"page without a frame", [] {}, sheet + ".noframe.bmp", "++-......", {5}, rfError, {},
+         "Рамка карты не найдена"},
+        {"corrupt scan", [] {}, sheet + ".corrupt.tif", "-........", {3}, rfError, {}, "Ошибка загрузки растра"},
+        {"manual mode without the window",
+         [] {
+             TessamorinMode = false;
+             SearchFrameOnHandsOrient = false;
+         },
+         sheet + ".bmp", "+..-..s..", {}, rfError, {}, "Ошибка при ручном ориентировании"},
+        {"found corners marked, saved in place", [] { MarkFoundCorners = true; }, sheet + ".bmp", "+++....++", {}, 0,
+         {"(1) SRC скопирован в\r    SRC"}, "Найденные углы рамки обозначены"},
+    };
+    const std::string out = dir.Path() + "Out";
+    int row = 0;
+    for (const TCombination& c : combinations) {
+        SCOPED_TRACE(c.name);
+        ResetSettingsToDefaults();
+        CalcFrameCoords = false;
+        ModelsIni = dir.Path() + "Models.ini";
+        SaveResultsDir = out;
+        c.settings();
+        const std::string rowDir = scans + std::to_string(++row) + "/";
+        std::filesystem::create_directories(rowDir);
+        std::string name = c.file;
+        const TScanSpec spec{.Nomenclature = sheet, .Dpi = 150, .Frame = name.find(".noframe") == std::string::npos};
+        const std::string source = rowDir + Replace(Replace(name, ".noframe", ""), ".corrupt", "");
+        if (name.find(".corrupt") != std::string::npos)
+            dir.Write(source.substr(dir.Path().size()), "II*\0garbage, not a TIFF");
+        else
+            WriteSheetScan(source, spec);
+
+        std::string steps(9, '.');
+        TBatchExtensions ext;
+        InstallImageSteps(ext);
+        for (int s = stepLoad; s <= stepOrientData; ++s) {
+            TStepBody body = ext.StepBodies[s];
+            ext.StepBodies[s] = [body, s, &steps](TBatchRun& run) {
+                const TStepEnd end = body(run);
+                steps[s - stepLoad] = end == TStepEnd::Skipped ? 's' : run.Steps[s].Succeeded ? '+' : '-';
+                return end;
+            };
+        }
+        std::vector<TWorkEntry> handedOver;
+        ext.HandOver = [&](TBatchRun& run) { handedOver = run.WorkList; };
+        log.clear();
+        fileOps.clear();
+        Run({source}, ext);
+
+        EXPECT_EQ(steps, c.steps);
+        ASSERT_EQ(handedOver.size(), 1u);
+        EXPECT_EQ(handedOver[0].Flags, c.flags);
+        std::vector<std::string> ops;
+        for (const std::string& op : fileOps) ops.push_back(Replace(Replace(op, source, "SRC"), out, "OUT"));
+        EXPECT_EQ(ops, c.ops);
+        if (!c.logged.empty()) EXPECT_TRUE(Logged(Replace(c.logged, "SRC", source))) << c.logged;
+        // The summary: each named step, then the file under it.
+        std::vector<std::string> summary;
+        auto header = std::find(log.begin(), log.end(), "Произошли ошибки при:");
+        if (!c.listed.empty() || c.flags & rfError) ASSERT_NE(header, log.end());
+        for (int s : c.listed) {
+            summary.push_back(StepName(s));
+            summary.push_back(" (1) " + source);
+            summary.push_back("");
+        }
+        if (header != log.end()) {
+            const auto end = std::find_if(header, log.end(),
+                                          [](const std::string& l) { return l.rfind("Обработка закончена", 0) == 0; });
+            EXPECT_EQ(std::vector<std::string>(header + 2, end), summary);
+        }
     }
 }
