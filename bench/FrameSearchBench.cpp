@@ -1,6 +1,7 @@
 // The frame search on a generated 300 dpi 1:100 000 sheet (about 5000 x 5500
 // pixels, 24-bit BMP) read block by block, against one full read of the same
-// image through the block cache, and the search's peak memory.
+// image through the block cache (every pixel through GetGray, and band by
+// band through CopyRectTo), the search's peak memory and its corner error.
 //
 // The scan is generated once into the temporary directory, in a child
 // process, so that its rendering does not count in this process's peak.
@@ -21,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +33,14 @@ namespace {
 
 constexpr double kDpi = 300;
 
+// The sheet of the benchmark: M-34-37 at 1:100 000.
+TSyntheticScanOptions SheetOptions() {
+    TSyntheticScanOptions o;
+    o.Dpi = kDpi;
+    o.SkewDegrees = 0.8;
+    return o;
+}
+
 const std::string& ScanFile() {
     static const std::string file = [] {
         const auto dir = std::filesystem::temp_directory_path() / "tessamorin-bench";
@@ -39,9 +49,7 @@ const std::string& ScanFile() {
         if (!std::filesystem::exists(name)) {
             const pid_t child = fork();
             if (child == 0) {
-                TSyntheticScanOptions o;  // M-34-37, 1:100 000
-                o.Dpi = kDpi;
-                o.SkewDegrees = 0.8;
+                const TSyntheticScanOptions o = SheetOptions();
                 TScanFileOptions f;
                 f.Dpi = kDpi;
                 const std::string part = (dir / "part-M-34-37-300dpi.bmp").string();
@@ -98,8 +106,31 @@ void BM_FindFrame(benchmark::State& state) {
         FindFrame(image, HistogramThreshold(counts), corners, result);
         if (result.Code != 0) state.SkipWithError("frame not found");
         peak = std::max(peak, PeakMegabytes());
+        const TPointsArray truth = TSyntheticScan(SheetOptions()).TrueCorners();
+        double worst = 0;
+        for (int i = 0; i < 4 && result.Code == 0; ++i)
+            worst = std::max(worst, std::hypot(corners[i].X - truth[i].X, corners[i].Y - truth[i].Y));
+        state.counters["corner_error_px"] = worst;
     }
     state.counters["peak_MB"] = peak;
+}
+
+// The same full read band by band through CopyRectTo (each block read once,
+// no per-pixel calls): the cheapest way through the block cache.
+void BM_FullBandRead(benchmark::State& state) {
+    int64_t sum = 0;
+    for (auto _ : state) {
+        TRaster raster;
+        raster.LoadFromFile(ScanFile());
+        TDIB band;
+        for (int32_t top = 0; top < raster.Height(); top += raster.RowsPerBlock()) {
+            const int32_t rows = std::min(raster.RowsPerBlock(), raster.Height() - top);
+            band.SetSize(raster.Width(), rows, 24);
+            raster.CopyRectTo(TRect{0, top, raster.Width() - 1, top + rows - 1}, band);
+            sum += band.PBits()[0];
+        }
+    }
+    benchmark::DoNotOptimize(sum);
 }
 
 // The parts: opening and the sparse histogram; the search alone (coarse and
@@ -142,5 +173,6 @@ void BM_SearchOnly(benchmark::State& state) {
 BENCHMARK(BM_OpenAndHistogram)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SearchOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FullBlockRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FullBandRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FindFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_MAIN();
