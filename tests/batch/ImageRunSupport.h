@@ -110,6 +110,8 @@ inline TFrameCheck CheckOrientedResult(const std::string& path, const TOrientati
     TFrameCheck check;
     TRaster raster;
     raster.LoadFromFile(path);
+    // As the run does for an image that states no resolution.
+    if (raster.XResolution() == 0) raster.SetResolution(std::max(10.0f, DefaultResolution));
     THistogram counts{};
     raster.GetHistogram(counts, true);
     TRasterGrayImage image(raster);

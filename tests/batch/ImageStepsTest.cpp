@@ -2,6 +2,9 @@
 #include "batch/ImageState.h"
 #include "batch/ResultFiles.h"
 #include "batch/StepTable.h"
+#include "core/Format.h"
+#include "core/Helpers.h"
+#include "core/MessageTable.h"
 #include "tests/batch/ImageRunSupport.h"
 
 #include <QImage>
@@ -159,6 +162,14 @@ TEST_F(ImageStepsTest, CombinationsOfSettings) {
              ConvertFormat = 2;
          },
          "scan_017.bmp", "+......+.", {0}, rfError, {"(1) SRC скопирован в\r    OUT/scan_017.tif"}, ""},
+        {"conversion to a format that does not exist",
+         [] {
+             OrientRasters = false;
+             SaveInOrigPlace = false;
+             ProcessImages = ConvertImages = true;
+             ConvertFormat = 3;
+         },
+         sheet + ".bmp", "+......-.", {10}, rfError, {}, "Ошибка при сохранении файла: OUT/" + sheet},
         {"orientation, name without a nomenclature", [] {}, "scan_017.bmp", ".........", {0}, rfError, {}, ""},
         {"residuals above the limit", [] { MaxFrameError = 0; }, sheet + ".bmp", "++-......", {5}, rfError, {}, ""},
         {"page without a frame", [] {}, sheet + ".noframe.bmp", "++-......", {5}, rfError, {},
@@ -215,7 +226,7 @@ TEST_F(ImageStepsTest, CombinationsOfSettings) {
         std::vector<std::string> ops;
         for (const std::string& op : fileOps) ops.push_back(Replace(Replace(op, source, "SRC"), out, "OUT"));
         EXPECT_EQ(ops, c.ops);
-        if (!c.logged.empty()) EXPECT_TRUE(Logged(Replace(c.logged, "SRC", source))) << c.logged;
+        if (!c.logged.empty()) EXPECT_TRUE(Logged(Replace(Replace(c.logged, "SRC", source), "OUT", out))) << c.logged;
         // The summary: each named step, then the file under it.
         std::vector<std::string> summary;
         auto header = std::find(log.begin(), log.end(), "Произошли ошибки при:");
@@ -231,4 +242,65 @@ TEST_F(ImageStepsTest, CombinationsOfSettings) {
             EXPECT_EQ(std::vector<std::string>(header + 2, end), summary);
         }
     }
+}
+
+namespace {
+
+// The first entry of the luminance quantization table of a JPEG file: 8 at
+// quality 75, 255 and more at the lowest qualities.
+int JpegFirstQuantizer(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const size_t dqt = bytes.find("\xFF\xDB");
+    if (dqt == std::string::npos || dqt + 6 > bytes.size()) return -1;
+    const bool wide = (static_cast<uint8_t>(bytes[dqt + 4]) >> 4) != 0;
+    return wide ? (static_cast<uint8_t>(bytes[dqt + 5]) << 8 | static_cast<uint8_t>(bytes[dqt + 6]))
+                : static_cast<uint8_t>(bytes[dqt + 5]);
+}
+
+}  // namespace
+
+// A JPEG scan rotated and saved as a JPEG again states no quality of its
+// own: it is saved at JpegQuality, not at the lowest quality there is.
+TEST_F(ImageStepsTest, JpegSavedAsJpegKeepsAUsableQuality) {
+    ProcessImages = RotateImages = true;
+    SaveInOrigPlace = false;
+    JpegQuality = 75;
+    const std::string a = Scan("M-34-37-А-а-1.jpg", {.Dpi = 150, .Skew = 1.5});
+
+    RunImages({a});
+
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].Path, dir.Path() + "Out/M-34-37-А-а-1.jpg");
+    EXPECT_EQ(JpegFirstQuantizer(results[0].Path), 8);
+}
+
+// Manual orientation without the automatic search on an image that states
+// no resolution: the default resolution gives the prediction and the fit a
+// scale, as it does for the search.
+TEST_F(ImageStepsTest, ManualOrientationWithoutResolutionUsesTheDefault) {
+    TessamorinMode = false;
+    SearchFrameOnHandsOrient = false;
+    DefaultResolution = 150;
+    const TScanSpec spec{.Dpi = 150, .Skew = 0.9, .StateResolution = false};
+    const std::string a = Scan("M-34-37-А-а-1.bmp", spec);
+    const TPointsArray truth = TSyntheticScan(ScanOptions(spec)).TrueCorners();
+    TPointsArray offered;
+    HandsOrientHook() = [&](TRaster&, TPointsArray& corners, bool) {
+        offered = corners;
+        corners = truth;
+        return true;
+    };
+
+    RunImages({a});
+
+    EXPECT_TRUE(Logged(MessageText(65228)));
+    EXPECT_TRUE(Logged(Format(MessageText(65229), {150.0})));
+    ASSERT_EQ(offered.size(), 4u);
+    EXPECT_NEAR(offered[0].X, MmToPixels(FirstPntX, 150), 1e-9);
+    TOrientation t;
+    ASSERT_TRUE(StoredOrientation(a, ModelsIni, t));
+    const TFrameCheck check = CheckOrientedResult(a, t, GroundCornersOf(spec.Nomenclature));
+    ASSERT_TRUE(check.FrameFound);
+    EXPECT_LE(check.WorstMetres, 2 * check.GroundPixel);
 }
