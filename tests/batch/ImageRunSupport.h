@@ -76,11 +76,9 @@ inline void WriteSheetScan(const std::string& path, const TScanSpec& spec = {}) 
     WriteScanFile(it->second, path, file);
 }
 
-// The orientation stored for a result: the TIFF block, or the models ini
-// section "Image " + path. False when there is none.
-inline bool StoredOrientation(const std::string& path, const std::string& modelsIni, TOrientation& t) {
-    TPointsArray points;
-    if (GetRasterFileType(path) == ftTiff && ReadTiffOrientation(path, t, points)) return true;
+// The orientation of the models ini section "Image " + path. False when
+// there is none.
+inline bool IniOrientation(const std::string& modelsIni, const std::string& path, TOrientation& t) {
     TIniFile ini(modelsIni);
     const std::string section = "Image " + path;
     if (!ini.SectionExists(section)) return false;
@@ -92,6 +90,14 @@ inline bool StoredOrientation(const std::string& path, const std::string& models
         if (ec != std::errc() || end != text.data() + text.size()) return false;
     }
     return true;
+}
+
+// The orientation stored for a result: its TIFF block, else its models ini
+// section. False when there is none.
+inline bool StoredOrientation(const std::string& path, const std::string& modelsIni, TOrientation& t) {
+    TPointsArray points;
+    if (GetRasterFileType(path) == ftTiff && ReadTiffOrientation(path, t, points)) return true;
+    return IniOrientation(modelsIni, path, t);
 }
 
 // How far the frame found again in a result lands from the ground corners,

@@ -304,3 +304,36 @@ TEST_F(ImageStepsTest, ManualOrientationWithoutResolutionUsesTheDefault) {
     ASSERT_TRUE(check.FrameFound);
     EXPECT_LE(check.WorstMetres, 2 * check.GroundPixel);
 }
+
+// A scan that carries an orientation block, held in memory, cropped and
+// saved as TIFF while the orientation goes to the models ini: the block the
+// saved TIFF carries is the refitted one, the same as the ini's, never the
+// one from before the crop.
+TEST_F(ImageStepsTest, SavedTiffCarriesTheOrientationOfTheCroppedImage) {
+    ProcessImages = CropImages = true;
+    RasterFullInMemory = true;  // the raster keeps its orientation through the crop
+    SaveResultMode = 1;
+    SaveInOrigPlace = false;
+    const std::string plain = Scan("plain.tif", {.Dpi = 150, .Skew = -0.8});
+    const std::string source = scans + "M-34-37-А-а-1.tif";
+    {
+        TRaster raster;
+        raster.LoadFromFile(plain);
+        raster.SaveToFile(source, ftTiff, (1u << 16) | 90);
+    }
+    const TOrientation stale{1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(WriteTiffOrientation(source, stale, GroundCornersOf("M-34-37-А-а-1"), true, true));
+
+    RunImages({source});
+
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_EQ(results[0].Flags, 0);
+    TOrientation inBlock, inIni;
+    TPointsArray points;
+    ASSERT_TRUE(ReadTiffOrientation(results[0].Path, inBlock, points));
+    ASSERT_TRUE(IniOrientation(ModelsIni, results[0].Path, inIni));
+    EXPECT_NE(inBlock, stale);
+    const double values[2][6] = {{inBlock.X0, inBlock.Y0, inBlock.A11, inBlock.A12, inBlock.A21, inBlock.A22},
+                                 {inIni.X0, inIni.Y0, inIni.A11, inIni.A12, inIni.A21, inIni.A22}};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(values[0][i], values[1][i], 1e-9 * std::fabs(values[1][i]) + 1e-12) << i;
+}
