@@ -88,9 +88,8 @@ public:
             if (c.Votes > 0) {
                 const int64_t gx = dx - c.X, gy = -dy - c.Y;
                 if (gx * gx + gy * gy > maxGap2) continue;
-                if (c.Votes == UINT16_MAX) continue;
             }
-            ++c.Votes;
+            if (c.Votes < UINT16_MAX) ++c.Votes;
             c.X = static_cast<int16_t>(dx);
             c.Y = static_cast<int16_t>(-dy);
         }
