@@ -1,16 +1,10 @@
 #include "batch/ImageSteps.h"
 
-#include "batch/HandsOrientSeam.h"
 #include "batch/ImageState.h"
 #include "core/Exception.h"
 #include "core/Settings.h"
 
 #include <memory>
-
-THandsOrientFunc& HandsOrientHook() {
-    static THandsOrientFunc hook;
-    return hook;
-}
 
 void TImageState::StartFile() {
     Threshold = 0;

@@ -1,0 +1,6 @@
+#include "batch/HandsOrientSeam.h"
+
+THandsOrientFunc& HandsOrientHook() {
+    static THandsOrientFunc hook;
+    return hook;
+}
