@@ -123,9 +123,10 @@ TStepEnd RunSaveStep(TBatchRun& run) {
     const std::string& source = SourcePath(run);
     std::string dest;
     try {
-        if (MarkFoundCorners && run.Steps[stepFrameSearch].Succeeded) MarkCorners(run, state);
         const uint8_t fileType = SaveFileType(raster);
         dest = SaveDestination(run.DestDir, source, NewName(run), fileType);
+        if (MarkFoundCorners && run.Steps[stepFrameSearch].Succeeded) MarkCorners(run, state);
+        // A type outside BMP, JPEG and TIFF would write nothing at all.
         if (fileType < ftBmp || fileType > ftTiff) throw Exception(dest);
         ForceDirectories(run.DestDir);
         ChooseFreeName(run, state, dest);
