@@ -5,12 +5,15 @@
 #include "core/MessageTable.h"
 #include "core/SettingsFile.h"
 #include "core/FileUtils.h"
+#include "batch/BatchExtensions.h"
+#include "batch/ImageSteps.h"
 #include "platform/Locale.h"
 
 #include <iostream>
 
 int main() {
     LoadLocaleFromSystem();
+    InstallImageSteps(BatchExtensions());
     LoadSettings(nullptr);
     std::cout << Format(MessageText(msgWindowNotBuilt), {AppFilePath(kSettingsFileName)}) << std::endl;
     return 0;

@@ -226,11 +226,15 @@ TEST_F(ImageStepsTest, CombinationsOfSettings) {
         std::vector<std::string> ops;
         for (const std::string& op : fileOps) ops.push_back(Replace(Replace(op, source, "SRC"), out, "OUT"));
         EXPECT_EQ(ops, c.ops);
-        if (!c.logged.empty()) EXPECT_TRUE(Logged(Replace(Replace(c.logged, "SRC", source), "OUT", out))) << c.logged;
+        if (!c.logged.empty()) {
+            EXPECT_TRUE(Logged(Replace(Replace(c.logged, "SRC", source), "OUT", out))) << c.logged;
+        }
         // The summary: each named step, then the file under it.
         std::vector<std::string> summary;
         auto header = std::find(log.begin(), log.end(), "Произошли ошибки при:");
-        if (!c.listed.empty() || c.flags & rfError) ASSERT_NE(header, log.end());
+        if (!c.listed.empty() || c.flags & rfError) {
+            ASSERT_NE(header, log.end());
+        }
         for (int s : c.listed) {
             summary.push_back(StepName(s));
             summary.push_back(" (1) " + source);
