@@ -10,6 +10,8 @@
 #include <spawn.h>
 #include <tiffio.h>
 
+#include "bench/BmpHeader.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,22 +45,7 @@ inline void WriteBmp(const std::string& fileName) {
     std::FILE* f = std::fopen(fileName.c_str(), "wb");
     if (!f) std::abort();
     const int64_t stride = (int64_t{kWidth} * 3 + 3) / 4 * 4;
-    const uint32_t imageSize = static_cast<uint32_t>(stride * kHeight);
-    uint8_t head[54] = {'B', 'M'};
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) head[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    put32(2, imageSize + 54);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, kWidth);
-    put32(22, kHeight);
-    head[26] = 1;
-    head[28] = 24;
-    put32(34, imageSize);
-    put32(38, 11814);
-    put32(42, 11814);
-    std::fwrite(head, 1, sizeof head, f);
+    WriteBmp24Header(f, kWidth, kHeight, 11814);
     std::vector<uint8_t> row(static_cast<size_t>(stride), 0);
     for (int32_t y = kHeight - 1; y >= 0; --y) {
         for (int32_t x = 0; x < kWidth; ++x) {

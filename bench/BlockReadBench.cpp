@@ -9,6 +9,7 @@
 // memory (maxrss_MB). The peak is process-wide, so run one benchmark per
 // process to see each one's own:
 //   BlockReadBench --benchmark_filter=BM_BlockReadBands
+#include "bench/BmpHeader.h"
 #include "platform/FileSystem.h"
 #include "raster/Raster.h"
 
@@ -36,22 +37,7 @@ uint8_t ByteAt(int64_t i, int32_t row) { return static_cast<uint8_t>(i * 7 + row
 void GenerateImage(const std::string& fileName) {
     std::FILE* f = std::fopen(fileName.c_str(), "wb");
     if (!f) std::abort();
-    const uint32_t imageSize = static_cast<uint32_t>(kStride * kSide);
-    uint8_t head[54] = {'B', 'M'};
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) head[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    put32(2, imageSize + 54);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, kSide);
-    put32(22, kSide);
-    head[26] = 1;
-    head[28] = 24;
-    put32(34, imageSize);
-    put32(38, 11811);
-    put32(42, 11811);
-    std::fwrite(head, 1, sizeof head, f);
+    bench::WriteBmp24Header(f, kSide, kSide, 11811);
     std::vector<uint8_t> row(kStride);
     for (int32_t r = 0; r < kSide; ++r) {
         for (int64_t i = 0; i < kStride; ++i) {

@@ -60,7 +60,7 @@ inline TSyntheticScanOptions ScanOptions(const TScanSpec& spec) {
     return o;
 }
 
-// Renders the scan once per spec and writes it by the extension of Path
+// Renders the scan once per description and writes it by the extension of Path
 // (24-bit BMP, JPEG at quality 95, or a tiled uncompressed TIFF).
 inline void WriteSheetScan(const std::string& path, const TScanSpec& spec = {}) {
     static std::map<std::string, QImage> rendered;
