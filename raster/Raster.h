@@ -159,6 +159,13 @@ public:
     void SetPixel(int32_t x, int32_t y, TColor color);
     // (red + green + blue) div 3; for 8 bits and fewer the index div 3.
     int32_t GetGray(int32_t x, int32_t y);
+    // GetGray of Count pixels of row Y: columns X0, X0 + Step, ... (Step at
+    // least 1), into Gray. Reads what the cache holds; a row of a BMP held
+    // in blocks whose band is not cached is read straight from the file,
+    // without loading the band (the cache stays as it was). Pixels outside
+    // the image give 0. Raises as GetBlock when the file cannot be read.
+    // (RasterGrayRows.cpp)
+    void GetGrayRow(int32_t y, int32_t x0, int32_t step, int32_t count, uint8_t* gray);
 
     // ---- Work copy and BMP output ------------------------------------------
     // Copies the image into a new work copy and reopens it read-write. Does

@@ -1,8 +1,11 @@
 // Grey histograms: counts of GetGray values over the whole image (the batch
 // run's binarisation threshold) or over a rectangle (the frame search).
+// Rows are read whole through GetGrayRow: a sparse histogram of a BMP held
+// in blocks reads only the rows it counts, straight from the file.
 #include "raster/Raster.h"
 
 #include <algorithm>
+#include <vector>
 
 void TRaster::GetHistogram(THistogram& counts, bool sparse) {
     counts.fill(0);
@@ -11,8 +14,12 @@ void TRaster::GetHistogram(THistogram& counts, bool sparse) {
     const int32_t p = sparse ? 4 : 1;
     const int32_t t = sparse ? 2 : 1;
     if (fileType_ == ftBmp) {
-        for (int32_t y = 0; y < height_; y += p)
-            for (int32_t x = 0; x < width_; x += p) ++counts[GetGray(x, y)];
+        std::vector<uint8_t> gray(static_cast<size_t>((width_ + p - 1) / p));
+        const auto n = static_cast<int32_t>(gray.size());
+        for (int32_t y = 0; y < height_; y += p) {
+            GetGrayRow(y, 0, p, n, gray.data());
+            for (uint8_t g : gray) ++counts[g];
+        }
     } else if (fileType_ == ftTiff && tiled_) {
         // Only whole tiles count: partial tiles at the right and bottom edges
         // are not visited.
@@ -26,8 +33,11 @@ void TRaster::GetHistogram(THistogram& counts, bool sparse) {
             }
     } else {
         // Images held whole (JPEG, stripped TIFF) or none: every pixel.
-        for (int32_t y = 0; y < height_; ++y)
-            for (int32_t x = 0; x < width_; ++x) ++counts[GetGray(x, y)];
+        std::vector<uint8_t> gray(static_cast<size_t>(width_));
+        for (int32_t y = 0; y < height_; ++y) {
+            GetGrayRow(y, 0, 1, width_, gray.data());
+            for (uint8_t g : gray) ++counts[g];
+        }
     }
 }
 
@@ -35,6 +45,11 @@ void TRaster::GetHistogramRect(THistogram& counts, const TRect& r) {
     counts.fill(0);
     const int32_t left = std::max(r.Left, 0), top = std::max(r.Top, 0);
     const int32_t right = std::min(r.Right, width_ - 1), bottom = std::min(r.Bottom, height_ - 1);
-    for (int32_t y = top; y <= bottom; ++y)
-        for (int32_t x = left; x <= right; ++x) ++counts[GetGray(x, y)];
+    if (left > right) return;
+    std::vector<uint8_t> gray(static_cast<size_t>(right - left + 1));
+    const auto n = static_cast<int32_t>(gray.size());
+    for (int32_t y = top; y <= bottom; ++y) {
+        GetGrayRow(y, left, 1, n, gray.data());
+        for (uint8_t g : gray) ++counts[g];
+    }
 }
