@@ -6,8 +6,11 @@
 #include "core/FileUtils.h"
 #include "core/Helpers.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -15,8 +18,8 @@ namespace {
 constexpr int kAngleColumns = 721;  // 0..180 degrees in quarter degrees; 180 itself is never voted
 constexpr int kAngleSteps = 720;
 constexpr float kAngleResolution = 0.25f;
-// A strip whose accumulator would exceed this many cells is not searched
-// (about 100 MB; a 2000 dpi strip needs a third of it).
+// A strip whose accumulator would exceed this many cells (16 MB of votes)
+// is not searched; a 2000 dpi strip needs a third of it.
 constexpr int64_t kMaxAccumulatorCells = int64_t{8} * 1024 * 1024;
 
 // Rounds half to even under the default rounding mode, for |v| < 2^51,
@@ -26,20 +29,26 @@ inline int32_t RoundHalfEven(double v) {
     return static_cast<int32_t>((v + kShift) - kShift);
 }
 
-// One cell: its votes and its last voter, relative to the strip's top-left
-// (kept small: a vote touches one cell, and the whole accumulator is
-// cleared and scanned on every pass).
-struct THoughCell {
-    uint16_t Votes = 0;
-    int16_t X = -1;  // (-1, -1) while no pixel voted
-    int16_t Y = -1;
+// The dark pixels of one pass in the order they are visited, relative to
+// the strip's top-left pixel: Dx, Dy as the line's frame has them (Dy
+// pointing up) for the rho of each angle, X, Y as raster offsets for the
+// gap between voters.
+struct TVoters {
+    std::vector<double> Dx, Dy;
+    std::vector<int32_t> X, Y;
+    void Clear() { Dx.clear(), Dy.clear(), X.clear(), Y.clear(); }
+    void Add(int32_t x, int32_t y) {
+        Dx.push_back(x), Dy.push_back(-y), X.push_back(x), Y.push_back(y);
+    }
+    size_t Size() const { return X.size(); }
 };
 
 // The accumulator of one strip: NRho rows (Rho = row - RhoOffset, one pixel
-// apart) by 721 angle columns.
+// apart) by 721 angle columns. A cell holds its votes and, while voting,
+// its last voter.
 class THoughAccumulator {
 public:
-    THoughAccumulator(const TRect& strip, int32_t maxGap) : strip_(strip), maxGap_(maxGap) {
+    THoughAccumulator(const TRect& strip, int32_t maxGap) : maxGap2_(int64_t{maxGap} * maxGap) {
         const double w = static_cast<double>(strip.Right) - strip.Left;
         const double h = static_cast<double>(strip.Bottom) - strip.Top;
         nRho_ = static_cast<int32_t>(std::trunc(std::sqrt(w * w + h * h) * 2.0)) + 1;
@@ -52,7 +61,8 @@ public:
     }
 
     // Strips wider or higher than this are not searched (voters are kept as
-    // 16-bit offsets), nor are those whose accumulator exceeds the cap.
+    // 16-bit offsets while voting), nor are those whose accumulator exceeds
+    // the cap.
     static bool Fits(const TRect& strip) {
         const double w = static_cast<double>(strip.Right) - strip.Left;
         const double h = static_cast<double>(strip.Bottom) - strip.Top;
@@ -60,60 +70,130 @@ public:
         return (static_cast<int64_t>(std::sqrt(w * w + h * h) * 2.0) + 1) * kAngleColumns <= kMaxAccumulatorCells;
     }
 
-    void Clear() {
-        cells_.assign(static_cast<size_t>(nRho_) * kAngleColumns, THoughCell{});
-        count_ = 0;
+    // HoughVote of every voter of a pass, on a cleared accumulator: a voter
+    // votes for every angle; a cell whose last voter lies farther than
+    // MaxGap does not take the vote.
+    //
+    // Only the largest votes matter afterwards (MaxVotes and the cells with
+    // at least MaxVotes - 1), so not every angle is voted on: a cell gets at
+    // most one vote from each voter whose rho falls on its row, so the most
+    // voters sharing a row of an angle bound every vote count of that angle.
+    // Angles are voted on in the order of their bounds, largest first,
+    // until the next bound is below the largest count found less one; the
+    // angles left out cannot hold a peak cell nor the largest count. The
+    // cells of an angle only ever get votes from that angle, so each angle
+    // is voted on by itself, its voters in the pass's order, exactly as if
+    // each pixel voted for all angles in turn.
+    void Vote(const TVoters& voters) {
+        count_ = static_cast<int64_t>(voters.Size());
+        voted_.clear();
+        maxVotes_ = 0;
+        rows_.resize(voters.Size());
+        std::array<int32_t, kAngleSteps> bound{};
+        std::array<int, kAngleSteps> order{};
+        for (int ai = 0; ai < kAngleSteps; ++ai) {
+            RowsAtAngle(voters, ai);
+            bound[static_cast<size_t>(ai)] = MostVotersInARow();
+            order[static_cast<size_t>(ai)] = ai;
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return bound[static_cast<size_t>(a)] > bound[static_cast<size_t>(b)]; });
+        votes_.resize(static_cast<size_t>(nRho_) * kAngleSteps);
+        for (int ai : order) {
+            if (bound[static_cast<size_t>(ai)] < maxVotes_ - 1) break;
+            RowsAtAngle(voters, ai);
+            VoteAtAngle(voters, ai);
+            voted_.push_back(ai);
+        }
     }
 
-    // HoughVote: a dark pixel votes for every angle; a cell whose last voter
-    // lies farther than MaxGap does not take the vote.
-    void Vote(int32_t x, int32_t y) {
-        ++count_;
-        const int32_t dx = x - strip_.Left;
-        const int32_t dy = -(y - strip_.Top);
-        const int64_t maxGap2 = int64_t{maxGap_} * maxGap_;
-        THoughCell* const cells = cells_.data();
-        // First the cell of every angle, then the votes: the second loop
-        // can have the cells it needs next already on their way from memory.
-        int32_t index[kAngleSteps];
-        for (int ai = 0; ai < kAngleSteps; ++ai) {
-            const auto rho = static_cast<float>(dx * cos_[ai] + dy * sin_[ai]);
-            const int32_t ri = RoundHalfEven(static_cast<double>(rho) + rhoOffset_);
-            index[ai] = static_cast<uint32_t>(ri) < static_cast<uint32_t>(nRho_) ? ri * kAngleColumns + ai : -1;
+    int32_t MaxVotes() const { return maxVotes_; }
+    // The cells with at least T votes (T > 0) as (row, angle column),
+    // ordered by row, then column.
+    std::vector<std::pair<int32_t, int>> CellsWithVotes(int32_t t) const {
+        std::vector<std::pair<int32_t, int>> cells;
+        for (int ai : voted_) {
+            const uint16_t* column = Column(ai);
+            for (int32_t ri = 0; ri < nRho_; ++ri)
+                if (column[ri] >= t) cells.push_back({ri, ai});
         }
-        for (int ai = 0; ai < kAngleSteps; ++ai) {
-            if (ai + 8 < kAngleSteps && index[ai + 8] >= 0) __builtin_prefetch(cells + index[ai + 8], 1);
-            if (index[ai] < 0) continue;
-            THoughCell& c = cells[index[ai]];
-            if (c.Votes > 0) {
-                const int64_t gx = dx - c.X, gy = -dy - c.Y;
-                if (gx * gx + gy * gy > maxGap2) continue;
-            }
-            if (c.Votes < UINT16_MAX) ++c.Votes;
-            c.X = static_cast<int16_t>(dx);
-            c.Y = static_cast<int16_t>(-dy);
-        }
+        std::sort(cells.begin(), cells.end());
+        return cells;
     }
-
-    int32_t Votes(int32_t ri, int ai) const { return cells_[static_cast<size_t>(ri) * kAngleColumns + ai].Votes; }
-    int32_t MaxVotes() const {
-        uint16_t m = 0;
-        for (const THoughCell& c : cells_) m = std::max(m, c.Votes);
-        return m;
-    }
-    int32_t RhoRows() const { return nRho_; }
     int32_t RhoOffset() const { return rhoOffset_; }
     int64_t Count() const { return count_; }
 
 private:
-    TRect strip_;
-    int32_t maxGap_;
+    size_t ColumnStart(int ai) const { return static_cast<size_t>(ai) * static_cast<size_t>(nRho_); }
+    const uint16_t* Column(int ai) const { return votes_.data() + ColumnStart(ai); }
+    uint16_t* Column(int ai) { return votes_.data() + ColumnStart(ai); }
+
+    // The cell row of each voter at angle column Ai into rows_:
+    // Round(rho + RhoOffset), rho = Dx cos + Dy sin as a Single.
+    void RowsAtAngle(const TVoters& voters, int ai) {
+        const double c = cos_[ai], s = sin_[ai], offset = rhoOffset_;
+        const double* dx = voters.Dx.data();
+        const double* dy = voters.Dy.data();
+        int32_t* rows = rows_.data();
+        for (size_t k = 0; k < voters.Size(); ++k) {
+            const auto rho = static_cast<float>(dx[k] * c + dy[k] * s);
+            rows[k] = RoundHalfEven(static_cast<double>(rho) + offset);
+        }
+    }
+
+    // The most voters whose rows_ entry is one row. Two tallies, voters
+    // taken alternately, so that neighbouring voters (often of one row) do
+    // not wait for each other's count.
+    int32_t MostVotersInARow() {
+        const auto nRho = static_cast<size_t>(nRho_);
+        tally_.assign(2 * nRho, 0);
+        for (size_t k = 0; k < rows_.size(); ++k) {
+            const auto ri = static_cast<uint32_t>(rows_[k]);
+            if (ri < static_cast<uint32_t>(nRho_)) ++tally_[(k & 1) * nRho + ri];
+        }
+        int32_t most = 0;
+        for (size_t ri = 0; ri < nRho; ++ri) most = std::max(most, tally_[ri] + tally_[nRho + ri]);
+        return most;
+    }
+
+    // The votes of the voters at angle column Ai (rows_ holds their rows).
+    // While voting, a cell packs its votes (bits 0-15) and its last voter's
+    // X (bits 16-31) and Y (bits 32-47; offsets below 32768, as Fits
+    // ensures) in 64 bits, so that a vote is one load and one store.
+    void VoteAtAngle(const TVoters& voters, int ai) {
+        cells_.assign(static_cast<size_t>(nRho_), 0);
+        for (size_t k = 0; k < rows_.size(); ++k) {
+            const auto ri = static_cast<uint32_t>(rows_[k]);
+            if (ri >= static_cast<uint32_t>(nRho_)) continue;
+            const int32_t x = voters.X[k], y = voters.Y[k];
+            uint64_t& cell = cells_[ri];
+            const auto votes = static_cast<uint32_t>(cell & 0xFFFF);
+            if (votes > 0) {  // the cell has a voter
+                const int64_t gx = x - static_cast<int16_t>(cell >> 16), gy = y - static_cast<int16_t>(cell >> 32);
+                if (gx * gx + gy * gy > maxGap2_) continue;
+            }
+            cell = (votes + (votes < UINT16_MAX ? 1u : 0u)) | (uint64_t{static_cast<uint16_t>(x)} << 16) |
+                   (uint64_t{static_cast<uint16_t>(y)} << 32);
+        }
+        uint16_t* column = Column(ai);
+        for (int32_t ri = 0; ri < nRho_; ++ri) {
+            column[ri] = static_cast<uint16_t>(cells_[static_cast<size_t>(ri)]);
+            maxVotes_ = std::max<int32_t>(maxVotes_, column[ri]);
+        }
+    }
+
+    int64_t maxGap2_;
     int32_t nRho_ = 0;
     int32_t rhoOffset_ = 0;
     int64_t count_ = 0;
+    int32_t maxVotes_ = 0;
     double cos_[kAngleSteps] = {};
     double sin_[kAngleSteps] = {};
-    std::vector<THoughCell> cells_;
+    std::vector<uint16_t> votes_;  // angle column by column, NRho cells each; only voted_ columns are valid
+    std::vector<int> voted_;       // the angle columns voted on in the last pass
+    std::vector<uint64_t> cells_;  // the column being voted on
+    std::vector<int32_t> rows_;    // the cell row of each voter at one angle
+    std::vector<int32_t> tally_;   // voters per row at one angle, two tallies
 };
 
 struct TPeakCell {
@@ -124,21 +204,38 @@ struct TPeakCell {
 // The peak cells (votes at least MaxV - 1) with the 0/180 seam resolved: a
 // cell more than 90 degrees below the largest peak angle is the same line
 // seen from the other side (angle + 180, -rho). Empty when MaxV - 1 <= 0.
+// The cells come in row order, then angle order (the sums over them are
+// rounded in that order).
 std::vector<TPeakCell> PeakCells(const THoughAccumulator& acc) {
     const int32_t t = acc.MaxVotes() - 1;
     std::vector<TPeakCell> peaks;
     if (t <= 0) return peaks;
     float maxAngle = 0.0f;
-    for (int32_t ri = 0; ri < acc.RhoRows(); ++ri)
-        for (int ai = 0; ai < kAngleColumns; ++ai)
-            if (acc.Votes(ri, ai) >= t) {
-                const float a = static_cast<float>(ai) * kAngleResolution;
-                peaks.push_back({a, static_cast<float>(ri - acc.RhoOffset())});
-                maxAngle = std::max(maxAngle, a);
-            }
+    for (const auto& [ri, ai] : acc.CellsWithVotes(t)) {
+        const float a = static_cast<float>(ai) * kAngleResolution;
+        peaks.push_back({a, static_cast<float>(ri - acc.RhoOffset())});
+        maxAngle = std::max(maxAngle, a);
+    }
     for (auto& p : peaks)
         if (maxAngle - p.Angle > 90.0f) p.Angle += 180.0f, p.Rho = -p.Rho;
     return peaks;
+}
+
+// The grey values of the strip's pixels, visited in the order of the passes
+// (rows of a vertical strip, columns of a horizontal one), read once for all
+// passes. Values are kept as bytes: GetGray gives 0..255, and a threshold
+// never exceeds 205, so clamping leaves every comparison as it was.
+std::vector<uint8_t> ReadStrip(IGrayImage& image, const TRect& strip, bool vertical) {
+    std::vector<uint8_t> gray;
+    gray.reserve(static_cast<size_t>((int64_t{strip.Right} - strip.Left) * (int64_t{strip.Bottom} - strip.Top)));
+    const int32_t outerFrom = vertical ? strip.Top : strip.Left, outerTo = vertical ? strip.Bottom : strip.Right;
+    const int32_t innerFrom = vertical ? strip.Left : strip.Top, innerTo = vertical ? strip.Right : strip.Bottom;
+    for (int32_t o = outerFrom; o < outerTo; ++o)
+        for (int32_t i = innerFrom; i < innerTo; ++i) {
+            const int32_t g = vertical ? image.GetGray(i, o) : image.GetGray(o, i);
+            gray.push_back(static_cast<uint8_t>(std::clamp(g, 0, 255)));
+        }
+    return gray;
 }
 
 }  // namespace
@@ -157,20 +254,21 @@ bool FindLineInStrip(IGrayImage& image, const TRect& strip, bool vertical, int32
     int32_t thr = HistogramThreshold(counts);
     const int32_t dec = static_cast<int32_t>(thr * 0.7 / 4.0);
     THoughAccumulator acc(strip, maxGap);
+    const std::vector<uint8_t> gray = ReadStrip(image, strip, vertical);
+    const auto outer = static_cast<int32_t>(vertical ? h : w), inner = static_cast<int32_t>(vertical ? w : h);
+    TVoters voters;
     double prevSpread = 2147483648.0;
     for (int pass = 1; pass <= 4; ++pass) {
-        acc.Clear();
         // Pixels arrive in order along the strip, so a cell collects a run
         // of collinear dark pixels.
-        const int32_t outerFrom = vertical ? strip.Top : strip.Left, outerTo = vertical ? strip.Bottom : strip.Right;
-        const int32_t innerFrom = vertical ? strip.Left : strip.Top, innerTo = vertical ? strip.Right : strip.Bottom;
-        for (int32_t o = outerFrom; o < outerTo; ++o) {
+        voters.Clear();
+        const uint8_t* g = gray.data();
+        for (int32_t o = 0; o < outer; ++o) {
             if (StopRequested()) return false;
-            for (int32_t i = innerFrom; i < innerTo; ++i) {
-                const int32_t x = vertical ? i : o, y = vertical ? o : i;
-                if (image.GetGray(x, y) <= thr) acc.Vote(x, y);
-            }
+            for (int32_t i = 0; i < inner; ++i, ++g)
+                if (*g <= thr) vertical ? voters.Add(i, o) : voters.Add(o, i);
         }
+        acc.Vote(voters);
         const std::vector<TPeakCell> peaks = PeakCells(acc);
         if (peaks.empty()) return false;
         double angleSum = 0, rhoSum = 0;

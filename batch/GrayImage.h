@@ -1,7 +1,7 @@
 #pragma once
 // The grey-level view of an image that the frame search reads: size,
 // horizontal resolution, the grey level of one pixel and the histogram of a
-// rectangle. TRaster provides it through an adapter (FrameSearchRaster.h);
+// rectangle. TRaster provides it through an adapter (RasterGrayImage.h);
 // tests and the template tool provide it over images held in memory.
 #include "core/Types.h"
 
