@@ -29,6 +29,19 @@ inline int32_t RoundHalfEven(double v) {
     return static_cast<int32_t>((v + kShift) - kShift);
 }
 
+// The cell row of each voter at one angle: Round(rho + RhoOffset), with
+// rho = Dx cos + Dy sin as a Single. It runs for every voter at every angle
+// of every pass, so it is also built for processors with AVX2 (four
+// doubles at a time; the same IEEE operations, no fused multiply-add, so the
+// same results), picked when the program starts.
+__attribute__((target_clones("avx2", "default"))) void CellRows(const double* dx, const double* dy, size_t n,
+                                                                 double c, double s, double offset, int32_t* rows) {
+    for (size_t k = 0; k < n; ++k) {
+        const auto rho = static_cast<float>(dx[k] * c + dy[k] * s);
+        rows[k] = RoundHalfEven(static_cast<double>(rho) + offset);
+    }
+}
+
 // The dark pixels of one pass in the order they are visited, relative to
 // the strip's top-left pixel: Dx, Dy as the line's frame has them (Dy
 // pointing up) for the rho of each angle, X, Y as raster offsets for the
@@ -128,31 +141,32 @@ private:
     const uint16_t* Column(int ai) const { return votes_.data() + ColumnStart(ai); }
     uint16_t* Column(int ai) { return votes_.data() + ColumnStart(ai); }
 
-    // The cell row of each voter at angle column Ai into rows_:
-    // Round(rho + RhoOffset), rho = Dx cos + Dy sin as a Single.
+    // The cell row of each voter at angle column Ai into rows_.
     void RowsAtAngle(const TVoters& voters, int ai) {
-        const double c = cos_[ai], s = sin_[ai], offset = rhoOffset_;
-        const double* dx = voters.Dx.data();
-        const double* dy = voters.Dy.data();
-        int32_t* rows = rows_.data();
-        for (size_t k = 0; k < voters.Size(); ++k) {
-            const auto rho = static_cast<float>(dx[k] * c + dy[k] * s);
-            rows[k] = RoundHalfEven(static_cast<double>(rho) + offset);
-        }
+        CellRows(voters.Dx.data(), voters.Dy.data(), voters.Size(), cos_[ai], sin_[ai], rhoOffset_, rows_.data());
     }
 
     // The most voters whose rows_ entry is one row. Two tallies, voters
     // taken alternately, so that neighbouring voters (often of one row) do
-    // not wait for each other's count.
+    // not wait for each other's count. Only the rows between the lowest and
+    // highest one met are summed, and cleared again for the next angle.
     int32_t MostVotersInARow() {
         const auto nRho = static_cast<size_t>(nRho_);
-        tally_.assign(2 * nRho, 0);
+        if (tally_.size() != 2 * nRho) tally_.assign(2 * nRho, 0);
+        int32_t* const tally[2] = {tally_.data(), tally_.data() + nRho};
+        uint32_t lowest = UINT32_MAX, highest = 0;
         for (size_t k = 0; k < rows_.size(); ++k) {
             const auto ri = static_cast<uint32_t>(rows_[k]);
-            if (ri < static_cast<uint32_t>(nRho_)) ++tally_[(k & 1) * nRho + ri];
+            if (ri >= static_cast<uint32_t>(nRho_)) continue;
+            ++tally[k & 1][ri];
+            lowest = std::min(lowest, ri);
+            highest = std::max(highest, ri);
         }
         int32_t most = 0;
-        for (size_t ri = 0; ri < nRho; ++ri) most = std::max(most, tally_[ri] + tally_[nRho + ri]);
+        for (uint32_t ri = lowest; ri <= highest; ++ri) {
+            most = std::max(most, tally[0][ri] + tally[1][ri]);
+            tally[0][ri] = tally[1][ri] = 0;
+        }
         return most;
     }
 
@@ -193,7 +207,7 @@ private:
     std::vector<int> voted_;       // the angle columns voted on in the last pass
     std::vector<uint64_t> cells_;  // the column being voted on
     std::vector<int32_t> rows_;    // the cell row of each voter at one angle
-    std::vector<int32_t> tally_;   // voters per row at one angle, two tallies
+    std::vector<int32_t> tally_;   // voters per row at one angle, two tallies; zero between angles
 };
 
 struct TPeakCell {

@@ -18,7 +18,18 @@ int32_t GrayOf(TColor c) { return static_cast<int32_t>(((c & 0xFF) + ((c >> 8) &
 // GetGray of 24- or 32-bit pixels at P, P + Step pixels, ...: the bytes of
 // a pixel are blue, green, red (and a fourth one that GetGray ignores); the
 // sum does not depend on their order.
+// Consecutive 24-bit pixels, the common case of a frame search row: built
+// for AVX2 processors too, whose compiled loop takes many pixels at a time.
+__attribute__((target_clones("avx2", "default"))) void GrayOfBgrRun(const uint8_t* p, int32_t count,
+                                                                    uint8_t* gray) {
+    for (int32_t i = 0; i < count; ++i) gray[i] = static_cast<uint8_t>((p[3 * i] + p[3 * i + 1] + p[3 * i + 2]) / 3);
+}
+
 void GrayOfBgrBytes(const uint8_t* p, int32_t bytesPerPixel, int32_t step, int32_t count, uint8_t* gray) {
+    if (step == 1 && bytesPerPixel == 3) {
+        GrayOfBgrRun(p, count, gray);
+        return;
+    }
     const int64_t advance = int64_t{step} * bytesPerPixel;
     for (int32_t i = 0; i < count; ++i, p += advance) gray[i] = static_cast<uint8_t>((p[0] + p[1] + p[2]) / 3);
 }
