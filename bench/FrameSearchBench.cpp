@@ -94,8 +94,11 @@ void BM_FindFrame(benchmark::State& state) {
     ResetSettingsToDefaults();  // FineFrameSearch on
     ClearStopRequest();
     double peak = 0;
+    const TPointsArray truth = TSyntheticScan(SheetOptions()).TrueCorners();
     for (auto _ : state) {
+        state.PauseTiming();  // the bookkeeping of the peak is not part of the search
         ResetPeak();
+        state.ResumeTiming();
         TRaster raster;
         raster.LoadFromFile(file);
         THistogram counts{};
@@ -104,13 +107,14 @@ void BM_FindFrame(benchmark::State& state) {
         TPointsArray corners;
         TError result;
         FindFrame(image, HistogramThreshold(counts), corners, result);
+        state.PauseTiming();
         if (result.Code != 0) state.SkipWithError("frame not found");
         peak = std::max(peak, PeakMegabytes());
-        const TPointsArray truth = TSyntheticScan(SheetOptions()).TrueCorners();
         double worst = 0;
         for (int i = 0; i < 4 && result.Code == 0; ++i)
             worst = std::max(worst, std::hypot(corners[i].X - truth[i].X, corners[i].Y - truth[i].Y));
         state.counters["corner_error_px"] = worst;
+        state.ResumeTiming();
     }
     state.counters["peak_MB"] = peak;
 }
