@@ -91,30 +91,41 @@ public:
     // at least MaxVotes - 1), so not every angle is voted on: a cell gets at
     // most one vote from each voter whose rho falls on its row, so the most
     // voters sharing a row of an angle bound every vote count of that angle.
-    // Angles are voted on in the order of their bounds, largest first,
-    // until the next bound is below the largest count found less one; the
-    // angles left out cannot hold a peak cell nor the largest count. The
-    // cells of an angle only ever get votes from that angle, so each angle
-    // is voted on by itself, its voters in the pass's order, exactly as if
-    // each pixel voted for all angles in turn.
+    // Angles are taken in the order of their bounds, largest first, until
+    // the next bound is below the largest count found less one; the angles
+    // left out cannot hold a peak cell nor the largest count. The cells of
+    // an angle only ever get votes from that angle, so each angle is voted
+    // on by itself, its voters in the pass's order, exactly as if each pixel
+    // voted for all angles in turn.
+    //
+    // The first pass bounds every angle. Each later pass votes with a
+    // darker threshold, so its voters are some of the previous pass's, and
+    // the previous bounds still hold: an angle is bounded again, tightly,
+    // only when its turn comes.
     void Vote(const TVoters& voters) {
         count_ = static_cast<int64_t>(voters.Size());
         voted_.clear();
         maxVotes_ = 0;
         rows_.resize(voters.Size());
-        std::array<int32_t, kAngleSteps> bound{};
+        const bool bounded = passes_++ > 0;
+        if (!bounded)
+            for (int ai = 0; ai < kAngleSteps; ++ai) {
+                RowsAtAngle(voters, ai);
+                bound_[static_cast<size_t>(ai)] = MostVotersInARow();
+            }
         std::array<int, kAngleSteps> order{};
-        for (int ai = 0; ai < kAngleSteps; ++ai) {
-            RowsAtAngle(voters, ai);
-            bound[static_cast<size_t>(ai)] = MostVotersInARow();
-            order[static_cast<size_t>(ai)] = ai;
-        }
+        for (int ai = 0; ai < kAngleSteps; ++ai) order[static_cast<size_t>(ai)] = ai;
         std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int b) { return bound[static_cast<size_t>(a)] > bound[static_cast<size_t>(b)]; });
+                         [&](int a, int b) { return bound_[static_cast<size_t>(a)] > bound_[static_cast<size_t>(b)]; });
         votes_.resize(static_cast<size_t>(nRho_) * kAngleSteps);
         for (int ai : order) {
-            if (bound[static_cast<size_t>(ai)] < maxVotes_ - 1) break;
+            int32_t& bound = bound_[static_cast<size_t>(ai)];
+            if (bound < maxVotes_ - 1) break;
             RowsAtAngle(voters, ai);
+            if (bounded) {
+                bound = MostVotersInARow();
+                if (bound < maxVotes_ - 1) continue;
+            }
             VoteAtAngle(voters, ai);
             voted_.push_back(ai);
         }
@@ -208,6 +219,8 @@ private:
     std::vector<uint64_t> cells_;  // the column being voted on
     std::vector<int32_t> rows_;    // the cell row of each voter at one angle
     std::vector<int32_t> tally_;   // voters per row at one angle, two tallies; zero between angles
+    std::array<int32_t, kAngleSteps> bound_{};  // most voters of one row, by angle, as last bounded
+    int passes_ = 0;                            // passes voted so far
 };
 
 struct TPeakCell {
