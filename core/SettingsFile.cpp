@@ -13,54 +13,125 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
+#include <variant>
 
 namespace {
 
 const std::string kInterface = "Interface";
 const std::string kParams = "Params";
 
-// Reads one setting of each kind with its current value as the default.
-class SettingsReader {
-public:
-    SettingsReader(const TIniFile& ini, const std::string& section) : ini_(ini), section_(section) {}
-
-    void Int(const char* key, int32_t& v) const { v = ini_.ReadInteger(section_, key, v); }
-    void Bool(const char* key, bool& v) const { v = ini_.ReadBool(section_, key, v); }
-    // Only the low 8 bits of the integer are kept, as a Byte.
-    void Byte(const char* key, uint8_t& v) const {
-        v = static_cast<uint8_t>(ini_.ReadInteger(section_, key, v) & 0xFF);
-    }
-    void Single(const char* key, float& v) const {
-        double d = 0;
-        if (ini_.ValueExists(section_, key) && TryStrToFloat(ini_.ReadString(section_, key, ""), d) &&
-            std::fabs(d) <= 3.4e38)
-            v = static_cast<float>(d);
-    }
-    void String(const char* key, std::string& v) const { v = ini_.ReadString(section_, key, v); }
-    // An empty value keeps the current one.
-    void NonEmptyString(const char* key, std::string& v) const {
-        std::string s = ini_.ReadString(section_, key, "");
-        if (!s.empty()) v = s;
-    }
-
-private:
-    const TIniFile& ini_;
-    const std::string& section_;
+// A setting of the file: its key, its variable and how an empty string is
+// read. Keys are read in any order (they are independent) and written in
+// the order of the table.
+struct TSettingEntry {
+    const char* Key;
+    std::variant<int32_t*, bool*, uint8_t*, float*, std::string*> Variable;
+    bool EmptyKeepsValue = false;  // an empty text leaves the variable as it is
 };
 
-class SettingsWriter {
-public:
-    SettingsWriter(TIniFile& ini, const std::string& section) : ini_(ini), section_(section) {}
-    void Int(const char* key, int32_t v) const { ini_.WriteInteger(section_, key, v); }
-    void Bool(const char* key, bool v) const { ini_.WriteBool(section_, key, v); }
-    void Byte(const char* key, uint8_t v) const { ini_.WriteInteger(section_, key, v); }
-    void Single(const char* key, float v) const { ini_.WriteString(section_, key, FloatToStr(v)); }
-    void String(const char* key, const std::string& v) const { ini_.WriteString(section_, key, v); }
-
-private:
-    TIniFile& ini_;
-    const std::string& section_;
+// The "Params" section, in file order.
+const TSettingEntry kParamsEntries[] = {
+    {"OrientRasters", &OrientRasters},
+    {"TessamorinMode", &TessamorinMode},
+    {"SaveResultMode", &SaveResultMode},
+    {"OrientSC", &OrientSC},
+    {"ModelsIni", &ModelsIni, true},
+    {"CalcFrameCoords", &CalcFrameCoords},
+    {"SaveNomenCrdsFmt", &SaveNomenCrdsFmt},
+    {"ProcessImages", &ProcessImages},
+    {"RotateImages", &RotateImages},
+    {"SmoothRotate", &SmoothRotate},
+    {"RotateMinAng", &RotateMinAng},
+    {"CropImages", &CropImages},
+    {"ConvertImages", &ConvertImages},
+    {"ConvertFormat", &ConvertFormat},
+    {"TiffSwapRB", &TiffSwapRB},
+    {"JpegQuality", &JpegQuality},
+    {"RenameImages", &RenameImages},
+    {"RenameMode", &RenameMode},
+    {"Prefix", &Prefix},
+    {"DeleteSourceFiles", &DeleteSourceFiles},
+    {"ReplaceFiles", &ReplaceFiles},
+    {"SaveResultsDir", &SaveResultsDir, true},
+    {"SaveInOrigPlace", &SaveInOrigPlace},
+    {"SaveDirStructure", &SaveDirStructure},
+    {"CropLeft", &CropLeft},
+    {"CropTop", &CropTop},
+    {"CropRight", &CropRight},
+    {"CropBottom", &CropBottom},
+    {"AddBackGrndOnCrop", &AddBackGrndOnCrop},
+    {"IsWhiteBackGrnd", &IsWhiteBackGrnd},
+    {"RasterFullInMemory", &RasterFullInMemory},
+    {"CashedRasterView", &CashedRasterView},
+    {"FineFrameSearch", &FineFrameSearch},
+    {"MarkFoundCorners", &MarkFoundCorners},
+    {"SearchFrameOnHandsOrient", &SearchFrameOnHandsOrient},
+    {"MaxFrameError", &MaxFrameError},
+    {"DefaultResolution", &DefaultResolution},
+    {"AfterHandsOrientWait", &AfterHandsOrientWait},
+    {"FirstPntX", &FirstPntX},
+    {"FirstPntY", &FirstPntY},
+    {"CopyLastNXYZToClipBrd", &CopyLastNXYZToClipBrd},
+    {"NXYZClosePoligon", &NXYZClosePoligon},
+    {"ConvertGrayToRGBOnSaveTiff", &ConvertGrayToRGBOnSaveTiff},
+    {"WriteTransToTif", &WriteTransToTif},
+    {"WriteGrndsToTif", &WriteGrndsToTif},
+    {"DMFDrawGrid", &DMFDrawGrid},
 };
+
+// The preview window's keys of the "Interface" section, in file order.
+const TSettingEntry kPreviewEntries[] = {
+    {"PreviewFileCntrPnlWidth", &PreviewFileCntrPnlWidth},
+    {"PreviewInfoPnlWidth", &PreviewInfoPnlWidth},
+    {"PreviewInfoPnlVisible", &PreviewInfoPnlVisible},
+    {"PreviewDirsPnlHeight", &PreviewDirsPnlHeight},
+    {"PreviewLogInfoPnlHeight", &PreviewLogInfoPnlHeight},
+    {"PreviewWindowState", &PreviewWindowState},
+    {"PreviewShowHints", &PreviewShowHints},
+};
+
+// Reads one setting with its current value as the default. A Byte keeps
+// only the low 8 bits of the integer; a Single is read in the user's number
+// format.
+void ReadSetting(const TIniFile& ini, const std::string& section, const TSettingEntry& e) {
+    std::visit(
+        [&](auto* v) {
+            using T = std::remove_pointer_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, int32_t>) {
+                *v = ini.ReadInteger(section, e.Key, *v);
+            } else if constexpr (std::is_same_v<T, bool>) {
+                *v = ini.ReadBool(section, e.Key, *v);
+            } else if constexpr (std::is_same_v<T, uint8_t>) {
+                *v = static_cast<uint8_t>(ini.ReadInteger(section, e.Key, *v) & 0xFF);
+            } else if constexpr (std::is_same_v<T, float>) {
+                double d = 0;
+                if (ini.ValueExists(section, e.Key) && TryStrToFloat(ini.ReadString(section, e.Key, ""), d) &&
+                    std::fabs(d) <= 3.4e38)
+                    *v = static_cast<float>(d);
+            } else {
+                std::string text = ini.ReadString(section, e.Key, *v);
+                if (!(e.EmptyKeepsValue && text.empty())) *v = text;
+            }
+        },
+        e.Variable);
+}
+
+void WriteSetting(TIniFile& ini, const std::string& section, const TSettingEntry& e) {
+    std::visit(
+        [&](auto* v) {
+            using T = std::remove_pointer_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, uint8_t>)
+                ini.WriteInteger(section, e.Key, *v);
+            else if constexpr (std::is_same_v<T, bool>)
+                ini.WriteBool(section, e.Key, *v);
+            else if constexpr (std::is_same_v<T, float>)
+                ini.WriteString(section, e.Key, FloatToStr(*v));
+            else
+                ini.WriteString(section, e.Key, *v);
+        },
+        e.Variable);
+}
 
 int Limit(int v, int low, int high) { return std::max(low, std::min(v, high)); }
 
@@ -91,74 +162,17 @@ void LoadWindowFilters(const TIniFile& ini, ISettingsWindow& w) {
 }
 
 void LoadInterface(const TIniFile& ini, ISettingsWindow* window) {
-    SettingsReader r(ini, kInterface);
-    r.Int("MaxSaveDirs", MaxSaveDirs);
+    MaxSaveDirs = ini.ReadInteger(kInterface, "MaxSaveDirs", MaxSaveDirs);
     if (window) LoadWindowState(ini, *window);
     std::string previewDir = ini.ReadString(kInterface, "PreviewDir", "");
     if (DirectoryExists(previewDir)) PreviewDir = previewDir;
-    r.Int("PreviewZoom", PreviewZoom);
+    PreviewZoom = ini.ReadInteger(kInterface, "PreviewZoom", PreviewZoom);
     if (window) LoadWindowFilters(ini, *window);
     FlatStyle = ini.ReadBool(kInterface, "FlatStyle", true);
     if (window) window->SetFlatStyleActive(FlatStyle);
-    r.Bool("SaveLog", SaveLog);
-    r.Bool("AppendLog", AppendLog);
-    r.Int("PreviewFileCntrPnlWidth", PreviewFileCntrPnlWidth);
-    r.Int("PreviewInfoPnlWidth", PreviewInfoPnlWidth);
-    r.Bool("PreviewInfoPnlVisible", PreviewInfoPnlVisible);
-    r.Int("PreviewDirsPnlHeight", PreviewDirsPnlHeight);
-    r.Int("PreviewLogInfoPnlHeight", PreviewLogInfoPnlHeight);
-    r.Int("PreviewWindowState", PreviewWindowState);
-    r.Bool("PreviewShowHints", PreviewShowHints);
-}
-
-void LoadParams(const TIniFile& ini) {
-    SettingsReader r(ini, kParams);
-    r.Bool("OrientRasters", OrientRasters);
-    r.Bool("TessamorinMode", TessamorinMode);
-    r.Byte("SaveResultMode", SaveResultMode);
-    r.NonEmptyString("ModelsIni", ModelsIni);
-    r.Int("OrientSC", OrientSC);
-    r.Bool("CalcFrameCoords", CalcFrameCoords);
-    r.Byte("SaveNomenCrdsFmt", SaveNomenCrdsFmt);
-    r.Bool("ProcessImages", ProcessImages);
-    r.Bool("RotateImages", RotateImages);
-    r.Bool("SmoothRotate", SmoothRotate);
-    r.Single("RotateMinAng", RotateMinAng);
-    r.Bool("CropImages", CropImages);
-    r.Bool("TiffSwapRB", TiffSwapRB);
-    r.Byte("JpegQuality", JpegQuality);
-    r.Bool("ConvertImages", ConvertImages);
-    r.Byte("ConvertFormat", ConvertFormat);
-    r.Bool("RenameImages", RenameImages);
-    r.Byte("RenameMode", RenameMode);
-    r.String("Prefix", Prefix);
-    r.Bool("DeleteSourceFiles", DeleteSourceFiles);
-    r.Bool("ReplaceFiles", ReplaceFiles);
-    r.NonEmptyString("SaveResultsDir", SaveResultsDir);
-    r.Bool("SaveInOrigPlace", SaveInOrigPlace);
-    r.Bool("SaveDirStructure", SaveDirStructure);
-    r.Int("CropLeft", CropLeft);
-    r.Int("CropTop", CropTop);
-    r.Int("CropRight", CropRight);
-    r.Int("CropBottom", CropBottom);
-    r.Bool("AddBackGrndOnCrop", AddBackGrndOnCrop);
-    r.Bool("IsWhiteBackGrnd", IsWhiteBackGrnd);
-    r.Bool("RasterFullInMemory", RasterFullInMemory);
-    r.Bool("CashedRasterView", CashedRasterView);
-    r.Bool("FineFrameSearch", FineFrameSearch);
-    r.Bool("MarkFoundCorners", MarkFoundCorners);
-    r.Bool("SearchFrameOnHandsOrient", SearchFrameOnHandsOrient);
-    r.Single("MaxFrameError", MaxFrameError);
-    r.Single("DefaultResolution", DefaultResolution);
-    r.Int("AfterHandsOrientWait", AfterHandsOrientWait);
-    r.Int("FirstPntX", FirstPntX);
-    r.Int("FirstPntY", FirstPntY);
-    r.Bool("CopyLastNXYZToClipBrd", CopyLastNXYZToClipBrd);
-    r.Bool("NXYZClosePoligon", NXYZClosePoligon);
-    r.Bool("ConvertGrayToRGBOnSaveTiff", ConvertGrayToRGBOnSaveTiff);
-    r.Bool("WriteTransToTif", WriteTransToTif);
-    r.Bool("WriteGrndsToTif", WriteGrndsToTif);
-    r.Bool("DMFDrawGrid", DMFDrawGrid);
+    SaveLog = ini.ReadBool(kInterface, "SaveLog", SaveLog);
+    AppendLog = ini.ReadBool(kInterface, "AppendLog", AppendLog);
+    for (const auto& e : kPreviewEntries) ReadSetting(ini, kInterface, e);
 }
 
 // Brings every loaded value into the range its users index or divide by,
@@ -185,85 +199,28 @@ void ClampSettings() {
 }
 
 void SaveInterface(TIniFile& ini, const ISettingsWindow* window) {
-    SettingsWriter w(ini, kInterface);
-    w.Int("MaxSaveDirs", MaxSaveDirs);
+    ini.WriteInteger(kInterface, "MaxSaveDirs", MaxSaveDirs);
     if (window) {
         const std::vector<std::string> history = window->DirHistory();
         // Keys of a longer history saved earlier would come back at the next
         // load: remove them.
         for (int n = static_cast<int>(history.size()); ini.ValueExists(kInterface, "Item" + std::to_string(n)); ++n)
             ini.DeleteKey(kInterface, "Item" + std::to_string(n));
-        for (size_t n = 0; n < history.size(); ++n) w.String(("Item" + std::to_string(n)).c_str(), history[n]);
-        w.Int("TabVisible", window->ActivePage());
-        w.Int("Filter1", window->FilterIndex(1));
-        w.Int("Filter2", window->FilterIndex(2));
-        w.String("Dir1", window->SourceDir(1));
-        w.String("Dir2", window->SourceDir(2));
-        w.Bool("IncludeSubDir", window->IncludeSubDir());
+        for (size_t n = 0; n < history.size(); ++n) ini.WriteString(kInterface, "Item" + std::to_string(n), history[n]);
+        ini.WriteInteger(kInterface, "TabVisible", window->ActivePage());
+        ini.WriteInteger(kInterface, "Filter1", window->FilterIndex(1));
+        ini.WriteInteger(kInterface, "Filter2", window->FilterIndex(2));
+        ini.WriteString(kInterface, "Dir1", window->SourceDir(1));
+        ini.WriteString(kInterface, "Dir2", window->SourceDir(2));
+        ini.WriteBool(kInterface, "IncludeSubDir", window->IncludeSubDir());
     }
-    w.Bool("FlatStyle", FlatStyle);
-    w.Bool("SaveLog", SaveLog);
-    w.Bool("AppendLog", AppendLog);
-    if (window) w.Bool("ShowInfo", window->ShowInfo());
-    w.Int("PreviewFileCntrPnlWidth", PreviewFileCntrPnlWidth);
-    w.Int("PreviewInfoPnlWidth", PreviewInfoPnlWidth);
-    w.Bool("PreviewInfoPnlVisible", PreviewInfoPnlVisible);
-    w.Int("PreviewDirsPnlHeight", PreviewDirsPnlHeight);
-    w.Int("PreviewLogInfoPnlHeight", PreviewLogInfoPnlHeight);
-    w.Int("PreviewWindowState", PreviewWindowState);
-    w.Bool("PreviewShowHints", PreviewShowHints);
-    w.String("PreviewDir", PreviewDir);
-    w.Int("PreviewZoom", PreviewZoom);
-}
-
-void SaveParams(TIniFile& ini) {
-    SettingsWriter w(ini, kParams);
-    w.Bool("OrientRasters", OrientRasters);
-    w.Bool("TessamorinMode", TessamorinMode);
-    w.Byte("SaveResultMode", SaveResultMode);
-    w.Int("OrientSC", OrientSC);
-    w.String("ModelsIni", ModelsIni);
-    w.Bool("CalcFrameCoords", CalcFrameCoords);
-    w.Byte("SaveNomenCrdsFmt", SaveNomenCrdsFmt);
-    w.Bool("ProcessImages", ProcessImages);
-    w.Bool("RotateImages", RotateImages);
-    w.Bool("SmoothRotate", SmoothRotate);
-    w.Single("RotateMinAng", RotateMinAng);
-    w.Bool("CropImages", CropImages);
-    w.Bool("ConvertImages", ConvertImages);
-    w.Byte("ConvertFormat", ConvertFormat);
-    w.Bool("TiffSwapRB", TiffSwapRB);
-    w.Byte("JpegQuality", JpegQuality);
-    w.Bool("RenameImages", RenameImages);
-    w.Byte("RenameMode", RenameMode);
-    w.String("Prefix", Prefix);
-    w.Bool("DeleteSourceFiles", DeleteSourceFiles);
-    w.Bool("ReplaceFiles", ReplaceFiles);
-    w.String("SaveResultsDir", SaveResultsDir);
-    w.Bool("SaveInOrigPlace", SaveInOrigPlace);
-    w.Bool("SaveDirStructure", SaveDirStructure);
-    w.Int("CropLeft", CropLeft);
-    w.Int("CropTop", CropTop);
-    w.Int("CropRight", CropRight);
-    w.Int("CropBottom", CropBottom);
-    w.Bool("AddBackGrndOnCrop", AddBackGrndOnCrop);
-    w.Bool("IsWhiteBackGrnd", IsWhiteBackGrnd);
-    w.Bool("RasterFullInMemory", RasterFullInMemory);
-    w.Bool("CashedRasterView", CashedRasterView);
-    w.Bool("FineFrameSearch", FineFrameSearch);
-    w.Bool("MarkFoundCorners", MarkFoundCorners);
-    w.Bool("SearchFrameOnHandsOrient", SearchFrameOnHandsOrient);
-    w.Single("MaxFrameError", MaxFrameError);
-    w.Single("DefaultResolution", DefaultResolution);
-    w.Int("AfterHandsOrientWait", AfterHandsOrientWait);
-    w.Int("FirstPntX", FirstPntX);
-    w.Int("FirstPntY", FirstPntY);
-    w.Bool("CopyLastNXYZToClipBrd", CopyLastNXYZToClipBrd);
-    w.Bool("NXYZClosePoligon", NXYZClosePoligon);
-    w.Bool("ConvertGrayToRGBOnSaveTiff", ConvertGrayToRGBOnSaveTiff);
-    w.Bool("WriteTransToTif", WriteTransToTif);
-    w.Bool("WriteGrndsToTif", WriteGrndsToTif);
-    w.Bool("DMFDrawGrid", DMFDrawGrid);
+    ini.WriteBool(kInterface, "FlatStyle", FlatStyle);
+    ini.WriteBool(kInterface, "SaveLog", SaveLog);
+    ini.WriteBool(kInterface, "AppendLog", AppendLog);
+    if (window) ini.WriteBool(kInterface, "ShowInfo", window->ShowInfo());
+    for (const auto& e : kPreviewEntries) WriteSetting(ini, kInterface, e);
+    ini.WriteString(kInterface, "PreviewDir", PreviewDir);
+    ini.WriteInteger(kInterface, "PreviewZoom", PreviewZoom);
 }
 
 }  // namespace
@@ -271,7 +228,7 @@ void SaveParams(TIniFile& ini) {
 void LoadSettingsFrom(const std::string& fileName, ISettingsWindow* window) {
     TIniFile ini(fileName);
     LoadInterface(ini, window);
-    LoadParams(ini);
+    for (const auto& e : kParamsEntries) ReadSetting(ini, kParams, e);
     ClampSettings();
 }
 
@@ -279,7 +236,7 @@ bool SaveSettingsTo(const std::string& fileName, const ISettingsWindow* window) 
     try {
         TIniFile ini(fileName);
         SaveInterface(ini, window);
-        SaveParams(ini);
+        for (const auto& e : kParamsEntries) WriteSetting(ini, kParams, e);
         ini.UpdateFile();
         return true;
     } catch (const std::exception&) {
