@@ -285,6 +285,7 @@ bool FindLineInStrip(IGrayImage& image, const TRect& strip, bool vertical, int32
     const auto outer = static_cast<int32_t>(vertical ? h : w), inner = static_cast<int32_t>(vertical ? w : h);
     TVoters voters;
     double prevSpread = 2147483648.0;
+    int32_t prevMaxVotes = 0;  // of the last pass that was not too dense to judge
     for (int pass = 1; pass <= 4; ++pass) {
         // Pixels arrive in order along the strip, so a cell collects a run
         // of collinear dark pixels.
@@ -296,6 +297,14 @@ bool FindLineInStrip(IGrayImage& image, const TRect& strip, bool vertical, int32
                 if (*g <= thr) vertical ? voters.Add(i, o) : voters.Add(o, i);
         }
         acc.Vote(voters);
+        // A darker pass should thin the line it found before, not lose it.
+        // A line lying across two pixel rows of one grey level (a clean
+        // image: no noise tells the rows apart) keeps the same tied peak
+        // cells pass after pass, so its spread never drops, and then leaves
+        // all at once; the best cell of what remains (usually the other
+        // side's line, crossing the strip) has a fraction of the votes. The
+        // line of the pass before, still in Line, is the answer then.
+        if (2 * int64_t{acc.MaxVotes()} < prevMaxVotes) return true;
         const std::vector<TPeakCell> peaks = PeakCells(acc);
         if (peaks.empty()) return false;
         double angleSum = 0, rhoSum = 0;
@@ -313,6 +322,7 @@ bool FindLineInStrip(IGrayImage& image, const TRect& strip, bool vertical, int32
         if (spread <= 0.2) return true;
         if (prevSpread < spread) return true;  // with this pass's line
         prevSpread = spread;
+        prevMaxVotes = acc.MaxVotes();
     }
     return true;
 }

@@ -58,6 +58,21 @@ TEST(StripLine, VerticalLineAcrossTheSeamAveragesNear180) {
     EXPECT_NEAR(p.Y, 30.0, 0.3);
 }
 
+TEST(StripLine, LineOfTwoEqualRowsIsKeptWhenADarkerPassLosesIt) {
+    // A clean image: a thin line lying across rows 47 and 48, both grey 110,
+    // and the other side's line (black) crossing the strip. Thresholds 184,
+    // 152, 120 keep both rows, whose tied peak cells (89.5 to 90.5 degrees)
+    // never get sharper; at 88 the rows vanish together and only the
+    // crossing line is left. The line is that of the rows.
+    TMemoryGrayImage image(300, 100, kDpi, 230);
+    image.FillRect({0, 47, 299, 48}, 110);
+    image.FillRect({140, 0, 141, 99}, 20);
+    THoughLine l;
+    ASSERT_TRUE(FindLineInStrip(image, {20, 30, 156, 66}, false, MaxGap(), l));
+    EXPECT_FLOAT_EQ(l.Angle, 90.0f);
+    EXPECT_FLOAT_EQ(l.Rho, -17.5f);  // midway between the rows
+}
+
 TEST(StripLine, NoCollinearDarkPixelsFindNothing) {
     TMemoryGrayImage image(100, 100, kDpi, 230);
     THoughLine l;

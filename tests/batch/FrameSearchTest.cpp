@@ -110,6 +110,31 @@ TEST_F(FrameSearch, FindsTheCornersOfGeneratedScans) {
     }
 }
 
+TEST_F(FrameSearch, FindsAndRefinesTheCornersOfCleanImages) {
+    // A sheet rendered without noise, scanner bed or ragged edges, its sides
+    // along the pixel grid. At 150 dpi the inner line (1.2 pixels) can lie
+    // across two rows of one grey level, which vanish from the fine search's
+    // darker passes at once; the fine search must still refine every corner.
+    struct Case {
+        double dpi, skew;
+        uint32_t seed;
+    };
+    for (const Case& c : {Case{150, 0, 1}, Case{150, 0, 120}, Case{200, 0.7, 6}}) {
+        TSyntheticScanOptions o = Sheet(c.dpi, c.skew, c.seed);
+        o.NoiseSigma = 0;
+        o.ScannerBed = false;
+        o.EdgeJitter = 0;
+        TScanImage s = Render(o);
+        const std::string what = std::to_string(c.dpi) + " dpi, seed " + std::to_string(c.seed);
+
+        TPointsArray coarse, fine;
+        ASSERT_EQ(Find(s, coarse, false).Code, 0) << what;
+        ASSERT_EQ(Find(s, fine, true).Code, 0) << what;
+        EXPECT_LE(WorstCornerError(fine, s.Scan.TrueCorners()), 1.0) << what;
+        for (int i = 0; i < 4; ++i) EXPECT_NE(fine[i], coarse[i]) << what << ", corner " << i;
+    }
+}
+
 TEST_F(FrameSearch, PagesWithoutAFrameGiveFrameNotFound) {
     TSyntheticScanOptions noFrame = Sheet(150, 1, 21);
     noFrame.Frame = false;

@@ -38,6 +38,7 @@ bool ReferenceFindLine(IGrayImage& image, const TRect& strip, bool vertical, int
         cosTable[ai] = std::cos(a), sinTable[ai] = std::sin(a);
     }
     double prevSpread = 2147483648.0;
+    int32_t prevMaxV = 0;
     for (int pass = 1; pass <= 4; ++pass) {
         std::vector<TCell> acc(static_cast<size_t>(nRho) * 721);
         int64_t count = 0;
@@ -64,6 +65,7 @@ bool ReferenceFindLine(IGrayImage& image, const TRect& strip, bool vertical, int
             }
         int32_t maxV = 0;
         for (const TCell& c : acc) maxV = std::max(maxV, c.Votes);
+        if (2 * maxV < prevMaxV) return true;  // the line of the pass before vanished
         const int32_t t = maxV - 1;
         if (t <= 0) return false;
         std::vector<std::pair<float, float>> peaks;  // angle, rho
@@ -91,6 +93,7 @@ bool ReferenceFindLine(IGrayImage& image, const TRect& strip, bool vertical, int
         if (spread <= 0.2) return true;
         if (prevSpread < spread) return true;
         prevSpread = spread;
+        prevMaxV = maxV;
     }
     return true;
 }
