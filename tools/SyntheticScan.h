@@ -55,7 +55,11 @@ struct TSyntheticScanOptions {
     bool MarginText = true;
     bool TextPage = false;       // lines of text over the map area (a text-only page)
     bool ScannerBed = true;      // dark border around the paper
-    double NoiseSigma = 5.0;     // grey levels
+    // Grey levels. 0 with ScannerBed on is no real image: the paper keeps its
+    // lighting gradient (10 grey levels) while the bed is one level that
+    // outnumbers each of the paper's, so the histogram's peak is the bed's
+    // (docs/frame-search.md). Clean images: 0 with ScannerBed false.
+    double NoiseSigma = 5.0;
     double EdgeJitter = 0.3;     // wobble of the frame lines' edges, pixels (sigma)
     TSheetStyle Style;
 };
