@@ -89,21 +89,25 @@ const TFrameCase kFrames[] = {
     {"L-35-1-А-а-1", 47 * 60 + 57.5, 48 * 60, 24 * 60, 24 * 60 + 3.75, 27},
 };
 
+// Splits the case's text and checks the frame the routine gives, in minutes.
+template <class FrameRoutine>
+void ExpectFrame(const TFrameCase& c, FrameRoutine frame) {
+    SCOPED_TRACE(c.text);
+    TNomenclatureParts parts;
+    int32_t level = 0;
+    uint8_t form = 0;
+    ASSERT_TRUE(SplitNomenclature(c.text, parts, level, form));
+    double s = 0, n = 0, w = 0, e = 0, l0 = 0;
+    frame(parts, level, s, n, w, e, l0);
+    EXPECT_NEAR(Minutes(s), c.south, 1e-9);
+    EXPECT_NEAR(Minutes(n), c.north, 1e-9);
+    EXPECT_NEAR(Minutes(w), c.west, 1e-9);
+    EXPECT_NEAR(Minutes(e), c.east, 1e-9);
+    EXPECT_NEAR(Minutes(l0), c.l0 * 60, 1e-9);
+}
+
 TEST(SheetFrameSK42, FramesOfRowLetterSheets) {
-    for (const TFrameCase& c : kFrames) {
-        SCOPED_TRACE(c.text);
-        TNomenclatureParts parts;
-        int32_t level = 0;
-        uint8_t form = 0;
-        ASSERT_TRUE(SplitNomenclature(c.text, parts, level, form));
-        double s = 0, n = 0, w = 0, e = 0, l0 = 0;
-        SheetFrameSK42(parts, level, s, n, w, e, l0);
-        EXPECT_NEAR(Minutes(s), c.south, 1e-9);
-        EXPECT_NEAR(Minutes(n), c.north, 1e-9);
-        EXPECT_NEAR(Minutes(w), c.west, 1e-9);
-        EXPECT_NEAR(Minutes(e), c.east, 1e-9);
-        EXPECT_NEAR(Minutes(l0), c.l0 * 60, 1e-9);
-    }
+    for (const TFrameCase& c : kFrames) ExpectFrame(c, SheetFrameSK42);
 }
 
 const TFrameCase kXFrames[] = {
@@ -116,20 +120,7 @@ const TFrameCase kXFrames[] = {
 };
 
 TEST(SheetFrameSK63, FramesOfXSheets) {
-    for (const TFrameCase& c : kXFrames) {
-        SCOPED_TRACE(c.text);
-        TNomenclatureParts parts;
-        int32_t level = 0;
-        uint8_t form = 0;
-        ASSERT_TRUE(SplitNomenclature(c.text, parts, level, form));
-        double s = 0, n = 0, w = 0, e = 0, l0 = 0;
-        SheetFrameSK63(parts, level, s, n, w, e, l0);
-        EXPECT_NEAR(Minutes(s), c.south, 1e-9);
-        EXPECT_NEAR(Minutes(n), c.north, 1e-9);
-        EXPECT_NEAR(Minutes(w), c.west, 1e-9);
-        EXPECT_NEAR(Minutes(e), c.east, 1e-9);
-        EXPECT_NEAR(Minutes(l0), c.l0 * 60, 1e-9);
-    }
+    for (const TFrameCase& c : kXFrames) ExpectFrame(c, SheetFrameSK63);
 }
 
 TEST(SheetFrame, RaisesOnPartsNoSplitAccepted) {

@@ -21,15 +21,6 @@ using namespace rastertest;
 
 namespace {
 
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "(no exception)";
-}
-
 // Columns worth comparing in a row: the edges, byte and word boundaries, and
 // a spread of others.
 std::vector<int32_t> SampleColumns(int32_t width) {

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Exception.h"
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,5 +44,15 @@ protected:
     std::string workDir_;
     std::optional<std::string> oldTmp_;
 };
+
+// The message of the exception f raises, or "(no exception)".
+inline std::string MessageOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "(no exception)";
+}
 
 }  // namespace rastertest
