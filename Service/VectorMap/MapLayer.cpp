@@ -1,0 +1,61 @@
+#include "Service/VectorMap/MapLayer.h"
+
+#include "Service/VectorMap/MapListHelpers.h"
+#include "Service/VectorMap/MapParam.h"
+#include "Service/VectorMap/VectorMap.h"
+#include "raster/DIB.h"
+
+TMapLayer::TMapLayer(TVectorMap* map) : map_(map) {
+    Name = " ";
+    ID = map ? map->LayerCount() : 1;
+}
+
+TMapLayer::~TMapLayer() { ClearParams(); }
+
+void TMapLayer::Assign(const TMapCommon& source) {
+    if (const auto* l = dynamic_cast<const TMapLayer*>(&source)) {
+        params_ = l->params_;
+        Symbol = l->Symbol;
+        Picture = CopyPicture(l->Picture);
+        Kind = l->Kind;
+        SubKind = l->SubKind;
+        Options = l->Options;
+        RangeLow = l->RangeLow;
+        RangeHigh = l->RangeHigh;
+        Note = l->Note;
+        LineColor = l->LineColor;
+        FillColor = l->FillColor;
+        LineWidth = l->LineWidth;
+        LineStyle = l->LineStyle;
+        FillStyle = l->FillStyle;
+        FontName = l->FontName;
+        FontSize = l->FontSize;
+        FontColor = l->FontColor;
+        FontStyle = l->FontStyle;
+    }
+    TMapCommon::Assign(source);
+}
+
+int32_t TMapLayer::GetIndex() const {
+    if (!map_) return -1;
+    for (int32_t i = 0; i < map_->LayerCount(); ++i)
+        if (map_->Layer(i) == this) return i;
+    return -1;
+}
+
+void TMapLayer::Update() { RaiseAbstractError(); }
+
+void TMapLayer::Changed() {
+    if (map_) map_->Changed();
+}
+
+void TMapLayer::LinkParam(TMapParam* param) {
+    params_.push_back(param);
+    if (param) param->layers_.push_back(this);
+}
+
+void TMapLayer::ClearParams() {
+    for (void* p : params_)
+        if (p) RemoveFromList(static_cast<TMapParam*>(p)->layers_, this);
+    params_.clear();
+}
