@@ -23,8 +23,10 @@ double FirstSegmentAngle(const TMapObject& object) {
 std::string DirectionAngleText(double degrees) {
     int32_t d = 0, m = 0, s = 0;
     DegToDMS(degrees, d, m, s);
-    // Rounding may give 60 seconds; the angle is shown in proper form.
+    // Rounding may give 60 seconds; the angle is shown in proper form, 0 to
+    // 359 degrees.
     if (s >= 60) s -= 60, ++m;
     if (m >= 60) m -= 60, ++d;
+    if (d >= 360) d -= 360;
     return Format("%.3d°%.2d'%.2d\"", {d, m, s});
 }

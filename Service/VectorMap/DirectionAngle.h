@@ -10,5 +10,6 @@ class TMapObject;
 // has no points or its first part has a single point.
 double FirstSegmentAngle(const TMapObject& object);
 // "DDD°MM'SS\"" with whole degrees, minutes and rounded seconds; 60
-// rounded seconds carry into the minutes (and 60 minutes into the degrees).
+// rounded seconds carry into the minutes (and 60 minutes into the degrees;
+// 360 degrees are 0).
 std::string DirectionAngleText(double degrees);

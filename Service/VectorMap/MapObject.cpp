@@ -32,6 +32,10 @@ void TMapObject::Assign(const TMapCommon& source) {
         extent_ = o->extent_;
         labelExtent_ = o->labelExtent_;
         fullExtent_ = o->fullExtent_;
+        // The length and area of those points, so that the copy's derived
+        // values agree with each other without an Update.
+        length_ = o->length_;
+        area_ = o->area_;
     }
     TMapCommon::Assign(source);
 }

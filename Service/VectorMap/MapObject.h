@@ -28,7 +28,8 @@ public:
 
     // From an object: the layer pointer (the layer's Objects untouched), own
     // copies of the labels, the picture and the embedded object, the parts,
-    // ObjectAttr, Factor, the points and the extents; then Name and ID.
+    // ObjectAttr, Factor, the points, the extents, length and area; then
+    // Name and ID.
     // Keeps its own map; does not call Update.
     void Assign(const TMapCommon& source) override;
     int32_t GetIndex() const override;
