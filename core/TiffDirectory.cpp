@@ -70,6 +70,9 @@ std::optional<TIfd0> ReadIfd0(TFileBytes& file) {
     std::vector<uint8_t> raw(size_t{count} * kEntrySize);
     if (!file.Read(ifd.Offset + 2, raw.data(), raw.size())) return std::nullopt;
     ifd.ByteSize = 2 + raw.size() + 4;
+    // The next-directory offset closes the directory: without it the file
+    // was cut short inside IFD0.
+    if (!file.Contains(ifd.Offset, ifd.ByteSize)) return std::nullopt;
     ifd.Entries.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* p = raw.data() + kEntrySize * i;
