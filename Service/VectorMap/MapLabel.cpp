@@ -32,12 +32,7 @@ void TMapLabel::Assign(const TMapCommon& source) {
     TMapCommon::Assign(source);
 }
 
-int32_t TMapLabel::GetIndex() const {
-    if (!object_) return -1;
-    for (int32_t i = 0; i < object_->LabelCount(); ++i)
-        if (object_->Label(i) == this) return i;
-    return -1;
-}
+int32_t TMapLabel::GetIndex() const { return object_ ? object_->LabelIndex(this) : -1; }
 
 void TMapLabel::Changed() {
     if (object_) object_->Changed();

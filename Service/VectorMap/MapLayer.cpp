@@ -36,12 +36,7 @@ void TMapLayer::Assign(const TMapCommon& source) {
     TMapCommon::Assign(source);
 }
 
-int32_t TMapLayer::GetIndex() const {
-    if (!map_) return -1;
-    for (int32_t i = 0; i < map_->LayerCount(); ++i)
-        if (map_->Layer(i) == this) return i;
-    return -1;
-}
+int32_t TMapLayer::GetIndex() const { return map_ ? map_->LayerIndex(this) : -1; }
 
 void TMapLayer::Update() { RaiseAbstractError(); }
 

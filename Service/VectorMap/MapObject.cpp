@@ -40,12 +40,9 @@ void TMapObject::Assign(const TMapCommon& source) {
     TMapCommon::Assign(source);
 }
 
-int32_t TMapObject::GetIndex() const {
-    if (!map_) return -1;
-    for (int32_t i = 0; i < map_->ObjectCount(); ++i)
-        if (map_->Object(i) == this) return i;
-    return -1;
-}
+int32_t TMapObject::GetIndex() const { return map_ ? map_->ObjectIndex(this) : -1; }
+
+int32_t TMapObject::LabelIndex(const TMapLabel* label) const { return IndexInOwnedList(labels_, label); }
 
 void TMapObject::Changed() {
     if (map_) map_->DoChange(fullExtent_);

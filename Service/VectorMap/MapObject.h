@@ -54,6 +54,8 @@ public:
     const TPolyInfos& Parts() const { return parts_; }
     int32_t LabelCount() const { return static_cast<int32_t>(labels_.size()); }
     TMapLabel* Label(int32_t i) const { return labels_.at(static_cast<size_t>(i)).get(); }
+    // -1 for a label this object does not own.
+    int32_t LabelIndex(const TMapLabel* label) const;
 
     // The midpoints of Extent3D; p.Code is left as the caller had it.
     void Center(T3DPoint& p) const;

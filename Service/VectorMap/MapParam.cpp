@@ -36,12 +36,7 @@ void TMapParam::Assign(const TMapCommon& source) {
     TMapCommon::Assign(source);
 }
 
-int32_t TMapParam::GetIndex() const {
-    if (!map_) return -1;
-    for (int32_t i = 0; i < map_->ParamCount(); ++i)
-        if (map_->Param(i) == this) return i;
-    return -1;
-}
+int32_t TMapParam::GetIndex() const { return map_ ? map_->ParamIndex(this) : -1; }
 
 void TMapParam::Update() { RaiseAbstractError(); }
 

@@ -30,7 +30,13 @@ void TVectorMap::Clear() {
     undo_.ClearUndo();
 }
 
+int32_t TVectorMap::LayerIndex(const TMapLayer* layer) const { return IndexInOwnedList(layers_, layer); }
+
+int32_t TVectorMap::ParamIndex(const TMapParam* param) const { return IndexInOwnedList(params_, param); }
+
 int32_t TVectorMap::SymbolIndex(const TMapSymbol* symbol) const { return IndexInOwnedList(symbols_, symbol); }
+
+int32_t TVectorMap::ObjectIndex(const TMapObject* obj) const { return IndexInOwnedList(objects_, obj); }
 
 TMapLayer* TVectorMap::AddLayer(int32_t id, const std::string& name, uint8_t kind, TColor lineColor,
                                 int32_t lineWidth, uint8_t lineStyle, TColor fillColor, uint8_t fillStyle,

@@ -54,8 +54,11 @@ public:
     TMapSymbol* Symbol(int32_t i) const { return symbols_.at(static_cast<size_t>(i)).get(); }
     int32_t ObjectCount() const { return static_cast<int32_t>(objects_.size()); }
     TMapObject* Object(int32_t i) const { return objects_.at(static_cast<size_t>(i)).get(); }
-    // Index in the symbol list; -1 for null or a symbol of another map.
+    // Indices in the lists; -1 for null or an item that is not listed.
+    int32_t LayerIndex(const TMapLayer* layer) const;
+    int32_t ParamIndex(const TMapParam* param) const;
     int32_t SymbolIndex(const TMapSymbol* symbol) const;
+    int32_t ObjectIndex(const TMapObject* obj) const;
 
     // A layer of this map with the given attributes (the others default),
     // appended to the layer list. IDs may repeat.
