@@ -43,10 +43,11 @@ public:
     std::vector<std::string> Variables() const;
 
 private:
-    friend class TCalcDepthGuard;
-
     // --- calculation (Calc.cpp) ---
-    void CalculateRaw(std::string& result);
+    // Calculates a Windows-1251 formula; errors are recorded, never raised,
+    // except a too deep nesting inside a nested evaluator, which travels up
+    // to the caller's evaluator.
+    void CalculateRaw(std::string formula, std::string& result);
     void SetError(const std::string& msg);
     // A separate evaluator for a definition or "eval(": value and kind of
     // `text` calculated on a copy of the variables; its errors stay there.
@@ -61,26 +62,31 @@ private:
     void ReadNumber(const std::string& text, std::string& tokenText);
     void ReadString(const std::string& text, std::string& tokenText);
     int32_t ReadName(const std::string& text, std::string& tokenText);
+    void ReadQuotedName(const std::string& text, std::string& name);
     void ReadDefinition(const std::string& text, const std::string& name);
     TCalcNode* ParseExpression(const std::string& text);
     TCalcNode* ParseTerm(const std::string& text);
     TCalcNode* ParseFactor(const std::string& text);
     TCalcNode* ParsePowers(const std::string& text, TCalcNode* base);
 
-    // --- evaluation (CalcEvaluate.cpp and the function families) ---
+    // --- evaluation (CalcEvaluate.cpp and one file per family) ---
     std::string Evaluate(TCalcNode* node);
     std::string EvaluateArithmetic(TCalcNode* node);
+    std::string EvaluateIntegerDivision(TCalcNode* node);
     std::string EvaluateLogic(TCalcNode* node);
     std::string EvaluateComparison(TCalcNode* node);
-    std::string EvaluateArgument(TCalcNode* node);
     std::string EvaluateFunction(TCalcNode* node);
     std::string MathFunction(int32_t op, const std::string& x);
     std::string TextFunction(int32_t op, const std::string& x);
     std::string DateFunction(int32_t op, const std::string& x);
     std::string VariableFunction(int32_t op, const std::string& x, TCalcNode* node);
+
+    // --- argument lists (CalcArgStack.cpp, CalcListFunctions.cpp) ---
+    std::string EvaluateArgument(TCalcNode* node);
     std::string EvaluateMultiArgFunction(TCalcNode* node);
+    std::string NumberListFunction(int32_t op, size_t frame);
     std::string ListFunction(int32_t op, const std::vector<std::string>& args);
-    std::string NumberListFunction(int32_t op, size_t base);
+    std::string ReplaceFunction(const std::vector<std::string>& args);
 
     // --- variables (CalcVariables.cpp) ---
     std::string EvaluateVariable(TCalcNode* node);
@@ -91,12 +97,14 @@ private:
 
     // --- conversions (CalcConvert.cpp) ---
     long double TextToNumber(const std::string& s);
+    // False, without a message, for a text that is not a number.
+    bool TryTextToNumber(const std::string& s, long double& value);
     int32_t TextToInteger(const std::string& s);
+    std::string NumberToText(long double x) const;
 
     // State of the current calculation.
     bool FError = false;
     std::string FErrorText;  // Windows-1251 while calculating, UTF-8 after
-    bool DepthExceeded = false;
     int32_t Depth = 0;       // parenthesis depth while parsing
     int32_t PrevPrevToken = 0;
     int32_t PrevToken = 0;
