@@ -32,7 +32,7 @@ void TRaster::Reset(bool keepFile) {
     wholeImage_ = false;
 
     // 3. View cache.
-    for (TViewCashe& level : viewCache_) level.clear();
+    for (TViewCashe& level : viewCache_) level.Clear();
 
     // 4. The empty layout.
     workFileName_.clear();

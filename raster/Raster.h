@@ -30,6 +30,10 @@
 //   RasterSaveBmp.cpp   SaveBmp
 //   RasterTiffHandles.cpp   closing the TIFF handles (Reset)
 //   RasterViewCacheGrid.cpp GetBlockGrid and sizing the view cache
+//   RasterZoom.cpp      SetZoom, SetCached, the view cache's cells and tiles
+//   RasterDraw.cpp      Draw: pieces of blocks, the whole image, cached tiles
+//   RasterDrawPyramid.cpp   view tiles cut from reduced-resolution subfiles
+//   RasterGroundPoints.cpp  GetGroundPointsInPixels
 // and, from the JPEG/TIFF side: RasterJpeg.cpp (LoadJpeg), RasterTiff.cpp
 // (OpenTiff, ReadTiffInfo, ReadTiffTile, ReadWholeTiff), RasterSave.cpp
 // (SaveToFile, SaveJpeg, SaveTiff), the image operations (histograms,
@@ -53,6 +57,8 @@
 #include "raster/DIB.h"
 #include "raster/DIBCanvas.h"
 #include "raster/Stream.h"
+#include "raster/ViewCashe.h"
+#include "raster/ZoomTable.h"
 
 #include <array>
 #include <cstdint>
@@ -63,6 +69,8 @@
 
 typedef struct tiff TIFF;
 class ITiffStream;
+class QPainter;
+struct TPyramidScratch;
 
 // A pixel value: $00BBGGRR at 24 and 32 bits, else the raw value or index.
 using TColor = uint32_t;
@@ -93,9 +101,6 @@ using TZoomChangeEvent = std::function<void(TRaster& sender, uint8_t zoomIndex)>
 using TRasterOpenEvent = std::function<void(TRaster& sender, const std::string& fileName, uint8_t fileType)>;
 using TRasterCloseEvent = std::function<void(TRaster& sender)>;
 using TRasterNewEvent = std::function<void(TRaster& sender, int32_t width, int32_t height, uint8_t bitCount)>;
-
-// One scaled tile per cache cell, or null (drawing at zoom indices 0..3).
-using TViewCashe = std::vector<std::unique_ptr<TDIB>>;
 
 class TRaster {
 public:
@@ -249,6 +254,53 @@ public:
     // view cache off.
     bool GetBlockGrid(int32_t& cellWidth, int32_t& cellHeight) const;
 
+    // ---- Zoom, view cache and drawing ----------------------------------------
+    // ZoomIndex := Index (indices 0..8 of ZoomTable; no range test here) and
+    // OnZoomChange fires, also when the index stays the same.
+    void SetZoom(uint8_t index);
+    // Frees every cached tile; Cached := Value; when true the cache gets one
+    // empty cell per block again.
+    void SetCached(bool value);
+    // Drawing at the current zoom goes through the view cache: cached, held
+    // in blocks, a reducing zoom, and a tiled TIFF or a BMP whose height is
+    // a whole number of bands.
+    bool UsesViewCache() const;
+    // ... and its tiles come from the reduced-resolution subfile of the zoom.
+    bool UsesPyramid() const;
+    // The file has a 1/16 subfile.
+    bool HasPyramid() const { return pyramid_[0] != nullptr; }
+    // The cache cell of raster pixel (X, Y), counted from the top-left cell
+    // row by row; -1 outside the image or without a grid.
+    int32_t BlockIndex(int32_t x, int32_t y) const;
+    // The cached tile at zoom index 0..3 of the block whose top-left corner
+    // is BlockRect's, or nullptr.
+    TDIB* FindViewTile(uint8_t zoomIndex, const TRect& blockRect);
+    // Fills the tiles at TargetZoom of every cell that Source wholly shows;
+    // Source shows SourceRect, given in pixels of SourceZoom (4: the raster's
+    // own pixels). Returns the tile of BlockRect (one whole cell), or nullptr.
+    TDIB* FillViewCache(uint8_t sourceZoom, uint8_t targetZoom, TDIB& source, const TRect& blockRect,
+                        const TRect& sourceRect);
+    // The tiles of zoom index 0..3 (for inspection).
+    const TViewCashe& ViewCache(uint8_t zoomIndex) const { return viewCache_.at(zoomIndex); }
+    // Draws raster rectangle R (inclusive) at the current zoom with its
+    // top-left corner at (X, Y) of the painter. R is limited to the image,
+    // also in the caller's variable. Raster pixel (c, r) covers the painter
+    // pixels from X + Floor(c * z) - Floor(R.Left * z) up to the next pixel's
+    // start (likewise for rows). Raises "Ошибка чтения пирамиды" and "Ошибка
+    // при кэшировании растра", and block reading errors.
+    void Draw(QPainter& painter, TRect& r, int32_t x, int32_t y);
+    // The same, placing every piece at its exact zoomed position: raster
+    // pixel (c, r) covers painter pixels from (OriginX + Floor(c * z),
+    // OriginY + Floor(r * z)); the origin is where the zoomed image's
+    // top-left corner lies (a view passes minus its scroll position).
+    // Repaints of any part thus join without seams, and a point (px, py) of
+    // the raster shows at (OriginX + Floor(px * z), OriginY + Floor(py * z)).
+    void DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t originY);
+    // The ground points as pixel positions (X column, Y row, fractional), in
+    // their order. False, and no points, without orientation or when the
+    // orientation cannot be inverted.
+    bool GetGroundPointsInPixels(TPointsArray& points) const;
+
     // ---- Options -----------------------------------------------------------
     // Load BMP and tiled TIFF images whole at open time (default false).
     bool FullInMemory() const { return fullInMemory_; }
@@ -263,7 +315,7 @@ public:
     // Draw from reduced-resolution subfiles (default true).
     bool UsePyramid() const { return usePyramid_; }
     void SetUsePyramid(bool value) { usePyramid_ = value; }
-    // View cache on (default true); SetCached comes with drawing.
+    // View cache on (default true).
     bool Cached() const { return cached_; }
 
     // ---- Events (assigned by the view control) ------------------------------
@@ -307,6 +359,15 @@ private:
     void LoadBlock(TRasterBlock& block, const TRect& r);
     // Sizes the view cache's arrays for the image as now held (all empty).
     void SizeViewCache();
+    // Cells of the view cache for the image as now held (0 without a grid).
+    size_t ViewCacheCells() const;
+
+    // ---- Drawing (RasterDraw.cpp, RasterDrawPyramid.cpp) ---------------------
+    // The tile of block B at the current (reducing) zoom: cached, cut from
+    // the pyramid, or made from the next finer tile or from the block.
+    TDIB& ViewTile(const TRect& b, TPyramidScratch& scratch);
+    TDIB* MakeViewTileFromPyramid(const TRect& b, TPyramidScratch& scratch);
+    TDIB* MakeViewTileFromBlocks(const TRect& b);
     // Writes the image into file `fileName` (created or emptied), band by
     // band; the partial file is removed when writing fails.
     void WriteBmpFile(const std::string& fileName);

@@ -20,17 +20,16 @@ bool TRaster::GetBlockGrid(int32_t& cellWidth, int32_t& cellHeight) const {
     return false;
 }
 
-void TRaster::SizeViewCache() {
+size_t TRaster::ViewCacheCells() const {
     int32_t cellWidth = 0;
     int32_t cellHeight = 0;
-    size_t cells = 0;
-    if (GetBlockGrid(cellWidth, cellHeight)) {
-        const int64_t columns = (int64_t{width_} + cellWidth - 1) / cellWidth;
-        const int64_t rows = (int64_t{height_} + cellHeight - 1) / cellHeight;
-        cells = static_cast<size_t>(columns * rows);
-    }
-    for (TViewCashe& level : viewCache_) {
-        level.clear();
-        level.resize(cells);
-    }
+    if (!GetBlockGrid(cellWidth, cellHeight) || cellWidth <= 0 || cellHeight <= 0) return 0;
+    const int64_t columns = (int64_t{width_} + cellWidth - 1) / cellWidth;
+    const int64_t rows = (int64_t{height_} + cellHeight - 1) / cellHeight;
+    return static_cast<size_t>(columns * rows);
+}
+
+void TRaster::SizeViewCache() {
+    const size_t cells = ViewCacheCells();
+    for (TViewCashe& level : viewCache_) level.Resize(cells);
 }

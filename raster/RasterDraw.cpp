@@ -1,0 +1,174 @@
+// Drawing a raster at the current zoom onto a QPainter.
+//
+// The rectangle to draw is walked block by block (BMP bands, TIFF tiles, or
+// the whole image held in memory); each piece is the part of one block that
+// lies in the rectangle. Every piece is placed at its exact zoomed position:
+// raster column c starts at painter column Origin + Floor(c * z), so pieces
+// meet without gaps or overlaps, and two repaints of neighbouring parts join
+// without a seam. A piece ending at the rectangle's own edge also draws the
+// last painter pixel the rectangle reaches into.
+//
+// The pixels of a piece come from
+//  - the view cache at reducing zooms (tiles cut from the pyramid, or made
+//    from the next finer tile or the block), copied 1:1;
+//  - otherwise the block (or the whole image), stretched: averaged over the
+//    area when reducing (thin map lines survive), nearest pixel when
+//    enlarging.
+#include "raster/Raster.h"
+
+#include "core/Helpers.h"
+#include "core/MessageTable.h"
+#include "raster/AreaReduce.h"
+#include "raster/DIBCanvas.h"
+#include "raster/PyramidScratch.h"
+#include "raster/RasterDrawMessages.h"
+#include "raster/RasterMessages.h"
+
+#include <QPainter>
+#include <QRect>
+#include <QRectF>
+
+#include <algorithm>
+
+namespace {
+
+// Limits R to the image; false when nothing remains. R is inclusive, so a
+// single row or column is not empty.
+bool LimitToImage(TRect& r, int32_t width, int32_t height) {
+    if (r.Right < r.Left || r.Bottom < r.Top) return false;
+    r.Left = std::max(r.Left, 0);
+    r.Top = std::max(r.Top, 0);
+    r.Right = std::min(r.Right, width - 1);
+    r.Bottom = std::min(r.Bottom, height - 1);
+    return r.Right >= r.Left && r.Bottom >= r.Top;
+}
+
+// One piece: raster pixels [Left, Right) x [Top, Bottom) of a block, and the
+// painter pixels [DestLeft, DestRight) x [DestTop, DestBottom) they cover.
+struct TPiece {
+    int32_t Left, Top, Right, Bottom;
+    int64_t DestLeft, DestTop, DestRight, DestBottom;
+    int64_t DestWidth() const { return DestRight - DestLeft; }
+    int64_t DestHeight() const { return DestBottom - DestTop; }
+};
+
+// The painter span of raster span [from, to): starts at Floor(from * z);
+// ends at Floor(to * z), or at Ceil(to * z) when `to` closes the rectangle.
+void ZoomSpan(int32_t from, int32_t to, bool closing, uint8_t zoom, int64_t origin, int64_t& destFrom,
+              int64_t& destTo) {
+    destFrom = origin + ZoomFloor(from, zoom);
+    destTo = origin + (closing ? ZoomCeil(to, zoom) : ZoomFloor(to, zoom));
+}
+
+// Draws block pixels [Left, Right) x [Top, Bottom) of the piece, held in
+// `bitmap` whose pixel (0, 0) is raster pixel `corner`, onto the piece's
+// painter pixels. Enlarging repeats pixels (nearest pixel); reducing
+// averages the raster area each painter pixel shows, counting only pixels of
+// the block inside the image.
+void DrawFromBlock(QPainter& painter, const TPiece& p, TDIB& bitmap, const TPoint& corner, const TPoint& limit,
+                   uint8_t zoom, int32_t originX, int32_t originY) {
+    const QRectF target(static_cast<qreal>(p.DestLeft), static_cast<qreal>(p.DestTop),
+                        static_cast<qreal>(p.DestWidth()), static_cast<qreal>(p.DestHeight()));
+    if (zoom >= kZoomIndex1To1) {
+        DIBDraw(painter, target, bitmap,
+                QRect(p.Left - corner.X, p.Top - corner.Y, p.Right - p.Left, p.Bottom - p.Top));
+        return;
+    }
+    const auto dw = static_cast<int32_t>(p.DestWidth()), dh = static_cast<int32_t>(p.DestHeight());
+    const auto inverse = static_cast<uint8_t>(kMaxZoomIndex - zoom);  // 1 / z
+    TAreaReduction a;
+    a.Factor = static_cast<int32_t>(ZoomFloor(1, inverse));
+    a.OriginX = ZoomFloor(p.DestLeft - originX, inverse) - corner.X;
+    a.OriginY = ZoomFloor(p.DestTop - originY, inverse) - corner.Y;
+    a.ClipRight = limit.X - corner.X;
+    a.ClipBottom = limit.Y - corner.Y;
+    TDIB reduced;
+    reduced.SetSize(dw, dh, 24);
+    ReduceByArea(reduced, dw, dh, bitmap, a);
+    DIBDraw(painter, target, reduced, QRect(0, 0, dw, dh));
+}
+
+}  // namespace
+
+void TRaster::Draw(QPainter& painter, TRect& r, int32_t x, int32_t y) {
+    if (!LimitToImage(r, width_, height_)) return;
+    if (zoomIndex_ > kMaxZoomIndex) RaiseError(MessageText(msgInternalError));
+    DrawZoomed(painter, r, static_cast<int32_t>(x - ZoomFloor(r.Left, zoomIndex_)),
+               static_cast<int32_t>(y - ZoomFloor(r.Top, zoomIndex_)));
+}
+
+void TRaster::DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t originY) {
+    if (!LimitToImage(r, width_, height_)) return;
+    // A zoom index beyond the table would read past it.
+    const uint8_t zoom = zoomIndex_;
+    if (zoom > kMaxZoomIndex) RaiseError(MessageText(msgInternalError));
+    const bool cache = UsesViewCache();
+    // Arrays emptied by an image operation get their cells back here.
+    if (cache && viewCache_[zoom].Cells() != ViewCacheCells()) SizeViewCache();
+
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    TPyramidScratch scratch;
+    try {
+        for (int32_t y = r.Top; y <= r.Bottom;) {
+            int32_t rowEnd = r.Bottom + 1;
+            for (int32_t x = r.Left; x <= r.Right;) {
+                const TRect b = wholeImage_ ? TRect{0, 0, width_ - 1, height_ - 1} : BlockRectAt({x, y});
+                TPiece p{x, y, std::min(b.Right, r.Right) + 1, std::min(b.Bottom, r.Bottom) + 1, 0, 0, 0, 0};
+                ZoomSpan(p.Left, p.Right, p.Right == r.Right + 1, zoom, originX, p.DestLeft, p.DestRight);
+                ZoomSpan(p.Top, p.Bottom, p.Bottom == r.Bottom + 1, zoom, originY, p.DestTop, p.DestBottom);
+                rowEnd = p.Bottom;
+                x = p.Right;
+                if (p.DestWidth() <= 0 || p.DestHeight() <= 0) continue;
+                if (cache) {
+                    // The tile's pixel (0, 0) lies at the block's zoomed
+                    // corner; never read past the tile.
+                    TDIB& tile = ViewTile(b, scratch);
+                    const int64_t tx = p.DestLeft - originX - ZoomFloor(b.Left, zoom);
+                    const int64_t ty = p.DestTop - originY - ZoomFloor(b.Top, zoom);
+                    const int64_t w = std::min<int64_t>(p.DestWidth(), tile.Width() - tx);
+                    const int64_t h = std::min<int64_t>(p.DestHeight(), tile.Height() - ty);
+                    if (w > 0 && h > 0)
+                        DIBDraw(painter, QRectF(QPointF(p.DestLeft, p.DestTop), QSizeF(w, h)), tile,
+                                QRect(static_cast<int32_t>(tx), static_cast<int32_t>(ty), static_cast<int32_t>(w),
+                                      static_cast<int32_t>(h)));
+                    continue;
+                }
+                // The block's pixels inside the image.
+                const TPoint limit{std::min(b.Right + 1, width_), std::min(b.Bottom + 1, height_)};
+                TDIB& bitmap = wholeImage_ ? blocks_.First().Bitmap : GetBlock({p.Left, p.Top}).Bitmap;
+                DrawFromBlock(painter, p, bitmap, {b.Left, b.Top}, limit, zoom, originX, originY);
+            }
+            y = rowEnd;
+        }
+    } catch (...) {
+        painter.restore();
+        throw;
+    }
+    painter.restore();
+}
+
+TDIB& TRaster::ViewTile(const TRect& b, TPyramidScratch& scratch) {
+    const uint8_t zoom = zoomIndex_;
+    if (TDIB* tile = FindViewTile(zoom, b)) return *tile;
+    TDIB* tile = UsesPyramid() ? MakeViewTileFromPyramid(b, scratch) : nullptr;
+    if (!tile) tile = MakeViewTileFromBlocks(b);
+    if (!tile) RaiseError(MessageText(msgViewCacheError));
+    return *tile;
+}
+
+TDIB* TRaster::MakeViewTileFromBlocks(const TRect& b) {
+    // Zooming out step by step reuses the previous level's tiles.
+    const uint8_t zoom = zoomIndex_;
+    const auto finerZoom = static_cast<uint8_t>(zoom + 1);
+    if (finerZoom < kViewCacheLevels) {
+        if (TDIB* finer = FindViewTile(finerZoom, b)) {
+            const int32_t left = static_cast<int32_t>(ZoomFloor(b.Left, finerZoom));
+            const int32_t top = static_cast<int32_t>(ZoomFloor(b.Top, finerZoom));
+            const TRect source{left, top, left + finer->Width() - 1, top + finer->Height() - 1};
+            return FillViewCache(finerZoom, zoom, *finer, b, source);
+        }
+    }
+    if (b.Left < 0 || b.Top < 0 || b.Left >= width_ || b.Top >= height_) return nullptr;
+    return FillViewCache(kZoomIndex1To1, zoom, GetBlock({b.Left, b.Top}).Bitmap, b, b);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// TViewCashe: the scaled tiles of one reducing zoom level (1/16, 1/8, 1/4 or
+// 1/2), one entry per cell of the raster's block grid. An entry is empty or
+// holds a 24-bit bitmap: its block drawn at that zoom.
+//
+// Memory is bounded: when the tiles of a level hold more than kMaxBytes of
+// pixels, the tiles used longest ago are freed (least recently used first)
+// until the level is within the bound again. A tile is "used" when it is
+// made or found. Trimming never frees the tile the caller is about to draw,
+// so a tile that is asked for is always there, whatever the bound.
+#include "raster/DIB.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+class TViewCashe {
+public:
+    // Pixel bytes one level may hold (4 levels: at most 256 MB in all).
+    static constexpr int64_t kMaxBytes = int64_t{64} << 20;
+
+    TViewCashe() = default;
+    TViewCashe(const TViewCashe&) = delete;
+    TViewCashe& operator=(const TViewCashe&) = delete;
+
+    // Frees every tile; no cells remain.
+    void Clear();
+    // Frees every tile and makes `cells` empty entries.
+    void Resize(size_t cells);
+    size_t Cells() const { return entries_.size(); }
+
+    // The tile of the cell, or nullptr; a found tile counts as used.
+    TDIB* Find(size_t cell);
+    // The tile of the cell sized to w x h at 24 bits (made when missing;
+    // its old pixels stay when it already had that size); counts as used.
+    TDIB& Make(size_t cell, int32_t w, int32_t h);
+    // Frees tiles used longest ago while the level holds more than
+    // kMaxBytes (or `maxBytes`, for tests), but never the tile of `keep`.
+    void Trim(size_t keep, int64_t maxBytes = kMaxBytes);
+
+    int64_t BytesHeld() const { return bytes_; }
+    size_t TilesHeld() const { return used_.size(); }
+
+private:
+    struct TEntry {
+        std::unique_ptr<TDIB> Tile;
+        std::list<size_t>::iterator Use;  // position in used_ while Tile is set
+    };
+    void Touch(TEntry& entry);
+    void Free(size_t cell);
+
+    std::vector<TEntry> entries_;
+    // Cells holding a tile, used last at the front.
+    std::list<size_t> used_;
+    int64_t bytes_ = 0;
+};
