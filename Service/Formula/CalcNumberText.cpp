@@ -2,6 +2,7 @@
 
 #include "Service/Formula/CalcFault.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -13,6 +14,20 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 size_t SkipDigits(std::string_view s, size_t i) {
     while (i < s.size() && IsDigit(s[i])) ++i;
     return i;
+}
+
+// Roughly the power of ten of the first significant digit, saturated; only
+// its sign matters.
+long long DecimalMagnitude(const std::string& mantissa, const std::string& fraction, const std::string& exponent,
+                           bool negativeExponent) {
+    long long e = 0;
+    for (char c : exponent) e = std::min(e * 10 + (c - '0'), 1000000000LL);
+    if (negativeExponent) e = -e;
+    size_t first = mantissa.find_first_not_of('0');
+    if (first != std::string::npos) return e + static_cast<long long>(mantissa.size() - first);
+    size_t firstFraction = fraction.find_first_not_of('0');
+    if (firstFraction == std::string::npos) return -1;  // zero
+    return e - static_cast<long long>(firstFraction);
 }
 
 }  // namespace
@@ -51,8 +66,8 @@ TCalcNumberRead ReadCalcNumber(std::string_view s, long double& value) {
     long double v = 0;
     auto r = std::from_chars(normal.data(), normal.data() + normal.size(), v);
     if (r.ec == std::errc::result_out_of_range) {
-        // Too large or too small: which one the exponent's sign tells.
-        if (!negativeExponent) return TCalcNumberRead::Overflow;
+        // Too large or too small: the place of the first significant digit tells.
+        if (DecimalMagnitude(mantissa, fraction, exponent, negativeExponent) > 0) return TCalcNumberRead::Overflow;
         v = 0;
     } else if (r.ec != std::errc() || r.ptr != normal.data() + normal.size()) {
         return TCalcNumberRead::Invalid;

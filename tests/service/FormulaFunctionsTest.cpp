@@ -47,6 +47,9 @@ TEST_F(FormulaFunctionsTest, OperatorValues) {
         {"\"1,5\" * 2", "3"},
         {"\".5\" + \"5.\"", "5.5"},
         {"\".\" + 1", "1"},
+        {"\"1e-99999\" + 1", "1"},
+        {"\"0e99999\" + 1", "1"},
+        {"\"0.0001e-4940\" * 1", "0"},
         // "like" and "wildcard" keep the kind the formula text gives.
         {"\"abc\" like \"a%\"", "\"1\""},
         {"\"abc\" like \"_b_\"", "\"1\""},
@@ -201,6 +204,12 @@ TEST_F(FormulaFunctionsTest, FaultsEndInAnError) {
         {"stamptostr(1e10)", "", "invalid formule"},
         {"strtostamp(\"10000/1/1\")", "", "invalid formule"},
     });
+}
+
+// Large digits with a small exponent are still too large.
+TEST_F(FormulaFunctionsTest, NumberBeyondTheRangeIsAFault) {
+    std::string large = "\"1" + std::string(5000, '0') + "e-10\" * 1";
+    ExpectAll({{large.c_str(), "", "invalid formule"}, {"\"1000000e-4936\" * 1", "0"}});
 }
 
 TEST_F(FormulaFunctionsTest, FirstErrorWins) {
