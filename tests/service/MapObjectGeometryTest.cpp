@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct TPartsCase {
@@ -10,6 +12,8 @@ struct TPartsCase {
     T3DPointsArray points;
     TPolyInfos parts;  // First, Last, Closed, Hole, EndsAtNull
 };
+
+void PrintTo(const TPartsCase& c, std::ostream* os) { *os << c.name; }
 
 const T3DPoint A = Pt(0, 0), B = Pt(3, 0), C = Pt(3, 4), D = Pt(0, 4);
 
@@ -85,6 +89,8 @@ struct TMeasureCase {
     double length;
     double area;
 };
+
+void PrintTo(const TMeasureCase& c, std::ostream* os) { *os << c.name; }
 
 class MeasureTest : public ::testing::TestWithParam<TMeasureCase> {};
 

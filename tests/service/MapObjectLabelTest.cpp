@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 TMapParam* AddPlainParam(TVectorMap& map, const std::string& name, const std::string& format = "") {
@@ -17,6 +19,8 @@ struct TSystemCase {
     std::string format;
     std::string value;
 };
+
+void PrintTo(const TSystemCase& c, std::ostream* os) { *os << "kind " << int{c.kind} << " mask \"" << c.format << '"'; }
 
 class SystemValueTest : public ::testing::TestWithParam<TSystemCase> {};
 
@@ -70,6 +74,8 @@ struct TLabelCase {
     std::string display;
 };
 
+void PrintTo(const TLabelCase& c, std::ostream* os) { *os << c.name; }
+
 class LabelTextTest : public ::testing::TestWithParam<TLabelCase> {};
 
 TEST_P(LabelTextTest, ShowsTheComputedText) {
@@ -111,6 +117,8 @@ struct TAngleCase {
     double dx, dy;
     const char* angle;
 };
+
+void PrintTo(const TAngleCase& c, std::ostream* os) { *os << "dx " << c.dx << " dy " << c.dy; }
 
 class DirectionAngleTest : public ::testing::TestWithParam<TAngleCase> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct TMaskCase {
@@ -10,6 +12,8 @@ struct TMaskCase {
     double value;
     std::string text;
 };
+
+void PrintTo(const TMaskCase& c, std::ostream* os) { *os << '"' << c.mask << "\" " << c.value; }
 
 class FormatFloatTest : public ::testing::TestWithParam<TMaskCase> {};
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 // Pins the decimal separator for one test.
@@ -58,6 +60,8 @@ struct TEvalCase {
     std::string value;
     bool failed;
 };
+
+void PrintTo(const TEvalCase& c, std::ostream* os) { *os << c.name; }
 
 class EvalFormulaTest : public ::testing::TestWithParam<TEvalCase> {};
 
@@ -164,6 +168,8 @@ struct TFormatCase {
     std::string mask;
     std::string text;
 };
+
+void PrintTo(const TFormatCase& c, std::ostream* os) { *os << '"' << c.value << "\" \"" << c.mask << '"'; }
 
 class FormatValueTest : public ::testing::TestWithParam<TFormatCase> {};
 
