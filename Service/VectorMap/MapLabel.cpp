@@ -15,6 +15,7 @@ TMapLabel::~TMapLabel() {
 }
 
 void TMapLabel::Assign(const TMapCommon& source) {
+    if (&source == this) return;
     if (const auto* l = dynamic_cast<const TMapLabel*>(&source)) {
         // The copy shows the same parameter without joining its Labels; it
         // leaves the Labels of the parameter it had, which would otherwise

@@ -13,7 +13,11 @@ TMapLayer::TMapLayer(TVectorMap* map) : map_(map) {
 TMapLayer::~TMapLayer() { ClearParams(); }
 
 void TMapLayer::Assign(const TMapCommon& source) {
+    if (&source == this) return;
     if (const auto* l = dynamic_cast<const TMapLayer*>(&source)) {
+        // The parameters linked so far forget this layer, or they would keep
+        // a pointer to it; the source's parameters are listed one way only.
+        ClearParams();
         params_ = l->params_;
         Symbol = l->Symbol;
         Picture = CopyPicture(l->Picture);

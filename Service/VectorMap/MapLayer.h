@@ -29,9 +29,9 @@ public:
     // Unlinks its parameters (ClearParams).
     ~TMapLayer() override;
 
-    // From a layer: relists the source's parameters (their Layers lists are
-    // left alone), copies the symbol, the picture (as an own copy) and the
-    // attributes; then Name and ID.
+    // From a layer: unlinks its own parameters and lists the source's one
+    // way (their Layers lists do not gain it); copies the symbol, the picture
+    // (as an own copy) and the attributes; then Name and ID.
     void Assign(const TMapCommon& source) override;
     int32_t GetIndex() const override;
     // A layer has nothing to recompute: raises EAbstractError.

@@ -14,7 +14,12 @@ TMapObject::~TMapObject() {
 }
 
 void TMapObject::Assign(const TMapCommon& source) {
+    if (&source == this) return;
     if (const auto* o = dynamic_cast<const TMapObject*>(&source)) {
+        // The copy lies on the source's layer without joining its Objects;
+        // it leaves the Objects of the layer it had, which would otherwise
+        // keep a pointer to it.
+        if (layer_) RemoveFromList(layer_->objects_, this);
         layer_ = o->layer_;
         labels_.clear();
         for (const auto& label : o->labels_) {

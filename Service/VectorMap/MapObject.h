@@ -26,9 +26,10 @@ public:
     // Frees its labels and leaves its layer's Objects.
     ~TMapObject() override;
 
-    // From an object: the layer pointer (the layer's Objects untouched), own
-    // copies of the labels, the picture and the embedded object, the parts,
-    // ObjectAttr, Factor, the points, the extents, length and area; then
+    // From an object: the layer (it leaves its old layer's Objects and does
+    // not join the new one's), own copies of the labels, the picture and the
+    // embedded object, the parts, ObjectAttr, Factor, the points, the
+    // extents, length and area; then
     // Name and ID.
     // Keeps its own map; does not call Update.
     void Assign(const TMapCommon& source) override;

@@ -14,6 +14,7 @@ TMapParam::TMapParam(TVectorMap* map) : map_(map) {
 TMapParam::~TMapParam() = default;
 
 void TMapParam::Assign(const TMapCommon& source) {
+    if (&source == this) return;
     if (const auto* p = dynamic_cast<const TMapParam*>(&source)) {
         Kind = p->Kind;
         DataType = p->DataType;

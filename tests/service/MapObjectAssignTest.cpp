@@ -99,6 +99,31 @@ TEST(MapObjectAssign, LabelLeavesTheParameterItHad) {
     EXPECT_EQ(b->LabelCount(), 1);
 }
 
+TEST(MapObjectAssign, CopyLeavesTheLayerItLayOn) {
+    TVectorMap map;
+    TMapObject* source = map.AddObject(0, map.SelectionLayer, {Pt(0, 0)});
+    TMapObject* target = map.AddObject(1, map.DefaultLayer, {Pt(1, 1)});
+    target->Assign(*source);
+    EXPECT_EQ(target->Layer(), map.SelectionLayer);
+    EXPECT_EQ(map.DefaultLayer->ObjectCount(), 0);  // no pointer left behind
+    EXPECT_EQ(map.SelectionLayer->ObjectCount(), 1);
+}
+
+TEST(MapItemsAssign, SelfAssignmentKeepsEverything) {
+    TVectorMap map;
+    TMapParam* param = map.AddParam(1, "p", "", 0, 0, 0, 0, 0, 0, "Arial", 8, 0, 0, nullptr);
+    map.DefaultLayer->LinkParam(param);
+    TMapObject* obj = map.AddObject(0, map.DefaultLayer, {Pt(0, 0)});
+    TMapLabel* label = obj->AddLabel(param, "t", false, 0, 0, 0, 0, 0, 0);
+    obj->Assign(*obj);
+    label->Assign(*label);
+    map.DefaultLayer->Assign(*map.DefaultLayer);
+    EXPECT_EQ(obj->LabelCount(), 1);
+    EXPECT_EQ(param->LabelCount(), 1);
+    EXPECT_EQ(map.DefaultLayer->ParamCount(), 1);
+    EXPECT_EQ(map.DefaultLayer->ObjectCount(), 1);
+}
+
 TEST(MapParamAssign, CopiesFieldsButNotMapOrLists) {
     TVectorMap map, other;
     TMapParam* source = map.AddParam(5, "src", "0.0", 2, 0x10, 3, 1, 0x20, 0, "Courier New", 12, 0x30, fsBold, nullptr);
@@ -152,6 +177,16 @@ TEST(MapLayerAssign, ListsTheSourcesParametersOneWay) {
     EXPECT_EQ(target->Param(0), param);
     EXPECT_EQ(param->LayerCount(), 1);  // the parameter lists the source only
     EXPECT_EQ(param->Layer(0), source);
+}
+
+TEST(MapLayerAssign, ParametersLinkedBeforeForgetTheLayer) {
+    TVectorMap map;
+    TMapParam* old = map.AddParam(1, "old", "", 0, 0, 0, 0, 0, 0, "Arial", 8, 0, 0, nullptr);
+    TMapLayer* target = map.AddLayer(1, "t", 0, 0, 1, 0, 0, 0, nullptr);
+    target->LinkParam(old);
+    target->Assign(*map.DefaultLayer);
+    EXPECT_EQ(target->ParamCount(), 0);
+    EXPECT_EQ(old->LayerCount(), 0);
 }
 
 TEST(MapItems, LayersAndParametersHaveNothingToUpdate) {
