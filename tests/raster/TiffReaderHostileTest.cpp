@@ -4,12 +4,9 @@
 // error, leave the target bitmap as it was and never read outside the data
 // (the data sits in a heap block of exactly its size, so AddressSanitizer
 // sees any read past it).
-#include "core/Errors.h"
-#include "core/MessageTable.h"
-#include "raster/RasterIoMessages.h"
 #include "raster/Stream.h"
+#include "raster/TiffBitmap.h"
 #include "raster/TiffReader.h"
-#include "raster/TiffReaderMessages.h"
 #include "TiffReaderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +74,19 @@ TEST(TiffReaderBytes, ASingleStripHoldsTheWholeImage) {
     ExpectBaseImage(dib);
 }
 
+TEST(TiffReaderBytes, TiffBitmapLoadsAStreamAndKeepsItsPictureOnFailure) {
+    TTIFFBitmap bitmap;
+    const Bytes good = BaseImage().Build();
+    TGlobalMemoryStream stream(good.data(), int64_t(good.size()));
+    stream.SetPosition(5);  // loading starts at the stream's beginning
+    bitmap.LoadFromStream(stream);
+    ExpectBaseImage(bitmap);
+    const Bytes bad = BaseImage().Build(43);
+    TGlobalMemoryStream badStream(bad.data(), int64_t(bad.size()));
+    EXPECT_THROW(bitmap.LoadFromStream(badStream), EGraphicFormat);
+    ExpectBaseImage(bitmap);
+}
+
 TEST(TiffReaderBytes, ResolutionIsRoundedHalfToEven) {
     TTiffBuilder b = BaseImage(true);
     b.Set(282, 5, {601, 2});
@@ -132,18 +142,18 @@ struct THostile {
     bool PlainException = false;  // the LZW decoder's error
 };
 
-const std::string& Text(int id) { return MessageText(id); }
-
+// The texts, byte for byte.
 std::vector<THostile> HostileFiles() {
-    const std::string corrupted = Text(msgTiffCorrupted);
-    const std::string tooLarge = Text(msgImageTooLarge);
-    const std::string bits = Text(msgTiffUnsupportedBits);
-    const std::string photometric = Text(msgTiffUnsupportedPhotometric);
-    const std::string dimensions = Text(msgTiffIllegalDimensions);
+    const std::string corrupted = "TIF file corrupted";
+    const std::string tooLarge = "Размер изображения слишком велик";
+    const std::string bits = "TIFF: Unsupported Bits Per Sample";
+    const std::string photometric = "TIFF: Unsupported photometric interpretation";
+    const std::string dimensions = "TIFF: Illegal image dimensions";
+    const std::string lzw = "TIF LZW: invalid opcode.";
     const uint32_t ifd = BaseImage().IfdOffset();
     return {
         {"shorter than the header", [] { return Bytes{'I', 'I', 42, 0, 8}; }, corrupted},
-        {"version 43", [] { return BaseImage().Build(43); }, errUnsupportedTiffVersion.Msg},
+        {"version 43", [] { return BaseImage().Build(43); }, "Неподдерживаемая версия TIFF"},
         {"directory offset past the end", [] { return Patched(BaseImage().Build(), 4, {0, 0xFF, 0xFF, 0xFF}); },
          corrupted},
         {"entry count past the end", [ifd] { return Patched(BaseImage().Build(), ifd, {0xFF, 0xFF}); }, corrupted},
@@ -170,12 +180,12 @@ std::vector<THostile> HostileFiles() {
          [] { return Edited([](auto& b) { b.Set(277, 3, {3}); b.Set(262, 3, {2}); b.Set(338, 3, {0}); }); },
          photometric},
         {"JPEG compression", [] { return Edited([](auto& b) { b.Set(259, 3, {7}); }); },
-         errUnsupportedCompression.Msg},
+         "Неподдерживаемая компрессия"},
         {"horizontal predictor", [] { return Edited([](auto& b) { b.Set(317, 3, {2}); }); },
-         Text(msgTiffUnsupportedPredictor)},
+         "TIFF: Unsupported predictor"},
         {"planar RGB",
          [] { return Edited([](auto& b) { b.Set(277, 3, {3}); b.Set(262, 3, {2}); b.Set(284, 3, {2}); }); },
-         Text(msgTiffUnsupportedPlanar)},
+         "TIFF: Unsupported planar configuration"},
         {"strip offset past the end", [] { return Edited([](auto& b) { b.Set(273, 4, {0xFFFFFFF0, 8}); }); },
          corrupted},
         {"strip running past the end",
@@ -197,9 +207,9 @@ std::vector<THostile> HostileFiles() {
         {"PackBits repeat without its byte", [] { return CompressedStrip(32773, {0x02, 1, 2, 3, 0xF7}); },
          corrupted},
         {"LZW first code after Clear is the next free code", [] { return CompressedStrip(5, Codes9({256, 258})); },
-         Text(msgTiffLzwInvalidCode), true},
+         lzw, true},
         {"LZW code above the next free code", [] { return CompressedStrip(5, Codes9({256, 'a', 'b', 300})); },
-         Text(msgTiffLzwInvalidCode), true},
+         lzw, true},
         {"resolution with denominator 0", [] { return Edited([](auto& b) { b.Set(282, 5, {300, 0}); }); },
          corrupted},
         {"resolution past the end", [] { return Edited([](auto& b) { b.SetRaw(282, 5, 1, 0xFFFFFFF0); }); },
