@@ -29,9 +29,8 @@ public:
     // From an object: the layer (it leaves its old layer's Objects and does
     // not join the new one's), own copies of the labels, the picture and the
     // embedded object, the parts, ObjectAttr, Factor, the points, the
-    // extents, length and area; then
-    // Name and ID.
-    // Keeps its own map; does not call Update.
+    // extents, length and area; then Name and ID. Keeps its own map; does
+    // not call Update.
     void Assign(const TMapCommon& source) override;
     int32_t GetIndex() const override;
     // Splits the points into parts and computes extents, length and area.
