@@ -56,7 +56,6 @@ void TTIFFFile::ReadTIFF(TStream& stream) {
     if (source.U16(header_.data() + 2) != kTiffVersion) throw EGraphicFormat(errUnsupportedTiffVersion.Msg);
 
     entries_ = ReadIfdEntries(source, source.U32(header_.data() + 4));
-    entryCount_ = static_cast<uint16_t>(entries_.size());
     const TTiffTags tags(source, entries_);
     const TTiffImageInfo info = ReadImageInfo(tags);
     xResolution_ = tags.Rational(kTagXResolution);

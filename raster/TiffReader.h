@@ -45,7 +45,8 @@ class TTIFFFile {
 public:
     // Seeks the stream to 0, takes that as the start of the TIFF and reads it.
     void Load(TStream& stream);
-    // Reads the header, the first directory and all strips into Bitmap().
+    // Reads the header, the first directory and all strips into Bitmap()
+    // (the strips only after everything that sizes the bitmap is checked).
     void ReadTIFF(TStream& stream);
 
     TDIB& Bitmap() { return bitmap_; }
@@ -61,7 +62,6 @@ private:
     int64_t start_ = 0;
     std::array<uint8_t, 8> header_{};
     bool bigEndian_ = false;
-    uint16_t entryCount_ = 0;
     std::vector<TTiffIfdEntry> entries_;
     int64_t xResolution_ = 0;
     int64_t yResolution_ = 0;
