@@ -12,6 +12,10 @@ thread_local int gDepth = 0;
 
 void RaiseCalcFault(const char* what) { throw ECalcFault(what); }
 
+void CheckCalcTextLength(size_t length) {
+    if (length >= kCalcMaxTextLength) RaiseCalcFault("text too long");
+}
+
 int32_t CheckedTruncToInt32(long double v) {
     if (!(v > -2147483649.0L && v < 2147483648.0L)) RaiseCalcFault("integer out of range");
     return static_cast<int32_t>(v);

@@ -5,6 +5,7 @@
 // definitions and "eval(".
 #include "core/Exception.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class ECalcFault : public Exception {
@@ -18,6 +19,12 @@ public:
 };
 
 [[noreturn]] void RaiseCalcFault(const char* what);
+
+// Texts that operators build are held below 1 MiB: a formula that doubles a
+// text again and again must end in an error, not exhaust the memory.
+inline constexpr size_t kCalcMaxTextLength = size_t{1} << 20;
+// Raises ECalcFault for a text of `length` characters or more.
+void CheckCalcTextLength(size_t length);
 
 // Conversions that fault instead of overflowing; NaN faults too.
 int32_t CheckedTruncToInt32(long double v);

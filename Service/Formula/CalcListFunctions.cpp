@@ -61,6 +61,7 @@ std::string TCalcul::ListFunction(int32_t op, const std::vector<std::string>& ar
     case 70: {  // insert(text, part, position)
         const std::string& part = args[1];
         int64_t at = std::clamp<int64_t>(TextToInteger(args[2]), 1, length + 1);
+        CheckCalcTextLength(text.size() + part.size());
         value = text.empty() ? part : std::string(text).insert(static_cast<size_t>(at - 1), part);
         break;
     }
@@ -98,6 +99,7 @@ std::string TCalcul::ReplaceFunction(const std::vector<std::string>& args) {
     size_t i = 0;
     for (size_t hit = haystack.find(needle); hit != std::string::npos; hit = haystack.find(needle, i)) {
         out.append(text, i, hit - i).append(to);
+        CheckCalcTextLength(out.size());
         i = hit + needle.size();
         if (!all) break;
     }

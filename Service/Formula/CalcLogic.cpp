@@ -1,6 +1,7 @@
 // Text, truth and comparison operators, and the ";" sequence.
 #include "Service/Formula/Calc.h"
 
+#include "Service/Formula/CalcFault.h"
 #include "Service/Formula/CalcNode.h"
 #include "Service/Formula/CalcText.h"
 #include "Service/Formula/CalcWildcard.h"
@@ -41,7 +42,9 @@ std::string TCalcul::EvaluateLogic(TCalcNode* node) {
     switch (node->Op) {
     case opAnd: return Truth(TextToNumber(right) >= 1);
     case opOr: return Truth(TextToNumber(right) >= 1);
-    case opConcat: return left + right;
+    case opConcat:
+        CheckCalcTextLength(left.size() + right.size());
+        return left + right;
     case opLike: return Truth(CalcMatchesMask(left, LikeToMask(right)));
     case opWildcard: return Truth(CalcMatchesMask(left, right));
     default: return right;  // ";"

@@ -212,6 +212,14 @@ TEST_F(FormulaFunctionsTest, NumberBeyondTheRangeIsAFault) {
     ExpectAll({{large.c_str(), "", "invalid formule"}, {"\"1000000e-4936\" * 1", "0"}});
 }
 
+// Each replace doubles the text: 2^21 characters are refused, not built.
+TEST_F(FormulaFunctionsTest, TextsThatGrowWithoutBoundAreRefused) {
+    std::string doubling = "\"a\"";
+    for (int i = 0; i < 21; ++i) doubling = "replace(" + doubling + ", \"a\", \"aa\")";
+    std::string lengthOf = "length(" + doubling + ")";
+    ExpectAll({{lengthOf.c_str(), "", "invalid formule"}});
+}
+
 TEST_F(FormulaFunctionsTest, FirstErrorWins) {
     TCalcul calc;
     Expect(calc, {"zz + foo", "", "Unknown variable:zz"});
