@@ -52,13 +52,17 @@ std::string TCalcul::EvaluateFunction(TCalcNode* node) {
     ArgFrame = outerFrame;
     if (FError) return {};
     switch (op) {
-    case 29: case 30: case 42:
+    case 29: case 30: case 42:  // existvar, freevar, eval
         return VariableFunction(op, x, node);
-    case 32: case 48: case 49: case 50: case 51: case 52: case 53: case 54: case 55: case 56: case 57: case 58:
+    case 32:                    // lastday
+    case 48: case 49: case 50: case 51: case 52: case 53: case 54:  // weekday ... sec
+    case 55: case 56: case 57: case 58:  // strtostamp, stamptodatestr, stamptotimestr, stamptostr
         return DateFunction(op, x);
-    case 35: case 38: case 39: case 41: case 43: case 44: case 45: case 46: case 196: case 197: case 198:
+    case 35: case 38: case 39: case 41:  // length, trimleft, trimright, trim
+    case 43: case 44: case 45: case 46:  // char, ascii, upper, lower
+    case 196: case 197: case 198:        // string, numeric, logic
         return TextFunction(op, x);
-    default:
+    default:  // cos ... heaviside, frac, trunc, not
         return MathFunction(op, x);
     }
 }
