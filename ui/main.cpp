@@ -6,6 +6,7 @@
 #include "core/SettingsFile.h"
 #include "core/FileUtils.h"
 #include "batch/BatchExtensions.h"
+#include "batch/CoordinateMapDmf.h"
 #include "batch/ImageSteps.h"
 #include "platform/Locale.h"
 
@@ -14,6 +15,7 @@
 int main() {
     LoadLocaleFromSystem();
     InstallImageSteps(BatchExtensions());
+    InstallCoordinateMap(BatchExtensions());
     LoadSettings(nullptr);
     std::cout << Format(MessageText(msgWindowNotBuilt), {AppFilePath(kSettingsFileName)}) << std::endl;
     return 0;
