@@ -366,6 +366,13 @@ private:
     // The tile of block B at the current (reducing) zoom: cached, cut from
     // the pyramid, or made from the next finer tile or from the block.
     TDIB& ViewTile(const TRect& b, TPyramidScratch& scratch);
+    // Draws the row of pieces of R that starts at raster row Y straight from
+    // the blocks; returns the row after it.
+    int32_t DrawBlockRow(QPainter& painter, const TRect& r, int32_t y, int32_t originX, int32_t originY);
+    // Draws the row of cached tiles of R that starts at raster row Y;
+    // returns the row after it.
+    int32_t DrawCachedRow(QPainter& painter, const TRect& r, int32_t y, int32_t originX, int32_t originY,
+                          TPyramidScratch& scratch);
     TDIB* MakeViewTileFromPyramid(const TRect& b, TPyramidScratch& scratch);
     TDIB* MakeViewTileFromBlocks(const TRect& b);
     // Writes the image into file `fileName` (created or emptied), band by

@@ -24,6 +24,7 @@
 #include "raster/RasterDrawMessages.h"
 #include "raster/RasterMessages.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QRect>
 #include <QRectF>
@@ -88,6 +89,28 @@ void DrawFromBlock(QPainter& painter, const TPiece& p, TDIB& bitmap, const TPoin
     DIBDraw(painter, target, reduced, QRect(0, 0, dw, dh));
 }
 
+// Widens `count` 24-bit pixels (bytes blue, green, red) to opaque 32-bit ones.
+void CopyBgrToRgb32(const uint8_t* in, uint32_t* out, int64_t count) {
+    for (int64_t i = 0; i < count; ++i, in += 3)
+        out[i] = 0xFF000000u | uint32_t{in[2]} << 16 | uint32_t{in[1]} << 8 | in[0];
+}
+
+// Saves the painter's state for one Draw and restores it on every way out;
+// enlarging repeats pixels (no smoothing).
+class TPainterState {
+public:
+    explicit TPainterState(QPainter& painter) : painter_(painter) {
+        painter_.save();
+        painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    }
+    ~TPainterState() { painter_.restore(); }
+    TPainterState(const TPainterState&) = delete;
+    TPainterState& operator=(const TPainterState&) = delete;
+
+private:
+    QPainter& painter_;
+};
+
 }  // namespace
 
 void TRaster::Draw(QPainter& painter, TRect& r, int32_t x, int32_t y) {
@@ -106,46 +129,67 @@ void TRaster::DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t o
     // Arrays emptied by an image operation get their cells back here.
     if (cache && viewCache_[zoom].Cells() != ViewCacheCells()) SizeViewCache();
 
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const TPainterState state(painter);
     TPyramidScratch scratch;
-    try {
-        for (int32_t y = r.Top; y <= r.Bottom;) {
-            int32_t rowEnd = r.Bottom + 1;
-            for (int32_t x = r.Left; x <= r.Right;) {
-                const TRect b = wholeImage_ ? TRect{0, 0, width_ - 1, height_ - 1} : BlockRectAt({x, y});
-                TPiece p{x, y, std::min(b.Right, r.Right) + 1, std::min(b.Bottom, r.Bottom) + 1, 0, 0, 0, 0};
-                ZoomSpan(p.Left, p.Right, p.Right == r.Right + 1, zoom, originX, p.DestLeft, p.DestRight);
-                ZoomSpan(p.Top, p.Bottom, p.Bottom == r.Bottom + 1, zoom, originY, p.DestTop, p.DestBottom);
-                rowEnd = p.Bottom;
-                x = p.Right;
-                if (p.DestWidth() <= 0 || p.DestHeight() <= 0) continue;
-                if (cache) {
-                    // The tile's pixel (0, 0) lies at the block's zoomed
-                    // corner; never read past the tile.
-                    TDIB& tile = ViewTile(b, scratch);
-                    const int64_t tx = p.DestLeft - originX - ZoomFloor(b.Left, zoom);
-                    const int64_t ty = p.DestTop - originY - ZoomFloor(b.Top, zoom);
-                    const int64_t w = std::min<int64_t>(p.DestWidth(), tile.Width() - tx);
-                    const int64_t h = std::min<int64_t>(p.DestHeight(), tile.Height() - ty);
-                    if (w > 0 && h > 0)
-                        DIBDraw(painter, QRectF(QPointF(p.DestLeft, p.DestTop), QSizeF(w, h)), tile,
-                                QRect(static_cast<int32_t>(tx), static_cast<int32_t>(ty), static_cast<int32_t>(w),
-                                      static_cast<int32_t>(h)));
-                    continue;
-                }
-                // The block's pixels inside the image.
-                const TPoint limit{std::min(b.Right + 1, width_), std::min(b.Bottom + 1, height_)};
-                TDIB& bitmap = wholeImage_ ? blocks_.First().Bitmap : GetBlock({p.Left, p.Top}).Bitmap;
-                DrawFromBlock(painter, p, bitmap, {b.Left, b.Top}, limit, zoom, originX, originY);
-            }
-            y = rowEnd;
-        }
-    } catch (...) {
-        painter.restore();
-        throw;
+    for (int32_t y = r.Top; y <= r.Bottom;)
+        y = cache ? DrawCachedRow(painter, r, y, originX, originY, scratch) : DrawBlockRow(painter, r, y, originX, originY);
+}
+
+int32_t TRaster::DrawBlockRow(QPainter& painter, const TRect& r, int32_t y, int32_t originX, int32_t originY) {
+    const uint8_t zoom = zoomIndex_;
+    int32_t rowEnd = r.Bottom + 1;
+    for (int32_t x = r.Left; x <= r.Right;) {
+        const TRect b = wholeImage_ ? TRect{0, 0, width_ - 1, height_ - 1} : BlockRectAt({x, y});
+        TPiece p{x, y, std::min(b.Right, r.Right) + 1, std::min(b.Bottom, r.Bottom) + 1, 0, 0, 0, 0};
+        ZoomSpan(p.Left, p.Right, p.Right == r.Right + 1, zoom, originX, p.DestLeft, p.DestRight);
+        ZoomSpan(p.Top, p.Bottom, p.Bottom == r.Bottom + 1, zoom, originY, p.DestTop, p.DestBottom);
+        rowEnd = p.Bottom;
+        x = p.Right;
+        if (p.DestWidth() <= 0 || p.DestHeight() <= 0) continue;
+        // The block's pixels inside the image.
+        const TPoint limit{std::min(b.Right + 1, width_), std::min(b.Bottom + 1, height_)};
+        TDIB& bitmap = wholeImage_ ? blocks_.First().Bitmap : GetBlock({p.Left, p.Top}).Bitmap;
+        DrawFromBlock(painter, p, bitmap, {b.Left, b.Top}, limit, zoom, originX, originY);
     }
-    painter.restore();
+    return rowEnd;
+}
+
+int32_t TRaster::DrawCachedRow(QPainter& painter, const TRect& r, int32_t y, int32_t originX, int32_t originY,
+                               TPyramidScratch& scratch) {
+    // Cells of a row share their rows, so the row's tiles are copied side by
+    // side into one strip and the strip is drawn at once: one painter call
+    // per row instead of one per tile (at 1/16 a tile is only 16 x 16).
+    const uint8_t zoom = zoomIndex_;
+    const int32_t rowEnd = std::min(BlockRectAt({r.Left, y}).Bottom, r.Bottom) + 1;
+    int64_t top = 0, bottom = 0, left = 0, right = 0;
+    ZoomSpan(y, rowEnd, rowEnd == r.Bottom + 1, zoom, originY, top, bottom);
+    ZoomSpan(r.Left, r.Right + 1, true, zoom, originX, left, right);
+    if (bottom <= top || right <= left) return rowEnd;
+    QImage strip(static_cast<int>(right - left), static_cast<int>(bottom - top), QImage::Format_RGB32);
+    strip.fill(Qt::black);
+    uchar* stripBits = strip.bits();
+    const qsizetype stripStride = strip.bytesPerLine();
+    for (int32_t x = r.Left; x <= r.Right;) {
+        const TRect b = BlockRectAt({x, y});
+        const int32_t pieceEnd = std::min(b.Right, r.Right) + 1;
+        int64_t from = 0, to = 0;
+        ZoomSpan(x, pieceEnd, pieceEnd == r.Right + 1, zoom, originX, from, to);
+        x = pieceEnd;
+        if (to <= from) continue;
+        // The tile's pixel (0, 0) lies at the block's zoomed corner; never
+        // read past the tile.
+        TDIB& tile = ViewTile(b, scratch);
+        const int64_t tx = from - originX - ZoomFloor(b.Left, zoom);
+        const int64_t ty = top - originY - ZoomFloor(b.Top, zoom);
+        const int64_t w = std::min<int64_t>(to - from, tile.Width() - tx);
+        const int64_t h = std::min<int64_t>(bottom - top, tile.Height() - ty);
+        if (w <= 0 || h <= 0) continue;
+        const uint8_t* row = tile.ScanLineReadOnly(static_cast<int32_t>(ty)) + tx * 3;
+        for (int64_t j = 0; j < h; ++j, row += tile.RowStep())
+            CopyBgrToRgb32(row, reinterpret_cast<uint32_t*>(stripBits + j * stripStride) + (from - left), w);
+    }
+    painter.drawImage(QPointF(static_cast<qreal>(left), static_cast<qreal>(top)), strip);
+    return rowEnd;
 }
 
 TDIB& TRaster::ViewTile(const TRect& b, TPyramidScratch& scratch) {

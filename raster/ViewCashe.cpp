@@ -1,8 +1,11 @@
 #include "raster/ViewCashe.h"
 
+#include <algorithm>
+#include <utility>
+
 void TViewCashe::Clear() {
     entries_.clear();
-    used_.clear();
+    tiles_ = 0;
     bytes_ = 0;
 }
 
@@ -11,12 +14,10 @@ void TViewCashe::Resize(size_t cells) {
     entries_.resize(cells);
 }
 
-void TViewCashe::Touch(TEntry& entry) { used_.splice(used_.begin(), used_, entry.Use); }
-
 TDIB* TViewCashe::Find(size_t cell) {
     if (cell >= entries_.size() || !entries_[cell].Tile) return nullptr;
     TEntry& entry = entries_[cell];
-    Touch(entry);
+    entry.LastUse = ++uses_;
     return entry.Tile.get();
 }
 
@@ -24,33 +25,29 @@ TDIB& TViewCashe::Make(size_t cell, int32_t w, int32_t h) {
     TEntry& entry = entries_.at(cell);
     if (!entry.Tile) {
         entry.Tile = std::make_unique<TDIB>();
-        used_.push_front(cell);
-        entry.Use = used_.begin();
-    } else {
-        Touch(entry);
-        bytes_ -= entry.Tile->Size();
+        ++tiles_;
     }
+    bytes_ -= entry.Tile->Size();
     entry.Tile->SetSize(w, h, 24);
     bytes_ += entry.Tile->Size();
+    entry.LastUse = ++uses_;
     return *entry.Tile;
 }
 
-void TViewCashe::Free(size_t cell) {
-    TEntry& entry = entries_[cell];
-    bytes_ -= entry.Tile->Size();
-    used_.erase(entry.Use);
-    entry.Tile.reset();
-}
-
 void TViewCashe::Trim(size_t keep, int64_t maxBytes) {
-    while (bytes_ > maxBytes && !used_.empty()) {
-        const size_t oldest = used_.back();
-        if (oldest == keep) {
-            // Only the kept tile is older than the others: skip past it.
-            if (used_.size() == 1) return;
-            Touch(entries_[keep]);
-            continue;
-        }
-        Free(oldest);
+    if (bytes_ <= maxBytes) return;
+    // Tiles by their last use, oldest first.
+    std::vector<std::pair<uint64_t, size_t>> held;
+    held.reserve(tiles_);
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].Tile && i != keep) held.emplace_back(entries_[i].LastUse, i);
+    std::sort(held.begin(), held.end());
+    const int64_t target = maxBytes / 4 * 3;
+    for (const auto& [lastUse, cell] : held) {
+        if (bytes_ <= target) break;
+        TEntry& entry = entries_[cell];
+        bytes_ -= entry.Tile->Size();
+        entry.Tile.reset();
+        --tiles_;
     }
 }

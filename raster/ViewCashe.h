@@ -5,14 +5,15 @@
 //
 // Memory is bounded: when the tiles of a level hold more than kMaxBytes of
 // pixels, the tiles used longest ago are freed (least recently used first)
-// until the level is within the bound again. A tile is "used" when it is
-// made or found. Trimming never frees the tile the caller is about to draw,
-// so a tile that is asked for is always there, whatever the bound.
+// until the level holds at most three quarters of the bound, so that a
+// level browsed at its bound does not trim after every new tile. A tile is
+// "used" when it is made or found. Trimming never frees the tile the caller
+// is about to draw, so a tile that is asked for is always there, whatever
+// the bound.
 #include "raster/DIB.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <vector>
 
@@ -36,23 +37,21 @@ public:
     // The tile of the cell sized to w x h at 24 bits (made when missing;
     // its old pixels stay when it already had that size); counts as used.
     TDIB& Make(size_t cell, int32_t w, int32_t h);
-    // Frees tiles used longest ago while the level holds more than
-    // kMaxBytes (or `maxBytes`, for tests), but never the tile of `keep`.
+    // When the level holds more than `maxBytes`, frees the tiles used
+    // longest ago down to three quarters of it, but never the tile of `keep`.
     void Trim(size_t keep, int64_t maxBytes = kMaxBytes);
 
     int64_t BytesHeld() const { return bytes_; }
-    size_t TilesHeld() const { return used_.size(); }
+    size_t TilesHeld() const { return tiles_; }
 
 private:
     struct TEntry {
         std::unique_ptr<TDIB> Tile;
-        std::list<size_t>::iterator Use;  // position in used_ while Tile is set
+        uint64_t LastUse = 0;  // the use counter when the tile was last used
     };
-    void Touch(TEntry& entry);
-    void Free(size_t cell);
 
     std::vector<TEntry> entries_;
-    // Cells holding a tile, used last at the front.
-    std::list<size_t> used_;
+    uint64_t uses_ = 0;
+    size_t tiles_ = 0;
     int64_t bytes_ = 0;
 };

@@ -175,15 +175,17 @@ TEST_F(RasterZoom, FillViewCacheWantsOneWholeCell) {
     EXPECT_EQ(raster.FindViewTile(2, TRect{64, 0, 127, 63}), tile);
 }
 
-// The memory bound: least recently used tiles go first, the tile being
-// drawn never.
+// The memory bound: least recently used tiles go first, down to three
+// quarters of the bound; the tile being drawn never goes.
 TEST(ViewCashe, EvictsLeastRecentlyUsedTilesBeyondTheBound) {
     TViewCashe level;
     level.Resize(6);
     for (size_t i = 0; i < 5; ++i) level.Make(i, 16, 16);  // 768 bytes each
     ASSERT_EQ(level.BytesHeld(), 5 * 768);
+    level.Trim(0, 5 * 768);  // within the bound: nothing goes
+    EXPECT_EQ(level.TilesHeld(), 5u);
     ASSERT_NE(level.Find(0), nullptr);  // 0 is now the one used last
-    level.Trim(1, 3 * 768);
+    level.Trim(1, 4 * 768);             // down to 3 tiles
     EXPECT_EQ(level.TilesHeld(), 3u);
     EXPECT_NE(level.Find(0), nullptr);
     EXPECT_NE(level.Find(1), nullptr);  // kept although it was old
@@ -195,6 +197,9 @@ TEST(ViewCashe, EvictsLeastRecentlyUsedTilesBeyondTheBound) {
     level.Trim(4, 0);
     EXPECT_EQ(level.TilesHeld(), 1u);
     EXPECT_NE(level.Find(4), nullptr);
+    // Remaking a tile at another size counts its new size.
+    level.Make(4, 8, 8);
+    EXPECT_EQ(level.BytesHeld(), 8 * 24);
     level.Clear();
     EXPECT_EQ(level.Cells(), 0u);
     EXPECT_EQ(level.BytesHeld(), 0);
