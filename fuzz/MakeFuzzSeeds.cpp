@@ -1,9 +1,10 @@
 // Writes the seed corpus of the fuzz targets: small valid files made with
 // the program's own writers (TDIB's BMP writer, TRaster's JPEG and TIFF
 // saving with and without the orientation block, the settings and models
-// ini writers, the template writer), a few hand-made RLE files, and TIFFs
-// in layouts the program does not write itself (strips, other
-// compressions), written with libtiff.
+// ini writers, the template writer), a few hand-made RLE files, and JPEGs
+// and TIFFs in forms the program does not write itself (progressive,
+// arithmetic, CMYK; strips, other compressions, a pyramid), written with
+// libjpeg and libtiff.
 //
 // Usage: make_fuzz_seeds DIR   (one subdirectory per target below DIR)
 #include "batch/FrameTemplates.h"
@@ -14,12 +15,16 @@
 #include "raster/Raster.h"
 #include "tools/FrameTemplateMaker.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <tiffio.h>
 #include <vector>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
 
 namespace {
 
@@ -149,6 +154,89 @@ void WriteRasterTiffSeeds(const std::string& dir, const std::string& orientation
     raster.SaveTiff(dir + "reserved.tif", 75, true, false);
 }
 
+// JPEG variants TRaster does not write, made with libjpeg directly:
+// progressive, arithmetic coding, restart markers, CMYK, density in dots
+// per centimetre, a colour space of two components.
+struct TJpegVariant {
+    const char* Name;
+    int Components;
+    bool Progressive, Arithmetic;
+    int RestartRows;
+    uint8_t DensityUnit;
+};
+
+void WriteLibJpeg(const std::string& path, const TJpegVariant& v) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    jpeg_compress_struct info{};
+    jpeg_error_mgr err{};
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, f);
+    info.image_width = 21;
+    info.image_height = 17;
+    info.input_components = v.Components;
+    info.in_color_space = v.Components == 1   ? JCS_GRAYSCALE
+                          : v.Components == 3 ? JCS_RGB
+                          : v.Components == 4 ? JCS_CMYK
+                                              : JCS_UNKNOWN;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 80, TRUE);
+    if (v.Progressive) jpeg_simple_progression(&info);
+    info.arith_code = v.Arithmetic ? TRUE : FALSE;
+    info.restart_in_rows = v.RestartRows;
+    info.density_unit = v.DensityUnit;
+    info.X_density = 118;
+    info.Y_density = 120;
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(static_cast<size_t>(21 * v.Components));
+    for (JDIMENSION y = 0; y < info.image_height; ++y) {
+        for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i * 11 + y * 9);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(f);
+}
+
+void WriteLibJpegSeeds(const std::string& dir) {
+    for (const TJpegVariant& v : {TJpegVariant{"progressive-rgb", 3, true, false, 0, 1},
+                                  TJpegVariant{"arithmetic-grey", 1, false, true, 0, 2},
+                                  TJpegVariant{"restart-rgb", 3, false, false, 1, 0},
+                                  TJpegVariant{"cmyk", 4, false, false, 0, 1},
+                                  TJpegVariant{"two-components", 2, false, false, 0, 1}})
+        WriteLibJpeg(dir + v.Name + ".jpg", v);
+}
+
+// A tiled TIFF with a reduced-resolution subfile at half size (a pyramid
+// level), uncompressed RGB.
+void WriteTiledPyramidTiff(const std::string& path) {
+    TIFF* tif = TIFFOpen(path.c_str(), "wl");
+    if (!tif) return;
+    for (const uint32_t scale : {1u, 2u}) {
+        const uint32_t w = 64 / scale, h = 48 / scale;
+        TIFFSetField(tif, TIFFTAG_SUBFILETYPE, scale == 1 ? 0 : FILETYPE_REDUCEDIMAGE);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, scale == 1 ? COMPRESSION_NONE : COMPRESSION_LZW);
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, 16);
+        std::vector<uint8_t> tile(16 * 16 * 3);
+        for (uint32_t y = 0; y < h; y += 16)
+            for (uint32_t x = 0; x < w; x += 16) {
+                for (size_t i = 0; i < tile.size(); ++i) tile[i] = static_cast<uint8_t>(i + x + y);
+                TIFFWriteTile(tif, tile.data(), x, y, 0, 0);
+            }
+        TIFFWriteDirectory(tif);
+    }
+    TIFFClose(tif);
+}
+
 // Stripped TIFFs in layouts and compressions TRaster does not write.
 void WriteLibTiff(const std::string& path, uint16_t compression, int samples, int bits, int rowsPerStrip,
                   bool bigEndian) {
@@ -162,7 +250,7 @@ void WriteLibTiff(const std::string& path, uint16_t compression, int samples, in
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
-    std::vector<uint16_t> map(size_t{1} << bits);
+    std::vector<uint16_t> map(size_t{1} << std::min(bits, 8));
     if (samples == 1 && bits < 8) {
         TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
         for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<uint16_t>(i * 65535 / (map.size() - 1));
@@ -187,6 +275,8 @@ void WriteLibTiffSeeds(const std::string& dir) {
     WriteLibTiff(dir + "deflate-rgb.tif", COMPRESSION_ADOBE_DEFLATE, 3, 8, 6, false);
     WriteLibTiff(dir + "packbits-palette4.tif", COMPRESSION_PACKBITS, 1, 4, 1, false);
     WriteLibTiff(dir + "none-bilevel.tif", COMPRESSION_NONE, 1, 1, 6, false);
+    WriteLibTiff(dir + "none-grey16.tif", COMPRESSION_NONE, 1, 16, 6, false);
+    WriteTiledPyramidTiff(dir + "tiled-pyramid.tif");
 }
 
 // --- text files --------------------------------------------------------------
@@ -260,6 +350,7 @@ int main(int argc, char** argv) {
         WriteRleSeeds(Dir(root, "BmpStreamFuzz"), Dir(root, "BmpRleFuzz"));
         WriteRleSeeds(Dir(root, "RasterBmpFuzz"), Dir(root, "BmpRleFuzz"));
         WriteJpegSeeds(Dir(root, "JpegFuzz"));
+        WriteLibJpegSeeds(Dir(root, "JpegFuzz"));
         WriteRasterTiffSeeds(Dir(root, "TiffFuzz"), Dir(root, "TiffOrientationFuzz"));
         WriteLibTiffSeeds(Dir(root, "TiffFuzz"));
         WriteLibTiffSeeds(Dir(root, "TiffOrientationFuzz"));

@@ -180,6 +180,12 @@ struct TJpegReader::TState {
     int Fd = -1;
 
     [[noreturn]] void RaiseLibraryError() { throw EJpegError(Error.Message); }
+    // Raises with libjpeg's own text for one of its message codes.
+    [[noreturn]] void RaiseLibraryCode(int code) {
+        Error.Pub.msg_code = code;
+        (*Error.Pub.format_message)(reinterpret_cast<j_common_ptr>(&Info), Error.Message);
+        RaiseLibraryError();
+    }
     void CheckTruncated() {
         if (Source.AtEnd) throw EJpegError(MessageText(msgJpegTruncated));
     }
@@ -214,12 +220,12 @@ void TJpegReader::Start() {
     int header = 0;
     if (!Guarded(s.Error, [&] { header = jpeg_read_header(&s.Info, FALSE); })) s.RaiseLibraryError();
     s.CheckTruncated();
-    if (header != JPEG_HEADER_OK) {
-        // Tables only, no image: libjpeg's own words for it.
-        s.Error.Pub.msg_code = JERR_NO_IMAGE;
-        (*s.Error.Pub.format_message)(reinterpret_cast<j_common_ptr>(&s.Info), s.Error.Message);
-        s.RaiseLibraryError();
-    }
+    // Tables only, no image: libjpeg's own words for it.
+    if (header != JPEG_HEADER_OK) s.RaiseLibraryCode(JERR_NO_IMAGE);
+    // Grey, colour and CMYK are the images there are; libjpeg would hand
+    // any other number of components over unconverted.
+    const int components = s.Info.num_components;
+    if (components != 1 && components != 3 && components != 4) s.RaiseLibraryCode(JERR_CONVERSION_NOTIMPL);
     if (!Guarded(s.Error, [&] { jpeg_start_decompress(&s.Info); })) s.RaiseLibraryError();
     s.CheckTruncated();
     s.Started = true;

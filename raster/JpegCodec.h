@@ -43,7 +43,8 @@ public:
     TJpegReader& operator=(const TJpegReader&) = delete;
 
     // Reads the header and starts decompression with the library's defaults.
-    // A datastream of tables only, or a broken header, raises EJpegError.
+    // A datastream of tables only, a broken header, or an image of other
+    // than 1, 3 or 4 components raises EJpegError.
     void Start();
 
     int Width() const;
