@@ -17,6 +17,7 @@
 // against a first paint.
 #include "platform/FileSystem.h"
 #include "raster/Raster.h"
+#include "tests/raster/RasterDrawSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,52 +46,22 @@ std::map<int32_t, std::string> gFiles;
 // Mean seconds per paint, by benchmark name.
 std::map<std::string, double> gMeans;
 
-// A scan-like picture: paper grain, grid lines, strokes, a tinted area.
-void PixelAt(int64_t x, int64_t y, uint8_t rgb[3]) {
+// A scan-like picture: paper grain, grid lines, strokes, a tinted half.
+drawtest::TRgb PixelAt(int32_t x, int32_t y) {
     uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
     h ^= h >> 13;
     int v = 225 + static_cast<int>(h & 15) - 8;
     if (x % 250 < 3 || y % 250 < 3) v = 40;
     if ((x / 7 + y / 5) % 97 == 0) v = 90;
-    rgb[0] = static_cast<uint8_t>(v);
-    rgb[1] = static_cast<uint8_t>(x > y ? v - 20 : v);
-    rgb[2] = static_cast<uint8_t>(x > y ? v - 60 : v);
+    return {v, x > y ? v - 20 : v, x > y ? v - 60 : v};
 }
 
-// One directory of JPEG tiles; a reduced level at 1/ratio samples the
-// picture at the middle of each pixel's square.
-void WriteDirectory(TIFF* tif, int32_t side, int32_t ratio) {
-    const int32_t w = side / ratio;
-    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, ratio > 1 ? FILETYPE_REDUCEDIMAGE : 0);
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(w));
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
-    TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 75);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
-    TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-    TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(kTile));
-    TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(kTile));
-    std::vector<uint8_t> tile(size_t(kTile) * kTile * 3);
-    for (int32_t ty = 0; ty < w; ty += kTile)
-        for (int32_t tx = 0; tx < w; tx += kTile) {
-            for (int32_t y = 0; y < kTile; ++y)
-                for (int32_t x = 0; x < kTile; ++x)
-                    PixelAt((int64_t{tx} + x) * ratio + ratio / 2, (int64_t{ty} + y) * ratio + ratio / 2,
-                            &tile[(size_t(y) * kTile + x) * 3]);
-            TIFFWriteEncodedTile(tif, TIFFComputeTile(tif, uint32_t(tx), uint32_t(ty), 0, 0), tile.data(),
-                                 tmsize_t(tile.size()));
-        }
-    TIFFWriteDirectory(tif);
-}
-
+// JPEG tiles of 256 pixels; subfiles at 1/2 .. 1/16 in tiles of the same size.
 void WriteImage(const std::string& fileName, int32_t side) {
-    TIFF* tif = TIFFOpen(fileName.c_str(), "w8");
-    if (!tif) std::abort();
-    for (int32_t ratio : {1, 2, 4, 8, 16}) WriteDirectory(tif, side, ratio);
-    TIFFClose(tif);
+    std::vector<drawtest::TLevel> levels;
+    for (int32_t ratio : {2, 4, 8, 16}) levels.push_back({ratio, kTile, COMPRESSION_JPEG});
+    drawtest::WritePyramidTiff(fileName, side, side, kTile, levels, PixelAt, 300, COMPRESSION_JPEG,
+                               drawtest::TLevelPixels::Middle);
 }
 
 // Paints the view, timing the paint alone.

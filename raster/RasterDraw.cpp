@@ -132,7 +132,8 @@ void TRaster::DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t o
     const TPainterState state(painter);
     TPyramidScratch scratch;
     for (int32_t y = r.Top; y <= r.Bottom;)
-        y = cache ? DrawCachedRow(painter, r, y, originX, originY, scratch) : DrawBlockRow(painter, r, y, originX, originY);
+        y = cache ? DrawCachedRow(painter, r, y, originX, originY, scratch)
+                  : DrawBlockRow(painter, r, y, originX, originY);
 }
 
 int32_t TRaster::DrawBlockRow(QPainter& painter, const TRect& r, int32_t y, int32_t originX, int32_t originY) {

@@ -62,23 +62,36 @@ struct TLevel {
     uint16_t Compression = COMPRESSION_NONE;
 };
 
-// Writes an uncompressed tiled RGB TIFF of w x h in tiles of `tile`,
-// followed by the subfiles of `levels` (each w / ratio x h / ratio).
-// `dpi` 0 writes no resolution.
+// How the subfiles' pixels are made: the average of the full-resolution
+// pixels each one covers, or (fast, for large images) the full-resolution
+// pixel in the middle of its square.
+enum class TLevelPixels { Average, Middle };
+
+// Writes a tiled RGB TIFF of w x h in tiles of `tile` (uncompressed, or
+// JPEG at quality 75), followed by the subfiles of `levels` (each w / ratio
+// x h / ratio). `dpi` 0 writes no resolution.
 inline void WritePyramidTiff(const std::string& path, int32_t w, int32_t h, int32_t tile,
-                             const std::vector<TLevel>& levels, const TContent& content, float dpi = 0) {
+                             const std::vector<TLevel>& levels, const TContent& content, float dpi = 0,
+                             uint16_t compression = COMPRESSION_NONE,
+                             TLevelPixels levelPixels = TLevelPixels::Average) {
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     if (!tif) throw std::runtime_error("cannot create " + path);
-    auto directory = [&](int32_t dw, int32_t dh, int32_t dt, uint32_t subfileType, uint16_t compression,
+    auto directory = [&](int32_t dw, int32_t dh, int32_t dt, uint32_t subfileType, uint16_t dirCompression,
                          const std::function<TRgb(int32_t, int32_t)>& pixel) {
         TIFFSetField(tif, TIFFTAG_SUBFILETYPE, subfileType);
         TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(dw));
         TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(dh));
         TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
         TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
         TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, dirCompression);
+        if (dirCompression == COMPRESSION_JPEG) {
+            TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 75);
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+            TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        } else {
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        }
         TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(dt));
         TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(dt));
         if (dpi > 0) {
@@ -101,9 +114,11 @@ inline void WritePyramidTiff(const std::string& path, int32_t w, int32_t h, int3
             }
         TIFFWriteDirectory(tif);
     };
-    directory(w, h, tile, 0, COMPRESSION_NONE, content);
+    directory(w, h, tile, 0, compression, content);
     for (const TLevel& l : levels)
         directory(w / l.Ratio, h / l.Ratio, l.Tile, FILETYPE_REDUCEDIMAGE, l.Compression, [&](int32_t x, int32_t y) {
+            if (levelPixels == TLevelPixels::Middle)
+                return content(x * l.Ratio + l.Ratio / 2, y * l.Ratio + l.Ratio / 2);
             return BoxAverage(content, x * l.Ratio, y * l.Ratio, l.Ratio, w, h);
         });
     TIFFClose(tif);

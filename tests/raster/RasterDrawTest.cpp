@@ -324,7 +324,7 @@ TEST_F(RasterDraw, DrawsAtReducingZoomAfterACrop) {
     TRect crop{0, 0, 2999, 127};
     raster.Crop(crop, false);
     raster.SetZoom(2);
-    ASSERT_TRUE(raster.UsesViewCache()) << int(raster.FileType()) << " " << raster.RowsPerBlock() << " " << raster.Height() << " " << raster.IsFullInMemory() << raster.Cached();
+    ASSERT_TRUE(raster.UsesViewCache()) << raster.RowsPerBlock() << " rows a band";
     const QImage image = PaintWhole(raster, 2);
     EXPECT_LE(Distance(image.pixel(10, 10), Checker(40, 40)), 2);
 }
