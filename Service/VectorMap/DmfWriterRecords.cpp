@@ -70,61 +70,61 @@ void WriteSectionHead(TDmfBuffer& buf, int32_t countField, int32_t kind, uint8_t
     buf.WriteInt(kSectionColour);
 }
 
-void WriteLayerRecord(TDmfBuffer& buf, const TVectorMap& map, const TMapLayer& l, const TDmfIndexes& indexes) {
+// Layer and parameter records share one layout; they differ in the four
+// leading bytes, the bit set of linked parameters and the long text.
+struct TItemRecord {
+    uint8_t Lead[4];
+    int32_t ID, RangeLow, RangeHigh;
+    TColor LineColor;
+    float Width;
+    TColor FillColor, FontColor;
+    float FontSize;
+    uint8_t LineStyle, FillStyle, FontStyle;
+    const std::string &Name, &FontName;
+    TDIB* Picture;
+    const TMapSymbol* Symbol;
+    const std::string& LongText;
+};
+
+template <typename TWriteBits>
+void WriteItemRecord(TDmfBuffer& buf, const TVectorMap& map, const TItemRecord& r, TWriteBits writeBits) {
     const size_t length = buf.BeginLength();
-    buf.WriteByte(l.Options);
-    buf.WriteByte(0);
-    buf.WriteByte(l.Kind);
-    buf.WriteByte(l.SubKind);
-    buf.WriteInt(l.ID);
-    buf.WriteInt(l.RangeLow);
-    buf.WriteInt(l.RangeHigh);
-    buf.WriteInt(static_cast<int32_t>(l.LineColor));
-    buf.WriteInt(Whole(l.LineWidth));
-    buf.WriteInt(static_cast<int32_t>(l.FillColor));
-    buf.WriteInt(static_cast<int32_t>(l.FontColor));
-    buf.WriteInt(Whole(l.FontSize));
-    buf.WriteByte(l.LineStyle);
-    buf.WriteByte(l.FillStyle);
-    buf.WriteByte(l.FontStyle);
-    buf.WriteShortText(l.Name);
-    buf.WriteShortText(l.FontName);
-    WritePicture(buf, l.Picture.get());
-    WriteParamBits(buf, l, indexes);
-    buf.WriteInt(map.SymbolIndex(l.Symbol) + 1);
-    buf.WriteLongText(l.Note);
+    buf.WriteBytes(r.Lead, sizeof r.Lead);
+    buf.WriteInt(r.ID);
+    buf.WriteInt(r.RangeLow);
+    buf.WriteInt(r.RangeHigh);
+    buf.WriteInt(static_cast<int32_t>(r.LineColor));
+    buf.WriteInt(Whole(r.Width));
+    buf.WriteInt(static_cast<int32_t>(r.FillColor));
+    buf.WriteInt(static_cast<int32_t>(r.FontColor));
+    buf.WriteInt(Whole(r.FontSize));
+    buf.WriteByte(r.LineStyle);
+    buf.WriteByte(r.FillStyle);
+    buf.WriteByte(r.FontStyle);
+    buf.WriteShortText(r.Name);
+    buf.WriteShortText(r.FontName);
+    WritePicture(buf, r.Picture);
+    writeBits();
+    buf.WriteInt(map.SymbolIndex(r.Symbol) + 1);
+    buf.WriteLongText(r.LongText);
     buf.WriteInt(0);
-    buf.WriteInt(Tenths(l.LineWidth));
-    buf.WriteInt(Tenths(l.FontSize));
+    buf.WriteInt(Tenths(r.Width));
+    buf.WriteInt(Tenths(r.FontSize));
     buf.EndLength(length);
 }
 
+void WriteLayerRecord(TDmfBuffer& buf, const TVectorMap& map, const TMapLayer& l, const TDmfIndexes& indexes) {
+    const TItemRecord r{{l.Options, 0, l.Kind, l.SubKind}, l.ID, l.RangeLow, l.RangeHigh, l.LineColor,
+                        l.LineWidth, l.FillColor, l.FontColor, l.FontSize, l.LineStyle, l.FillStyle, l.FontStyle,
+                        l.Name, l.FontName, l.Picture.get(), l.Symbol, l.Note};
+    WriteItemRecord(buf, map, r, [&] { WriteParamBits(buf, l, indexes); });
+}
+
 void WriteParamRecord(TDmfBuffer& buf, const TVectorMap& map, const TMapParam& p) {
-    const size_t length = buf.BeginLength();
-    buf.WriteZeros(2);
-    buf.WriteByte(p.Kind);
-    buf.WriteByte(static_cast<uint8_t>(p.DataType + 1));
-    buf.WriteInt(p.ID);
-    buf.WriteInt(p.RangeLow);
-    buf.WriteInt(p.RangeHigh);
-    buf.WriteInt(static_cast<int32_t>(p.Color));
-    buf.WriteInt(Whole(p.Width));
-    buf.WriteInt(static_cast<int32_t>(p.BackColor));
-    buf.WriteInt(static_cast<int32_t>(p.FontColor));
-    buf.WriteInt(Whole(p.FontSize));
-    buf.WriteByte(p.LineStyle);
-    buf.WriteByte(p.FillStyle);
-    buf.WriteByte(p.FontStyle);
-    buf.WriteShortText(p.Name);
-    buf.WriteShortText(p.FontName);
-    WritePicture(buf, p.Picture.get());
-    buf.WriteInt(0);  // an empty bit set
-    buf.WriteInt(map.SymbolIndex(p.Symbol) + 1);
-    buf.WriteLongText(p.Format);
-    buf.WriteInt(0);
-    buf.WriteInt(Tenths(p.Width));
-    buf.WriteInt(Tenths(p.FontSize));
-    buf.EndLength(length);
+    const TItemRecord r{{0, 0, p.Kind, static_cast<uint8_t>(p.DataType + 1)}, p.ID, p.RangeLow, p.RangeHigh,
+                        p.Color, p.Width, p.BackColor, p.FontColor, p.FontSize, p.LineStyle, p.FillStyle,
+                        p.FontStyle, p.Name, p.FontName, p.Picture.get(), p.Symbol, p.Format};
+    WriteItemRecord(buf, map, r, [&] { buf.WriteInt(0); });  // an empty bit set
 }
 
 void WriteSymbolElement(TDmfBuffer& buf, const TSymbolElement& e) {

@@ -5,11 +5,9 @@
 #include "tests/service/DmfTestReader.h"
 #include "tests/support/TempDir.h"
 
-#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
-#include <sys/resource.h>
 
 namespace {
 
@@ -57,32 +55,6 @@ TEST(DmfOutput, UnfinishedFileLeavesTheTargetAndNoTemporaryFile) {
         out.Write("new", 3);
         // no Finish, no Commit: the save was abandoned
     }
-    EXPECT_EQ(dir.Read("t.bin"), "good");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
-}
-
-TEST(DmfOutput, WriteFailureIsReportedAndTheTargetKept) {
-    TempDir dir;
-    dir.Write("t.bin", "good");
-    // A file size limit makes the write itself fail (EFBIG instead of the
-    // signal), as a full disk would.
-    struct sigaction ignore {}, old {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    bool failed = false;
-    try {
-        WriteBody(dir.File("t.bin"), 0, NoisyBytes(5000), 512);
-    } catch (const std::runtime_error&) {
-        failed = true;
-    }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &old, nullptr);
-    EXPECT_TRUE(failed);
     EXPECT_EQ(dir.Read("t.bin"), "good");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }

@@ -5,10 +5,8 @@
 #include "platform/FileSystem.h"
 #include "tests/service/DmfTestSupport.h"
 
-#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace dmftest;
 
@@ -97,23 +95,16 @@ TEST_F(MapSaveTest, WriteFailingMidwayKeepsThePreviousFile) {
     // Many objects, so that the file outgrows the limit set below while
     // object records are written.
     for (int32_t i = 0; i < 2000; ++i) map.AddObject(i, map.DefaultLayer, {P3(i, i), P3(i + 1, i)});
-    struct sigaction ignore {}, old {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old);  // a write beyond the limit fails with EFBIG
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 20000;
-    setrlimit(RLIMIT_FSIZE, &small);
     std::string messages[2];
     const uint8_t compression = DMFCompression;
-    for (uint8_t c : {0, 1}) {
-        DMFCompression = c;
-        messages[c] = SaveMessage(good, mffDMF);
+    {
+        const FileSizeLimit limit(20000);
+        for (uint8_t c : {0, 1}) {
+            DMFCompression = c;
+            messages[c] = SaveMessage(good, mffDMF);
+        }
     }
     DMFCompression = compression;
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &old, nullptr);
     for (const std::string& m : messages) EXPECT_EQ(m, "Ошибка при сохранении файла: " + good);
     EXPECT_EQ(dir.Read("good.dmf"), goodBytes);
     EXPECT_EQ(EntriesInDir(), 1u);

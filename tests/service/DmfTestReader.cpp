@@ -155,40 +155,42 @@ int32_t ReadSectionHead(Cursor& c, int32_t kind, uint8_t mark) {
     return count;
 }
 
-void ReadLayers(Cursor& c, File& f) {
-    const size_t outer = c.Open("layers section");
-    f.LayerHeadCount = ReadSectionHead(c, 1, 0xFC);
+// A layers or parameters section: its head, then records up to its end;
+// `check` validates one record. The head's count field is the number of
+// records minus `countBias`.
+template <typename TItem, typename TCheck>
+int32_t ReadItemSection(Cursor& c, std::vector<TItem>& items, int32_t kind, uint8_t mark, int32_t countBias,
+                        TCheck check) {
+    const size_t outer = c.Open("section");
+    const int32_t count = ReadSectionHead(c, kind, mark);
     while (c.Left() > 0) {
-        const size_t rec = c.Open("layer record");
-        Layer l;
-        uint8_t zero = 0;
-        ReadItemRecord(c, l, zero);
-        if (zero != 0) Fail("layer byte 5 not zero", c.Pos());
-        c.Close(rec, "layer record");
-        f.Layers.push_back(l);
+        const size_t rec = c.Open("record");
+        TItem item;
+        uint8_t fifth = 0;
+        ReadItemRecord(c, item, fifth);
+        check(item, fifth, c.Pos());
+        c.Close(rec, "record");
+        items.push_back(item);
     }
-    c.Close(outer, "layers section");
-    if (f.LayerHeadCount != static_cast<int32_t>(f.Layers.size()) - 4) Fail("layer count field", c.Pos());
+    c.Close(outer, "section");
+    if (count != static_cast<int32_t>(items.size()) - countBias) Fail("section count field", c.Pos());
+    return count;
 }
 
+void ReadLayers(Cursor& c, File& f) {
+    f.LayerHeadCount = ReadItemSection(c, f.Layers, 1, 0xFC, 4, [](Layer&, uint8_t fifth, size_t at) {
+        if (fifth != 0) Fail("layer byte 5 not zero", at);
+    });
+}
+
+// Offsets 4..5 of a parameter are zero, 6 the kind, 7 DataType + 1: read
+// through the layer layout and sorted out here.
 void ReadParams(Cursor& c, File& f) {
-    const size_t outer = c.Open("parameters section");
-    f.ParamHeadCount = ReadSectionHead(c, 2, 0xF5);
-    while (c.Left() > 0) {
-        const size_t rec = c.Open("parameter record");
-        Param p;
-        uint8_t first = 0;
-        // Offsets 4..5 are zero, 6 the kind, 7 DataType + 1: read through
-        // the layer layout and sort the bytes out.
-        ReadItemRecord(c, p, first);
-        if (p.Options != 0 || first != 0) Fail("parameter bytes 4..5 not zero", c.Pos());
+    f.ParamHeadCount = ReadItemSection(c, f.Params, 2, 0xF5, 11, [](Param& p, uint8_t fifth, size_t at) {
+        if (p.Options != 0 || fifth != 0) Fail("parameter bytes 4..5 not zero", at);
+        if (!p.ParamBits.empty()) Fail("parameter with a bit set", at);
         p.DataTypePlus1 = p.SubKind;
-        if (!p.ParamBits.empty()) Fail("parameter with a bit set", c.Pos());
-        c.Close(rec, "parameter record");
-        f.Params.push_back(p);
-    }
-    c.Close(outer, "parameters section");
-    if (f.ParamHeadCount != static_cast<int32_t>(f.Params.size()) - 11) Fail("parameter count field", c.Pos());
+    });
 }
 
 void ReadSymbols(Cursor& c, File& f) {

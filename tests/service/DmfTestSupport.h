@@ -7,8 +7,10 @@
 #include "tests/service/DmfTestReader.h"
 #include "tests/support/TempDir.h"
 
+#include <csignal>
 #include <cstdint>
 #include <string>
+#include <sys/resource.h>
 
 namespace dmftest {
 
@@ -37,5 +39,30 @@ inline std::string SavedBytes(TVectorMap& map, uint8_t compression = 0) {
     DMFCompression = saved;
     return dir.Read("map.dmf");
 }
+
+// While it lives, writing a file beyond `bytes` fails with EFBIG (the
+// signal that would end the process is ignored), as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &oldAction_);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit small = saved_;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        sigaction(SIGXFSZ, &oldAction_, nullptr);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct sigaction oldAction_ {};
+    rlimit saved_{};
+};
 
 }  // namespace dmftest
