@@ -305,6 +305,22 @@ TEST_F(RasterDraw, SingleColumnIsDrawn) {
     EXPECT_EQ(image.pixel(2, 1), kBackground);
 }
 
+// A piece is copied from its tile only as far as the tile reaches.
+TEST_F(RasterDraw, CachedTileIsNeverReadPastItsEdge) {
+    TRaster raster;
+    Open(raster, TSource::TiffCached, Checker);
+    PaintWhole(raster, 3);
+    TDIB* tile = raster.FindViewTile(3, TRect{0, 0, 127, 127});
+    ASSERT_NE(tile, nullptr);
+    ASSERT_EQ(tile->Width(), 64);
+    tile->SetSize(40, 30, 24);  // black, and smaller than the cell's 64 x 64
+    const QImage image = PaintWhole(raster, 3);
+    EXPECT_EQ(image.pixel(39, 29) & 0xFFFFFF, 0u);
+    EXPECT_EQ(image.pixel(63, 63) & 0xFFFFFF, 0u);
+    EXPECT_LE(Distance(image.pixel(64, 10), Checker(128, 20)), 2);
+    EXPECT_LE(Distance(image.pixel(10, 64), Checker(20, 128)), 2);
+}
+
 TEST_F(RasterDraw, ZoomIndexBeyondTheTableIsRefused) {
     TRaster raster;
     Open(raster, TSource::TiffCached, Checker);
