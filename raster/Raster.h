@@ -287,7 +287,8 @@ public:
     // also in the caller's variable. Raster pixel (c, r) covers the painter
     // pixels from X + Floor(c * z) - Floor(R.Left * z) up to the next pixel's
     // start (likewise for rows). Raises "Ошибка чтения пирамиды" and "Ошибка
-    // при кэшировании растра", and block reading errors.
+    // при кэшировании растра", block reading errors, and "Внутренняя ошибка"
+    // for a zoom index beyond the table.
     void Draw(QPainter& painter, TRect& r, int32_t x, int32_t y);
     // The same, placing every piece at its exact zoomed position: raster
     // pixel (c, r) covers painter pixels from (OriginX + Floor(c * z),
