@@ -266,7 +266,7 @@ TEST_F(RasterDraw, GroundPointsLandOnTheirPixelsAtEveryZoom) {
     }
 }
 
-TEST_F(RasterDraw, NoGroundPointsWithoutAnInvertibleOrientation) {
+TEST_F(RasterDraw, NoGroundPointsWithoutAnInvertibleOrientationOrAResolution) {
     TRaster raster;
     WritePyramidTiff(File("g.tif"), 64, 64, 64, {}, Checker);
     raster.LoadFromFile(File("g.tif"));
@@ -276,6 +276,18 @@ TEST_F(RasterDraw, NoGroundPointsWithoutAnInvertibleOrientation) {
     raster.SetOrientation({1, 2, 2.0, 4.0, 1.0, 2.0}, {{5, 6}});  // A11 A22 - A12 A21 = 0
     points = {{1, 2}};
     EXPECT_FALSE(raster.GetGroundPointsInPixels(points));
+    EXPECT_TRUE(points.empty());
+    // A BMP without resolution (0 pixels per metre) cannot place them either.
+    rastertest::BmpSpec spec;
+    spec.Width = 40;
+    spec.Height = 30;
+    rastertest::WriteFile(File("r0.bmp"), rastertest::MakeBmp(spec));
+    TRaster bmp;
+    bmp.LoadFromFile(File("r0.bmp"));
+    ASSERT_EQ(bmp.XResolution(), 0.0f);
+    bmp.SetOrientation({1, 2, 0.5, 0.0, 0.0, 0.5}, {{5, 6}});
+    points = {{1, 2}};
+    EXPECT_FALSE(bmp.GetGroundPointsInPixels(points));
     EXPECT_TRUE(points.empty());
 }
 
