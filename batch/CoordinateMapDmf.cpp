@@ -46,8 +46,15 @@ bool ScanIsOriented(const std::string& fileName) {
     }
 }
 
-// A TIFF scan by its name: ".tif" also finds ".tiff" (case-sensitive).
-bool IsTiffName(const std::string& name) { return name.find(".tif") != std::string::npos; }
+// A TIFF scan by its name: ".tif" also finds ".tiff". Letters are matched
+// whatever their case, as extensions are everywhere else (M-34-37.TIF is a
+// TIFF too).
+bool IsTiffName(const std::string& name) {
+    std::string lower = name;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower.find(".tif") != std::string::npos;
+}
 
 bool GridFits(const T2DRect& e) {
     for (Extended v : {e.MinX, e.MinY, e.MaxX, e.MaxY})

@@ -134,7 +134,7 @@ void ExpectGridLine(const Object& o, long double x1, long double y1, long double
 }  // namespace
 
 TEST_F(CoordinateMapDmfTest, SheetsAndGridGoIntoCoordsDmf) {
-    const File f = RunAndRead({"M-34-37.tif", "M-34-38.jpg", "M-34-49.tiff"});
+    const File f = RunAndRead({"M-34-37.tif", "M-34-38.jpg", "M-34-49.TIFF"});
     EXPECT_TRUE(Contains(log, "Координаты рамок записаны в файл: /../Scans/Coords.dmf"));
     EXPECT_FALSE(Contains(log, "Произошли ошибки при:"));
     EXPECT_EQ(f.Scale, 100000);
@@ -158,7 +158,7 @@ TEST_F(CoordinateMapDmfTest, SheetsAndGridGoIntoCoordsDmf) {
 
     ExpectSheet(f, 0, "M-34-37", "M-34-37.tif", "нет");
     ExpectSheet(f, 1, "M-34-38", "M-34-38.jpg", nullptr);
-    ExpectSheet(f, 2, "M-34-49", "M-34-49.tiff", "нет");
+    ExpectSheet(f, 2, "M-34-49", "M-34-49.TIFF", "нет");
 
     const Extent e = SheetExtent(f, 3);
     const int64_t x0 = FirstLine(e.minX), y0 = FirstLine(e.minY);
