@@ -11,10 +11,12 @@
 //   BM_Repaint     the same view again, from the filled cache.
 //   BM_FirstPaintWithoutPyramid  (5000 only) the cache made from the full
 //                  image's tiles instead, for comparison.
+//   BM_RepaintSmallImageArea  the big image drawn only as far as the small
+//                  one reaches, so that both draw the same 313 x 313 pixels.
 // At the end the ratios are printed: a repaint of the big image against one
-// of the small image, in all and per view pixel the image covers (the small
-// image covers only 313 x 313 pixels of the view at 1/16), and a repaint
-// against a first paint.
+// of the small image, in all, per view pixel drawn (the small image covers
+// only 313 x 313 pixels of the view at 1/16) and over the same area; and a
+// repaint against a first paint.
 #include "platform/FileSystem.h"
 #include "raster/Raster.h"
 #include "tests/raster/RasterDrawSupport.h"
@@ -64,37 +66,42 @@ void WriteImage(const std::string& fileName, int32_t side) {
                                drawtest::TLevelPixels::Middle);
 }
 
-// Paints the view, timing the paint alone.
-double PaintView(TRaster& raster, QImage& view) {
+// Paints the raster square (0, 0) .. (extent - 1, extent - 1), as far as
+// the view shows it, into the view's top-left corner, timing the paint alone.
+double PaintView(TRaster& raster, QImage& view, int32_t extent) {
     view.fill(Qt::white);
     QPainter painter(&view);
-    TRect r{0, 0, kViewWidth * 16 - 1, kViewHeight * 16 - 1};
+    TRect r{0, 0, std::min(extent, kViewWidth * 16) - 1, std::min(extent, kViewHeight * 16) - 1};
     const auto start = std::chrono::steady_clock::now();
     raster.Draw(painter, r, 0, 0);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     return took.count();
 }
 
+// Argument 0: the image's side; argument 1 (optional): the side of the
+// square drawn, else as much as the view shows.
 void Run(benchmark::State& state, bool emptyCache, bool usePyramid, const std::string& name) {
     const auto side = static_cast<int32_t>(state.range(0));
+    const auto extent = static_cast<int32_t>(state.range(1) > 0 ? state.range(1) : kViewWidth * 16);
     TRaster raster;
     raster.SetUsePyramid(usePyramid);
     raster.LoadFromFile(gFiles.at(side));
     raster.SetZoom(kZoom);
     QImage view(kViewWidth, kViewHeight, QImage::Format_RGB32);
-    if (!emptyCache) PaintView(raster, view);
+    if (!emptyCache) PaintView(raster, view, extent);
     double total = 0;
     for (auto _ : state) {
         if (emptyCache) raster.SetCached(true);  // frees every tile
-        const double seconds = PaintView(raster, view);
+        const double seconds = PaintView(raster, view, extent);
         state.SetIterationTime(seconds);
         total += seconds;
     }
     const double mean = total / static_cast<double>(state.iterations());
     gMeans[name + "/" + std::to_string(side)] = mean;
-    // The view pixels the image covers: at 1/16 the small image fills only
-    // 313 x 313 of the view, the big one 1250 x 1000.
-    const double covered = std::min(kViewWidth, (side + 15) / 16) * double(std::min(kViewHeight, (side + 15) / 16));
+    // The view pixels drawn: at 1/16 the small image fills only 313 x 313 of
+    // the view, the big one 1250 x 1000.
+    const int32_t shown = (std::min(side, extent) + 15) / 16;
+    const double covered = std::min(kViewWidth, shown) * double(std::min(kViewHeight, shown));
     gMeans[name + "-per-pixel/" + std::to_string(side)] = mean / covered;
     state.counters["ns_per_view_pixel"] = mean / covered * 1e9;
     state.counters["tiles_1/16"] = static_cast<double>(raster.ViewCache(kZoom).TilesHeld());
@@ -102,12 +109,15 @@ void Run(benchmark::State& state, bool emptyCache, bool usePyramid, const std::s
 
 void BM_FirstPaint(benchmark::State& state) { Run(state, true, true, "first"); }
 void BM_Repaint(benchmark::State& state) { Run(state, false, true, "repaint"); }
+// The big image, drawn only as far as the small one reaches (313 x 313).
+void BM_RepaintSmallImageArea(benchmark::State& state) { Run(state, false, true, "repaint-small-area"); }
 void BM_FirstPaintWithoutPyramid(benchmark::State& state) { Run(state, true, false, "first-no-pyramid"); }
 
 }  // namespace
 
 BENCHMARK(BM_FirstPaint)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Repaint)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintSmallImageArea)->Args({20000, 5000})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPaintWithoutPyramid)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -127,6 +137,7 @@ int main(int argc, char** argv) {
     };
     ratio("repaint/20000", "repaint/5000");
     ratio("repaint-per-pixel/20000", "repaint-per-pixel/5000");
+    ratio("repaint-small-area/20000", "repaint/5000");
     ratio("first-per-pixel/20000", "first-per-pixel/5000");
     ratio("first/20000", "first/5000");
     ratio("repaint/20000", "first/20000");
