@@ -148,7 +148,10 @@ std::string GeneralText(long double value, int precision, char sep) {
     if (d.exponent > precision || d.exponent < -4) {
         std::string out = sign + d.digits.substr(0, 1);
         if (d.digits.size() > 1) out += sep + d.digits.substr(1);
-        return out + "E" + ExponentText(d.exponent - 1, 1);
+        // The general format writes the exponent's sign only when it is
+        // negative: 1E20, 1E-7.
+        int exp = d.exponent - 1;
+        return out + "E" + (exp < 0 ? "-" : "") + std::to_string(std::abs(exp));
     }
     std::string intPart, frac;
     for (int i = 0; i < d.exponent; ++i)

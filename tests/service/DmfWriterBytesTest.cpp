@@ -193,7 +193,7 @@ TEST(DmfWriterBytes, LabelFieldsOfTwoPartsUseADotUnderACommaLocale) {
     obj->AddLabel(param, "hidden", false, 0, 0, 0, 0, 1, 1);
     const File f = ReadDmf(SavedBytes(map));
     const std::string expected = std::string("\x01") + "1\x03M-34-37" + "\x05X0|12.5" + "\x05Y0|-0.25" +
-                                 "\x05Z0|1E+20" + "\x05O0|-3" + "\x05L257|512" + "\x05S4" + "\x05P0" + "\x02" +
+                                 "\x05Z0|1E20" + "\x05O0|-3" + "\x05L257|512" + "\x05S4" + "\x05P0" + "\x02" +
                                  "\x01" + "1\x03hidden\x02";
     EXPECT_EQ(f.Objects.at(0).Text, expected);
     SetLocaleSettings(TLocaleSettings{});

@@ -68,7 +68,7 @@ TEST(MetWriter, NumbersKeepFifteenSignificantDigits) {
         {123456789012.3456L, "123456789012.346"},
         {12345678901234.5678L, "12345678901234.600"},
         {123456789012345.0L, "123456789012345.000"},
-        {1e16L, "1E+16"},
+        {1e16L, "1E16"},
     };
     for (const auto& c : cases) EXPECT_EQ(MetNumber(c.value), c.text) << static_cast<double>(c.value);
 }
