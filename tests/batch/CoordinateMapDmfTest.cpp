@@ -7,7 +7,7 @@
 #include "core/TiffOrientationBlock.h"
 #include "platform/Cp1251.h"
 #include "tests/batch/BatchTestSupport.h"
-#include "tests/service/DmfTestReader.h"
+#include "tests/support/DmfTestReader.h"
 #include "tools/SheetCorners.h"
 
 #include <algorithm>

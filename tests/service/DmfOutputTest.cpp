@@ -2,7 +2,7 @@
 // stream (checked with zlib's inflate), and the file that replaces its
 // target only when complete.
 #include "Service/VectorMap/DmfWriterOutput.h"
-#include "tests/service/DmfTestReader.h"
+#include "tests/support/DmfTestReader.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>

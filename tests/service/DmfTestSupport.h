@@ -4,7 +4,7 @@
 #include "Service/VectorMap/DmfWriter.h"
 #include "Service/VectorMap/VectorMap.h"
 #include "platform/Cp1251.h"
-#include "tests/service/DmfTestReader.h"
+#include "tests/support/DmfTestReader.h"
 #include "tests/support/TempDir.h"
 
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "tests/service/DmfTestReader.h"
+#include "tests/support/DmfTestReader.h"
 
 #include <cmath>
 #include <fstream>
