@@ -360,6 +360,9 @@ private:
     void LoadBlock(TRasterBlock& block, const TRect& r);
     // Sizes the view cache's arrays for the image as now held (all empty).
     void SizeViewCache();
+    // Frees the cached tiles of the cell that holds pixel (X, Y), at every
+    // level: the pixel has changed, so they no longer show the block.
+    void DropViewTiles(int32_t x, int32_t y);
     // Cells of the view cache for the image as now held (0 without a grid).
     size_t ViewCacheCells() const;
 

@@ -25,6 +25,7 @@ void TRaster::SetPixel(int32_t x, int32_t y, TColor color) {
     block.Bitmap.SetPixels(x - block.Rect.Left, y - block.Rect.Top, color);
     block.Modified = true;
     empty_ = false;
+    DropViewTiles(x, y);
 }
 
 int32_t TRaster::GetGray(int32_t x, int32_t y) {

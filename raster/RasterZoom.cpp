@@ -44,6 +44,15 @@ int32_t TRaster::BlockIndex(int32_t x, int32_t y) const {
     return static_cast<int32_t>(columns * (y / cellHeight) + x / cellWidth);
 }
 
+void TRaster::DropViewTiles(int32_t x, int32_t y) {
+    const bool anyTile = std::any_of(viewCache_.begin(), viewCache_.end(),
+                                     [](const TViewCashe& level) { return level.TilesHeld() > 0; });
+    if (!anyTile) return;
+    const int32_t cell = BlockIndex(x, y);
+    if (cell < 0) return;
+    for (TViewCashe& level : viewCache_) level.Drop(static_cast<size_t>(cell));
+}
+
 TDIB* TRaster::FindViewTile(uint8_t zoomIndex, const TRect& blockRect) {
     if (zoomIndex >= kViewCacheLevels) return nullptr;
     const int32_t i = BlockIndex(blockRect.Left, blockRect.Top);

@@ -51,3 +51,10 @@ void TViewCashe::Trim(size_t keep, int64_t maxBytes) {
         --tiles_;
     }
 }
+
+void TViewCashe::Drop(size_t cell) {
+    if (cell >= entries_.size() || !entries_[cell].Tile) return;
+    bytes_ -= entries_[cell].Tile->Size();
+    entries_[cell].Tile.reset();
+    --tiles_;
+}

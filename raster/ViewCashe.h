@@ -40,6 +40,8 @@ public:
     // When the level holds more than `maxBytes`, frees the tiles used
     // longest ago down to three quarters of it, but never the tile of `keep`.
     void Trim(size_t keep, int64_t maxBytes = kMaxBytes);
+    // Frees the tile of the cell, if any: its block has changed.
+    void Drop(size_t cell);
 
     int64_t BytesHeld() const { return bytes_; }
     size_t TilesHeld() const { return tiles_; }

@@ -384,3 +384,22 @@ TEST_F(RasterDraw, UnreadablePyramidTileIsReported) {
 }
 
 }  // namespace
+
+// Marking pixels on a work copy (as the frame search marks its corners)
+// shows at once: the cached tiles of the changed block are dropped.
+TEST_F(RasterDraw, ChangedPixelsShowThroughTheCache) {
+    TRaster raster;
+    raster.SetReadOnly(false);
+    Open(raster, TSource::BmpBands, Checker);
+    TRect crop{0, 0, 2999, 127};
+    raster.Crop(crop, false);
+    const QRgb before = PaintWhole(raster, 2).pixel(10, 10);
+    ASSERT_GT(raster.ViewCache(2).TilesHeld(), 0u);
+    for (int32_t y = 40; y < 44; ++y)
+        for (int32_t x = 40; x < 44; ++x) raster.SetPixel(x, y, 0x0000FF);  // red
+    const QRgb after = PaintWhole(raster, 2).pixel(10, 10);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(qRed(after), 255);
+    EXPECT_EQ(qGreen(after), 0);
+    EXPECT_EQ(qBlue(after), 0);
+}
