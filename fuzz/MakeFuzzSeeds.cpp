@@ -251,7 +251,7 @@ void WriteLibTiff(const std::string& path, uint16_t compression, int samples, in
     TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
     std::vector<uint16_t> map(size_t{1} << std::min(bits, 8));
-    if (samples == 1 && bits < 8) {
+    if (samples == 1 && bits == 4) {
         TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
         for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<uint16_t>(i * 65535 / (map.size() - 1));
         TIFFSetField(tif, TIFFTAG_COLORMAP, map.data(), map.data(), map.data());
@@ -354,6 +354,7 @@ int main(int argc, char** argv) {
         WriteRasterTiffSeeds(Dir(root, "TiffFuzz"), Dir(root, "TiffOrientationFuzz"));
         WriteLibTiffSeeds(Dir(root, "TiffFuzz"));
         WriteLibTiffSeeds(Dir(root, "TiffOrientationFuzz"));
+        WriteLibTiffSeeds(Dir(root, "TiffReaderFuzz"));
         WriteIniSeeds(Dir(root, "IniFileFuzz"), Dir(root, "SettingsFuzz"));
         WriteTemplateSeeds(Dir(root, "FrameTemplatesFuzz"));
     } catch (const std::exception& e) {

@@ -8,17 +8,20 @@
 #include "raster/Raster.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace fuzz {
 
-inline void OpenAndReadRaster(const std::string& path) {
+// `check`, when given, looks at the raster right after it was opened.
+inline void OpenAndReadRaster(const std::string& path, const std::function<void(TRaster&)>& check = {}) {
     TRaster raster;
     try {
         raster.LoadFromFile(path);
         const int32_t w = raster.Width(), h = raster.Height();
         FuzzCheck(w >= 1 && h >= 1 && w <= kMaxRasterSide && h <= kMaxRasterSide);
+        if (check) check(raster);
         for (const TPoint p : {TPoint{0, 0}, TPoint{w - 1, h - 1}, TPoint{w / 2, h / 2}, TPoint{w - 1, 0}})
             raster.GetPixel(p.X, p.Y);
         const int32_t count = std::min(w, 1024);

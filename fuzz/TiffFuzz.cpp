@@ -2,32 +2,12 @@
 // the input is opened over a stream, its directories are walked and small
 // images decoded; then TRaster opens the same file by name (tags,
 // orientation block, pyramid levels, tiles or the whole image).
+#include "fuzz/MemoryTiffStream.h"
 #include "fuzz/RasterRead.h"
-
-#include "raster/Stream.h"
-#include "raster/TiffFile.h"
 
 #include <tiffio.h>
 
 namespace {
-
-// The input as libtiff's stream, over the program's own memory stream.
-class TMemoryTiffStream : public ITiffStream {
-public:
-    TMemoryTiffStream(const uint8_t* data, size_t size) : stream_(data, static_cast<int64_t>(size)) {}
-    int64_t Read(void* buffer, int64_t count) override { return stream_.Read(buffer, count); }
-    int64_t Write(const void* buffer, int64_t count) override { return stream_.Write(buffer, count); }
-    int64_t Seek(int64_t offset, int origin) override {
-        const TSeekOrigin from = origin == 1 ? TSeekOrigin::soCurrent
-                                 : origin == 2 ? TSeekOrigin::soEnd
-                                               : TSeekOrigin::soBeginning;
-        return stream_.Seek(offset, from);
-    }
-    int64_t Size() override { return stream_.Size(); }
-
-private:
-    TGlobalMemoryStream stream_;
-};
 
 // Directories walked and decoded at most, and the largest image decoded
 // here (the raster decodes up to kMaxImageBytes).
@@ -63,7 +43,7 @@ void ReadDirectory(TIFF* tif, int index, TFirstImage& first) {
 
 // True when the raster should open the file too.
 bool ReadOverStream(const uint8_t* data, size_t size) {
-    TMemoryTiffStream stream(data, size);
+    fuzz::TMemoryTiffStream stream(data, size);
     TIFF* tif = TiffOpenStream(stream, "r");
     if (!tif) return false;
     TFirstImage first;
