@@ -115,6 +115,7 @@ private:
     std::vector<std::unique_ptr<TCalcNode>> Nodes;  // owns every node of the last compile
     std::vector<std::string> FVariables;            // Windows-1251 lines
     std::vector<std::string> ArgStack;
+    std::vector<std::string> DefinedNames;          // "@@name" of every definition in the formula being compiled
     static constexpr size_t NoArgFrame = static_cast<size_t>(-1);
     size_t ArgFrame = NoArgFrame;  // stack index where the innermost call's arguments begin
     uint8_t ResultKind = 1;        // 1 number, 2 text

@@ -14,6 +14,7 @@ int32_t TCalcul::Compile(const std::string& text) {
     Depth = 0;
     Token = calc::tkEnd;
     TokenText.clear();
+    DefinedNames.clear();
     Root = ParseExpression(text);
     if (Root) Root->Kind = ResultKind;
     // Unbalanced parentheses leave no tree and no message: the evaluation

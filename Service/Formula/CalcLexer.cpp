@@ -4,6 +4,7 @@
 #include "Service/Formula/CalcFunctionTable.h"
 #include "Service/Formula/CalcMessages.h"
 #include "Service/Formula/CalcNode.h"
+#include "Service/Formula/CalcText.h"
 
 namespace {
 
@@ -182,8 +183,19 @@ void TCalcul::ReadDefinition(const std::string& text, const std::string& name) {
         if (text[end] == '"') quoted = !quoted;
         if (text[end] == ';' && !quoted) break;
     }
-    // One definition line a name: an older one left by a calculation that
-    // failed before evaluating it must not stand in for this one.
-    WriteVariable("@@" + name, "[" + text.substr(Pos, end - Pos) + "]");
+    // A definition line an earlier calculation left unevaluated (it failed
+    // before reaching it) must not stand in for this one, so the first
+    // definition of a name in a formula drops such lines. A further definition
+    // of the same name in this formula goes below the first and is read in
+    // its turn: "x:=1; x:=x+1; x" is 2.
+    std::string key = "@@" + name;
+    bool again = false;
+    for (const std::string& defined : DefinedNames) again = again || CalcSameText(defined, key);
+    if (!again) {
+        DefinedNames.push_back(key);
+        for (long i = FindVariable(key); i >= 0; i = FindVariable(key))
+            FVariables.erase(FVariables.begin() + i);
+    }
+    FVariables.push_back(key + "=[" + text.substr(Pos, end - Pos) + "]");
     Pos = end;
 }

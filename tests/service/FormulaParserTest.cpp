@@ -105,6 +105,10 @@ TEST_F(FormulaParserTest, DefinitionsBecomeVariables) {
         {"x:=1; y:=x+1; x+y", "3"},
         {"x:=2", "2"},
         {"x:=1/; x", ""},
+        // A name defined again in the same formula takes each value in turn.
+        {"x:=1; x:=2; x", "2"},
+        {"x:=1; X:=x+1; x", "2"},
+        {"x:=1; y:=x+1; x:=y*2; x", "4"},
     });
 }
 
