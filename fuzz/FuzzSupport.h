@@ -24,12 +24,15 @@ namespace fuzz {
 // pixels would take more than this, to keep runs fast and inside
 // libFuzzer's allocation limit; the size checks themselves are
 // covered by the regular tests.
-inline constexpr int64_t kMaxImageBytes = int64_t{64} << 20;
+inline constexpr int64_t kMaxImageBytes = int64_t{16} << 20;
 
-// A fixed path per process and extension in /tmp (parallel fuzz processes
-// never share one), removed when the process ends normally.
+// A fixed path per process and extension (parallel fuzz processes never
+// share one), removed when the process ends normally. In /dev/shm where
+// there is one: the writers sync what they write, which costs nothing in
+// memory and a great deal on disk.
 inline std::string ScratchPath(const std::string& extension) {
-    static const std::string base = "/tmp/tessamorin-fuzz-" + std::to_string(::getpid());
+    static const std::string base = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                                    "/tessamorin-fuzz-" + std::to_string(::getpid());
     return base + extension;
 }
 

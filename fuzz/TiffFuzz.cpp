@@ -10,7 +10,7 @@
 namespace {
 
 // Directories walked and decoded at most, and the largest image decoded
-// here (the raster decodes up to kMaxImageBytes).
+// here (the raster opens images up to kMaxImageBytes).
 constexpr int kMaxDirectories = 8;
 constexpr int kMaxDecodedDirectories = 2;
 constexpr int64_t kMaxDecodedPixels = int64_t{1} << 20;
