@@ -247,3 +247,41 @@ TEST_F(CoordinateMapDmfTest, MissingResultDirectoryFailsTheSaveButNotTheRun) {
                                             kRule, "Всего обработано растров: 1"};
     EXPECT_NE(std::search(log.begin(), log.end(), lines.begin(), lines.end()), log.end());
 }
+
+// The first grid line lies one step above the truncated minimum, also when
+// the minimum is a multiple of the step itself, and the count comes from the
+// truncated maximum: an extent narrower than a step that holds no multiple
+// of it still gets one line, outside the extent.
+TEST(CoordinateMapDmfGrid, FirstLineAndCountFollowTheTruncatedExtent) {
+    const struct {
+        double minX, maxX;
+        std::vector<long double> lines;
+    } cases[] = {{5430000, 5440000, {5435000, 5440000}}, {5431000, 5434000, {5435000}}};
+    for (const auto& c : cases) {
+        ResetSettingsToDefaults();
+        DMFDrawGrid = true;
+        TempDir dir;
+        TDmfCoordinateMap map;
+        TNomenclature nom;
+        nom.Text = "M-34-37";
+        const TPointsArray corners = {{c.minX, 7310000}, {c.maxX, 7310000}, {c.maxX, 7300000}, {c.minX, 7300000}};
+        map.AddSheet(dir.File("M-34-37.jpg"), nom, corners);
+        ASSERT_TRUE(map.Save(dir.File("Coords")));
+        const File f = dmftest::ReadDmfFile(dir.File("Coords.dmf"));
+        std::vector<long double> constantX, constantY;
+        for (size_t i = 1; i < f.Objects.size(); ++i) {
+            const Object& o = f.Objects[i];
+            ASSERT_EQ(o.Points.size(), 2u);
+            if (o.Points[0].X == o.Points[1].X) {
+                constantX.push_back(o.Points[0].X);
+                EXPECT_EQ(o.Labels.at(0).Text, std::to_string(static_cast<int64_t>(o.Points[0].X)));
+            } else {
+                constantY.push_back(o.Points[0].Y);
+            }
+        }
+        EXPECT_EQ(constantX, c.lines) << c.minX;
+        // 7300000 to 7310000.000001: lines at 7305000 and 7310000.
+        EXPECT_EQ(constantY, (std::vector<long double>{7305000, 7310000})) << c.minX;
+    }
+    ResetSettingsToDefaults();
+}
