@@ -30,6 +30,11 @@ bool TMapObject::IsClosed(int32_t first, int32_t last) const {
 // break point (which begins the next part). Each further null point of a run
 // of them closes a one-point part at the next real point. An object divided
 // by break points alone that closes on itself is one closed part.
+//
+// A break point that already stands first in the part being walked (right
+// after null points) ends nothing: it would otherwise make a one-point part
+// of itself and then begin the next part too, taking the hole flag from the
+// part that follows a closed ring.
 void TMapObject::SplitParts() {
     parts_.clear();
     const int32_t n = PointCount();
@@ -39,7 +44,8 @@ void TMapObject::SplitParts() {
     int32_t start = 0;
     while (start < n && isNull(start)) ++start;
     for (int32_t i = start; start < n && i <= n; ++i) {
-        if (i < n && !isNull(i) && !IsBreakPoint(points_[static_cast<size_t>(i)])) continue;
+        const bool endsHere = i == n || isNull(i) || (i > start && IsBreakPoint(points_[static_cast<size_t>(i)]));
+        if (!endsHere) continue;
         TPolyInfo part;
         part.First = start;
         part.Last = std::max(start, i - 1);

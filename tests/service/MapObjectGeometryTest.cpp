@@ -45,6 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
         TPartsCase{"HoleAfterClosedRing",
                    {A, B, C, D, A, NullPt(), Pt(1, 1), Pt(2, 1), Pt(2, 2), Pt(1, 1)},
                    {{0, 4, true, false, true}, {6, 9, true, true, false}}},
+        // A break code on the first point after null points begins that
+        // part once; it makes no one-point part of its own.
+        TPartsCase{"BreakAfterLeadingNull", {NullPt(), BreakPt(1, 1), Pt(2, 2)}, {{1, 2, false, false, false}}},
+        TPartsCase{"BreakCodedHole",
+                   {A, B, C, D, A, NullPt(), BreakPt(1, 1), Pt(2, 1), Pt(2, 2), Pt(1, 1)},
+                   {{0, 4, true, false, true}, {6, 9, true, true, false}}},
         // A map holding only null points has no part (and no out-of-range
         // part past the last point).
         TPartsCase{"OnlyNulls", {NullPt(), NullPt()}, {}}),
@@ -116,6 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
         TMeasureCase{"HoleSubtracts",
                      {Pt(0, 0), Pt(10, 0), Pt(10, 10), Pt(0, 10), Pt(0, 0), NullPt(), Pt(1, 1), Pt(3, 1), Pt(3, 3),
                       Pt(1, 3), Pt(1, 1)},
+                     1, 48, 96},
+        TMeasureCase{"BreakCodedHoleSubtracts",
+                     {Pt(0, 0), Pt(10, 0), Pt(10, 10), Pt(0, 10), Pt(0, 0), NullPt(), BreakPt(1, 1), Pt(3, 1),
+                      Pt(3, 3), Pt(1, 3), Pt(1, 1)},
                      1, 48, 96}),
     [](const auto& info) { return std::string(info.param.name); });
 
