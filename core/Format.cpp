@@ -145,7 +145,7 @@ std::string GeneralText(long double value, int precision, char sep) {
     RoundDigits(d, precision);
     if (d.digits.empty()) return "0";
     std::string sign = d.negative ? "-" : "";
-    if (d.exponent > precision || d.exponent < -4) {
+    if (d.exponent > precision || d.exponent < -3) {
         std::string out = sign + d.digits.substr(0, 1);
         if (d.digits.size() > 1) out += sep + d.digits.substr(1);
         // The general format writes the exponent's sign only when it is
