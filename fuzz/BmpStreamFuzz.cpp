@@ -20,21 +20,13 @@ void TouchRows(TDIB& dib) {
     }
 }
 
-void ReadFile(const uint8_t* data, size_t size) {
+// Reads the bytes with `read` (LoadFromStream or ReadData) and, when that
+// worked, their rows.
+void Read(const uint8_t* data, size_t size, void (TDIB::*read)(TStream&)) {
     TGlobalMemoryStream stream(data, static_cast<int64_t>(size));
     TDIB dib;
     try {
-        dib.LoadFromStream(stream);
-        TouchRows(dib);
-    } catch (const Exception&) {
-    }
-}
-
-void ReadInfo(const uint8_t* data, size_t size) {
-    TGlobalMemoryStream stream(data, static_cast<int64_t>(size));
-    TDIB dib;
-    try {
-        dib.ReadData(stream);
+        (dib.*read)(stream);
         TouchRows(dib);
     } catch (const Exception&) {
     }
@@ -43,7 +35,7 @@ void ReadInfo(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ReadFile(data, size);
-    if (size > 14) ReadInfo(data + 14, size - 14);
+    Read(data, size, &TDIB::LoadFromStream);
+    if (size > 14) Read(data + 14, size - 14, &TDIB::ReadData);
     return 0;
 }
