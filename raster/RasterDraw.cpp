@@ -30,6 +30,7 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -167,6 +168,8 @@ int32_t TRaster::DrawCachedRow(QPainter& painter, const TRect& r, int32_t y, int
     ZoomSpan(r.Left, r.Right + 1, true, zoom, originX, left, right);
     if (bottom <= top || right <= left) return rowEnd;
     QImage strip(static_cast<int>(right - left), static_cast<int>(bottom - top), QImage::Format_RGB32);
+    // Qt answers a failed allocation with a null image, whose bits are null.
+    if (strip.isNull()) throw std::bad_alloc();
     strip.fill(Qt::black);
     uchar* stripBits = strip.bits();
     const qsizetype stripStride = strip.bytesPerLine();

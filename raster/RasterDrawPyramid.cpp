@@ -63,19 +63,26 @@ TDIB* TRaster::MakeViewTileFromPyramid(const TRect& b, TPyramidScratch& scratch)
     if (zx >= right || zy >= bottom) return nullptr;
 
     TDIB* tile = nullptr;
-    for (int64_t top = zy / pth * pth; top < bottom; top += pth) {
-        for (int64_t left = zx / ptw * ptw; left < right; left += ptw) {
-            DecodePyramidTile(level, static_cast<int32_t>(left), static_cast<int32_t>(top), ptw, pth, scratch);
-            const TRect source{static_cast<int32_t>(left), static_cast<int32_t>(top),
-                               static_cast<int32_t>(left + ptw - 1), static_cast<int32_t>(top + pth - 1)};
-            // Cuts the decoded tile into every cell it shows whole.
-            TDIB* filled = FillViewCache(zoom, zoom, scratch.Bitmap, b, source);
-            if (left <= zx && top <= zy && left + ptw >= right && top + pth >= bottom) return filled;
-            tile = &viewCache_[zoom].Make(static_cast<size_t>(cell), static_cast<int32_t>(tw),
-                                          static_cast<int32_t>(th));
-            DIBBitBlt(*tile, static_cast<int32_t>(left - zx), static_cast<int32_t>(top - zy), ptw, pth,
-                      scratch.Bitmap, 0, 0);
+    try {
+        for (int64_t top = zy / pth * pth; top < bottom; top += pth) {
+            for (int64_t left = zx / ptw * ptw; left < right; left += ptw) {
+                DecodePyramidTile(level, static_cast<int32_t>(left), static_cast<int32_t>(top), ptw, pth, scratch);
+                const TRect source{static_cast<int32_t>(left), static_cast<int32_t>(top),
+                                   static_cast<int32_t>(left + ptw - 1), static_cast<int32_t>(top + pth - 1)};
+                // Cuts the decoded tile into every cell it shows whole.
+                TDIB* filled = FillViewCache(zoom, zoom, scratch.Bitmap, b, source);
+                if (left <= zx && top <= zy && left + ptw >= right && top + pth >= bottom) return filled;
+                tile = &viewCache_[zoom].Make(static_cast<size_t>(cell), static_cast<int32_t>(tw),
+                                              static_cast<int32_t>(th));
+                DIBBitBlt(*tile, static_cast<int32_t>(left - zx), static_cast<int32_t>(top - zy), ptw, pth,
+                          scratch.Bitmap, 0, 0);
+            }
         }
+    } catch (...) {
+        // A tile pasted from several subfile tiles is unfinished when one of
+        // them cannot be read: it must not be found complete next time.
+        viewCache_[zoom].Drop(static_cast<size_t>(cell));
+        throw;
     }
     return tile;
 }

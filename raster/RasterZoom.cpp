@@ -11,6 +11,7 @@
 #include "raster/DIBBlit.h"
 
 #include <algorithm>
+#include <cstdint>
 
 void TRaster::SetZoom(uint8_t index) {
     zoomIndex_ = index;
@@ -41,7 +42,9 @@ int32_t TRaster::BlockIndex(int32_t x, int32_t y) const {
     if (x < 0 || y < 0 || x > width_ - 1 || y > height_ - 1) return -1;
     if (!GetBlockGrid(cellWidth, cellHeight) || cellWidth <= 0 || cellHeight <= 0) return -1;
     const int64_t columns = (int64_t{width_} + cellWidth - 1) / cellWidth;
-    return static_cast<int32_t>(columns * (y / cellHeight) + x / cellWidth);
+    const int64_t index = columns * (y / cellHeight) + x / cellWidth;
+    // A file's tiny tiles may number more cells than an index can tell apart.
+    return index > INT32_MAX ? -1 : static_cast<int32_t>(index);
 }
 
 void TRaster::DropViewTiles(int32_t x, int32_t y) {

@@ -1,28 +1,32 @@
 #include "raster/ViewCashe.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
+#include <vector>
 
 void TViewCashe::Clear() {
     entries_.clear();
+    cells_ = 0;
     tiles_ = 0;
     bytes_ = 0;
 }
 
 void TViewCashe::Resize(size_t cells) {
     Clear();
-    entries_.resize(cells);
+    cells_ = cells;
 }
 
 TDIB* TViewCashe::Find(size_t cell) {
-    if (cell >= entries_.size() || !entries_[cell].Tile) return nullptr;
-    TEntry& entry = entries_[cell];
-    entry.LastUse = ++uses_;
-    return entry.Tile.get();
+    const auto it = entries_.find(cell);
+    if (it == entries_.end()) return nullptr;
+    it->second.LastUse = ++uses_;
+    return it->second.Tile.get();
 }
 
 TDIB& TViewCashe::Make(size_t cell, int32_t w, int32_t h) {
-    TEntry& entry = entries_.at(cell);
+    if (cell >= cells_) throw std::out_of_range("TViewCashe::Make: no such cell");
+    TEntry& entry = entries_[cell];
     if (!entry.Tile) {
         entry.Tile = std::make_unique<TDIB>();
         ++tiles_;
@@ -34,27 +38,26 @@ TDIB& TViewCashe::Make(size_t cell, int32_t w, int32_t h) {
     return *entry.Tile;
 }
 
-void TViewCashe::Trim(size_t keep, int64_t maxBytes) {
-    if (bytes_ <= maxBytes) return;
+void TViewCashe::Trim(size_t keep, int64_t maxBytes, size_t maxTiles) {
+    if (bytes_ <= maxBytes && tiles_ <= maxTiles) return;
     // Tiles by their last use, oldest first.
     std::vector<std::pair<uint64_t, size_t>> held;
     held.reserve(tiles_);
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].Tile && i != keep) held.emplace_back(entries_[i].LastUse, i);
+    for (const auto& [cell, entry] : entries_)
+        if (cell != keep) held.emplace_back(entry.LastUse, cell);
     std::sort(held.begin(), held.end());
-    const int64_t target = maxBytes / 4 * 3;
+    const int64_t byteTarget = maxBytes / 4 * 3;
+    const size_t tileTarget = maxTiles / 4 * 3;
     for (const auto& [lastUse, cell] : held) {
-        if (bytes_ <= target) break;
-        TEntry& entry = entries_[cell];
-        bytes_ -= entry.Tile->Size();
-        entry.Tile.reset();
-        --tiles_;
+        if (bytes_ <= byteTarget && tiles_ <= tileTarget) break;
+        Drop(cell);
     }
 }
 
 void TViewCashe::Drop(size_t cell) {
-    if (cell >= entries_.size() || !entries_[cell].Tile) return;
-    bytes_ -= entries_[cell].Tile->Size();
-    entries_[cell].Tile.reset();
+    const auto it = entries_.find(cell);
+    if (it == entries_.end()) return;
+    bytes_ -= it->second.Tile->Size();
+    entries_.erase(it);
     --tiles_;
 }

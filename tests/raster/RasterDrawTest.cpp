@@ -383,6 +383,38 @@ TEST_F(RasterDraw, UnreadablePyramidTileIsReported) {
     EXPECT_EQ(rastertest::MessageOf([&] { raster.Draw(p, r, 0, 0); }), MessageText(msgPyramidReadError));
 }
 
+// A cell pasted together from several subfile tiles, one of them unreadable,
+// is not kept half made: every draw reports the damage.
+TEST_F(RasterDraw, HalfPastedPyramidTileIsNotKept) {
+    const std::string f = File("bad.tif");
+    // At 1/2 a 128-pixel cell is 64 x 64, pasted from four 32-pixel subfile tiles.
+    WritePyramidTiff(f, 300, 200, 128, {{2, 32, COMPRESSION_ADOBE_DEFLATE}}, Checker);
+    uint64_t offset = 0;
+    {
+        TIFF* tif = TIFFOpen(f.c_str(), "r");
+        ASSERT_TRUE(tif);
+        ASSERT_TRUE(TIFFSetDirectory(tif, 1));
+        offset = TIFFGetStrileOffset(tif, TIFFComputeTile(tif, 32, 0, 0, 0));  // the cell's second piece
+        TIFFClose(tif);
+    }
+    std::string bytes = rastertest::ReadFile(f);
+    ASSERT_LT(offset + 16, bytes.size());
+    for (size_t i = 0; i < 16; ++i) bytes[offset + i] = char(0xFF);
+    rastertest::WriteFile(f, bytes);
+    TRaster raster;
+    raster.LoadFromFile(f);
+    raster.SetZoom(3);
+    ASSERT_TRUE(raster.UsesPyramid());
+    QImage image(160, 100, QImage::Format_RGB32);
+    QPainter p(&image);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        TRect r{0, 0, 299, 199};
+        EXPECT_EQ(rastertest::MessageOf([&] { raster.Draw(p, r, 0, 0); }), MessageText(msgPyramidReadError));
+        EXPECT_EQ(raster.FindViewTile(3, TRect{0, 0, 127, 127}), nullptr);
+    }
+}
+
 }  // namespace
 
 // Marking pixels on a work copy (as the frame search marks its corners)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,21 @@ TEST(ViewCashe, EvictsLeastRecentlyUsedTilesBeyondTheBound) {
     level.Clear();
     EXPECT_EQ(level.Cells(), 0u);
     EXPECT_EQ(level.BytesHeld(), 0);
+}
+
+// A file's block grid may have tens of millions of cells: only tiles cost
+// memory, and many tiny tiles are bounded by their number.
+TEST(ViewCashe, CostsOnlyItsTilesAndBoundsTheirNumber) {
+    TViewCashe level;
+    level.Resize(size_t{1} << 40);
+    EXPECT_EQ(level.Cells(), size_t{1} << 40);
+    EXPECT_EQ(level.TilesHeld(), 0u);
+    for (size_t i = 0; i < 8; ++i) level.Make((size_t{1} << 39) + i, 1, 1);
+    level.Trim((size_t{1} << 39) + 7, TViewCashe::kMaxBytes, 4);  // down to 3 tiles, pixels far below the bound
+    EXPECT_EQ(level.TilesHeld(), 3u);
+    EXPECT_EQ(level.Find(size_t{1} << 39), nullptr);
+    EXPECT_NE(level.Find((size_t{1} << 39) + 7), nullptr);
+    EXPECT_THROW(level.Make(size_t{1} << 40, 1, 1), std::out_of_range);
 }
 
 }  // namespace
