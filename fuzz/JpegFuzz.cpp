@@ -12,10 +12,13 @@ namespace {
 bool DecodeWithReader(const std::string& path) {
     try {
         TJpegReader reader(path);
-        reader.Start();
+        reader.ReadHeader();
         const int64_t w = reader.Width(), h = reader.Height(), c = reader.Components();
         FuzzCheck(w >= 1 && h >= 1 && (c == 1 || c == 3 || c == 4));
+        // Before libjpeg sizes its buffers (whole-image ones for a progressive JPEG).
         if (w * h * 4 > fuzz::kMaxImageBytes) return false;
+        reader.StartDecompress();
+        FuzzCheck(reader.Width() == w && reader.Height() == h && reader.Components() == c);
         std::vector<uint8_t> row(static_cast<size_t>(w * c));
         for (int64_t y = 0; y < h; ++y) reader.ReadRow(row.data());
         reader.Finish();

@@ -216,6 +216,11 @@ TJpegReader::~TJpegReader() {
 }
 
 void TJpegReader::Start() {
+    ReadHeader();
+    StartDecompress();
+}
+
+void TJpegReader::ReadHeader() {
     TState& s = *state_;
     int header = 0;
     if (!Guarded(s.Error, [&] { header = jpeg_read_header(&s.Info, FALSE); })) s.RaiseLibraryError();
@@ -226,6 +231,12 @@ void TJpegReader::Start() {
     // any other number of components over unconverted.
     const int components = s.Info.num_components;
     if (components != 1 && components != 3 && components != 4) s.RaiseLibraryCode(JERR_CONVERSION_NOTIMPL);
+    // The output size and components, without allocating anything for the image yet.
+    if (!Guarded(s.Error, [&] { jpeg_calc_output_dimensions(&s.Info); })) s.RaiseLibraryError();
+}
+
+void TJpegReader::StartDecompress() {
+    TState& s = *state_;
     if (!Guarded(s.Error, [&] { jpeg_start_decompress(&s.Info); })) s.RaiseLibraryError();
     s.CheckTruncated();
     s.Started = true;

@@ -42,9 +42,16 @@ public:
     TJpegReader(const TJpegReader&) = delete;
     TJpegReader& operator=(const TJpegReader&) = delete;
 
-    // Reads the header and starts decompression with the library's defaults.
-    // A datastream of tables only, a broken header, or an image of other
-    // than 1, 3 or 4 components raises EJpegError.
+    // Reads the header: Width, Height, Components and the density are known
+    // afterwards, and nothing is allocated for the image yet. A datastream
+    // of tables only, a broken header, or an image of other than 1, 3 or 4
+    // components raises EJpegError.
+    void ReadHeader();
+    // Starts decompression with the library's defaults. libjpeg sizes its
+    // buffers here: for a multi-scan (progressive) image, the coefficients
+    // of the whole image, so a caller checks the size before.
+    void StartDecompress();
+    // ReadHeader, then StartDecompress.
     void Start();
 
     int Width() const;

@@ -10,9 +10,12 @@
 void TRaster::LoadJpeg(const std::string& fileName) {
     PumpMessages();
     TJpegReader reader(fileName);
-    reader.Start();
+    reader.ReadHeader();
     const int32_t bitCount = reader.Components() * 8;
+    // Before decompression starts: libjpeg then allocates the coefficients of
+    // a progressive image whole, as large as the size the header claims.
     CheckImageSize(reader.Width(), reader.Height(), bitCount);
+    reader.StartDecompress();
     width_ = reader.Width();
     height_ = reader.Height();
     bitCount_ = static_cast<uint8_t>(bitCount);
