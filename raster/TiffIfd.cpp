@@ -56,8 +56,8 @@ uint32_t TTiffTags::Value(uint16_t tag, uint32_t absent) const {
 
 TCardinalArray TTiffTags::Array(uint16_t tag) const {
     const TTiffIfdEntry* e = Find(tag);
-    if (!e || e->Count == 0 || !IsInteger(e->Type)) return {};
-    const int64_t size = ElementSize(e->Type);
+    const int64_t size = e ? ElementSize(e->Type) : 0;
+    if (!e || e->Count == 0 || size == 0) return {};
     const int64_t bytes = size * e->Count;
     std::vector<uint8_t> data;
     if (bytes <= 4) data.assign(e->Value.begin(), e->Value.begin() + bytes);

@@ -35,7 +35,9 @@ public:
     // The first value of a BYTE, SHORT or LONG tag; `absent` when the tag
     // is missing, has no values or has another type.
     uint32_t Value(uint16_t tag, uint32_t absent = 0) const;
-    // All values of a BYTE, SHORT or LONG tag; empty when missing.
+    // All values of a BYTE, SHORT or LONG tag (ASCII, SBYTE, SSHORT and
+    // SLONG ones too, their bits taken as unsigned); empty when missing or
+    // of another type.
     TCardinalArray Array(uint16_t tag) const;
     // Round(numerator / denominator) of a RATIONAL tag, 0 when missing; a
     // denominator of 0 raises "TIF file corrupted".

@@ -2,6 +2,8 @@
 
 #include "raster/TiffReaderMessages.h"
 
+#include <array>
+
 namespace {
 
 enum : uint16_t {
@@ -43,7 +45,7 @@ TTiffPixelLayout OneSampleLayout(uint32_t bits, uint32_t photometric) {
     if (!IsGrey(photometric)) RaiseGraphicFormat(msgTiffUnsupportedPhotometric);
     if (bits < 16) return Layout(static_cast<int32_t>(bits), TTiffLineMode::lmCopy, 1);
     // A 16-bit palette indexes 65536 colours; an 8-bit table cannot hold them.
-    if (photometric == kPalette) RaiseGraphicFormat(msgTiffUnsupportedBits);
+    if (photometric == kPalette) RaiseGraphicFormat(msgTiffUnsupportedPhotometric);
     return Layout(8, TTiffLineMode::lmGrey16, 1);
 }
 
@@ -110,7 +112,10 @@ TColorTable MakeTiffColorTable(const TTiffImageInfo& info, const TTiffTags& tags
     if (info.SamplesPerPixel != 1) return table;
     const uint32_t bits = info.BitsPerSample[0];
     const int n = bits == 1 ? 1 : bits == 4 ? 15 : 255;
-    if (info.Photometric == kPalette && tags.Find(kTagColorMap)) {
+    // An offset of 0 means no colour map (it cannot be: the header is there).
+    const TTiffIfdEntry* mapEntry = tags.Find(kTagColorMap);
+    const bool hasMap = mapEntry && mapEntry->Value != std::array<uint8_t, 4>{};
+    if (info.Photometric == kPalette && hasMap) {
         const TCardinalArray map = tags.Array(kTagColorMap);
         if (map.size() < 3 * size_t(n + 1)) RaiseTiffCorrupted();
         for (int i = 0; i <= n; ++i) {

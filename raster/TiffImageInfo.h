@@ -13,8 +13,8 @@
 //
 // Everything else is refused: other bit depths with "TIFF: Unsupported Bits
 // Per Sample", other photometric interpretations (YCbCr, RGB whose samples
-// are not all colour) and other sample counts with "TIFF: Unsupported
-// photometric interpretation".
+// are not all colour, a 16-bit palette) and other sample counts with "TIFF:
+// Unsupported photometric interpretation".
 #include "raster/DIBPixelFormat.h"
 #include "raster/TiffIfd.h"
 

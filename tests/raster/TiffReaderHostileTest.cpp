@@ -64,6 +64,39 @@ TEST(TiffReaderBytes, ShortArraysHeldInTheEntry) {
     }
 }
 
+// Tags written in other ways that still say the same.
+TEST(TiffReaderBytes, TagVariantsGiveTheBaseImage) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TTiffBuilder&, uint32_t, uint32_t)> Edit;  // with the offsets of two strips
+    };
+    const TCase cases[] = {
+        {"signed array types",
+         [](TTiffBuilder& b, uint32_t at, uint32_t at2) {
+             b.Set(258, 8, {8});
+             b.Set(273, 9, {at, at2});
+             b.Set(278, 9, {2});
+             b.Set(279, 8, {8, 4});
+         }},
+        {"palette whose colour map offset is 0 reads as grey",
+         [](TTiffBuilder& b, uint32_t, uint32_t) {
+             b.Set(262, 3, {3});
+             b.SetRaw(320, 3, 768, 0);
+         }},
+    };
+    for (const TCase& c : cases) {
+        TTiffBuilder b = BaseImage();
+        const uint32_t at = b.AddData(kRows01);
+        const uint32_t at2 = b.AddData(kRow2);
+        b.Set(273, 4, {at, at2});
+        c.Edit(b, at, at2);
+        TDIB dib;
+        Decode(b.Build(), dib);
+        SCOPED_TRACE(c.Name);
+        ExpectBaseImage(dib);
+    }
+}
+
 TEST(TiffReaderBytes, ASingleStripHoldsTheWholeImage) {
     TTiffBuilder b;
     Bytes all = kRows01;
@@ -173,7 +206,8 @@ std::vector<THostile> HostileFiles() {
         {"samples of different depths",
          [] { return Edited([](auto& b) { b.Set(277, 3, {3}); b.Set(262, 3, {2}); b.Set(258, 3, {8, 8, 16}); }); },
          bits},
-        {"16-bit palette", [] { return Edited([](auto& b) { b.Set(258, 3, {16}); b.Set(262, 3, {3}); }); }, bits},
+        {"16-bit palette", [] { return Edited([](auto& b) { b.Set(258, 3, {16}); b.Set(262, 3, {3}); }); },
+         photometric},
         {"YCbCr", [] { return Edited([](auto& b) { b.Set(277, 3, {3}); b.Set(262, 3, {6}); }); }, photometric},
         {"two samples", [] { return Edited([](auto& b) { b.Set(277, 3, {2}); }); }, photometric},
         {"RGB of three samples, one of them extra",

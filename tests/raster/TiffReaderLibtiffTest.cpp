@@ -42,6 +42,15 @@ TLibtiffSpec Spec(int samples, int bits, uint16_t photometric, uint16_t compress
     return s;
 }
 
+// One strip of 30720 bytes: the LZW table fills, passing 1023 and 2047, and
+// the writer clears it again.
+TLibtiffSpec LongStrip(TLibtiffSpec s) {
+    s.Width = 160;
+    s.Height = 64;
+    s.RowsPerStrip = 64;
+    return s;
+}
+
 constexpr uint16_t kNone = COMPRESSION_NONE;
 constexpr uint16_t kLzw = COMPRESSION_LZW;
 constexpr uint16_t kPack = COMPRESSION_PACKBITS;
@@ -67,6 +76,7 @@ const TCase kCases[] = {
     {"Rgb8Lzw", Spec(3, 8, kRgb, kLzw), TOracle::Rgba},
     {"Rgb8PackBits", Spec(3, 8, kRgb, kPack), TOracle::Rgba},
     {"Rgb8LzwBigEndian", Spec(3, 8, kRgb, kLzw, true), TOracle::Rgba},
+    {"Rgb8LzwLongStrip", LongStrip(Spec(3, 8, kRgb, kLzw)), TOracle::Rgba},
     {"Rgb8ExtraSampleLzw", Spec(4, 8, kRgb, kLzw, false, true), TOracle::Rgba},
     {"Rgb16Lzw", Spec(3, 16, kRgb, kLzw), TOracle::Samples16},
     {"Rgb16PackBitsBigEndian", Spec(3, 16, kRgb, kPack, true), TOracle::Samples16},
@@ -147,6 +157,21 @@ TEST(TiffReaderLibtiff, LzwStripsPassTheFirstWidthChange) {
     const uint64_t first = counts[0];
     TIFFClose(tif);
     EXPECT_GT(first, 400u);
+}
+
+// The long strip must hold more than 4096 codes of at most 12 bits, so the
+// table is full at least once.
+TEST(TiffReaderLibtiff, LongLzwStripFillsTheTable) {
+    TempDir dir;
+    const std::string path = dir.File("rgb.tif");
+    WriteLibtiff(path, LongStrip(Spec(3, 8, kRgb, kLzw)));
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    ASSERT_NE(tif, nullptr);
+    uint64_t* counts = nullptr;
+    ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts));
+    const uint64_t first = counts[0];
+    TIFFClose(tif);
+    EXPECT_GT(first, 4096u * 12 / 8);
 }
 
 }  // namespace

@@ -113,7 +113,8 @@ class TTiffBuilder {
 public:
     explicit TTiffBuilder(bool bigEndian = false) : big_(bigEndian) {}
 
-    // A tag of SHORT, LONG or BYTE values (RATIONAL: numerator, denominator pairs).
+    // A tag of integer values of the given type (RATIONAL: numerator,
+    // denominator pairs).
     void Set(uint16_t tag, uint16_t type, std::vector<uint32_t> values) {
         entries_[tag] = {type, uint32_t(type == 5 ? values.size() / 2 : values.size()), std::move(values), false, 0};
     }
@@ -150,7 +151,7 @@ public:
                 continue;
             }
             Bytes v;
-            const int size = e.Type == 3 ? 2 : e.Type == 1 ? 1 : 4;
+            const int size = e.Type == 3 || e.Type == 8 ? 2 : e.Type == 1 || e.Type == 2 || e.Type == 6 ? 1 : 4;
             for (uint32_t x : e.Values) Put(v, x, size);
             if (v.size() <= 4) {
                 v.resize(4, 0);
