@@ -9,14 +9,13 @@
 // three quarters of each bound, so that a level browsed at its bound does
 // not trim after every new tile. The tile count matters for small blocks:
 // at 1/16 a 16 x 16 block is a one-pixel tile, whose bookkeeping outweighs
-// its pixels many times.
+// its pixels many times. A tile is "used" when it is made or found.
+// Trimming never frees the tile the caller is about to draw, so a tile that
+// is asked for is always there, whatever the bound.
 //
 // Only cells that hold a tile take memory: a file's block grid may have
 // tens of millions of cells, and the cache must not cost that much before
-// anything is drawn. A tile is
-// "used" when it is made or found. Trimming never frees the tile the caller
-// is about to draw, so a tile that is asked for is always there, whatever
-// the bound.
+// anything is drawn.
 #include "raster/DIB.h"
 
 #include <cstddef>
@@ -37,7 +36,7 @@ public:
 
     // Frees every tile; no cells remain.
     void Clear();
-    // Frees every tile and makes `cells` empty entries.
+    // Frees every tile and makes `cells` empty cells.
     void Resize(size_t cells);
     size_t Cells() const { return cells_; }
 
