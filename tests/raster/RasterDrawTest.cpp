@@ -333,6 +333,27 @@ TEST_F(RasterDraw, CachedTileIsNeverReadPastItsEdge) {
     EXPECT_LE(Distance(image.pixel(10, 64), Checker(20, 128)), 2);
 }
 
+// Crops a banded BMP to a work copy whose height is whole bands.
+void CropToBandedWorkCopy(TRaster& raster) {
+    TRect crop{0, 0, 2999, 127};
+    raster.Crop(crop, false);
+}
+
+// Writes garbage over the first 16 bytes of the first subfile's tile that
+// holds subfile pixel (X, Y); false when the file has no such tile.
+bool DamageSubfileTile(const std::string& path, uint32_t x, uint32_t y) {
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    if (!tif) return false;
+    uint64_t offset = 0;
+    if (TIFFSetDirectory(tif, 1)) offset = TIFFGetStrileOffset(tif, TIFFComputeTile(tif, x, y, 0, 0));
+    TIFFClose(tif);
+    std::string bytes = rastertest::ReadFile(path);
+    if (offset == 0 || offset + 16 >= bytes.size()) return false;
+    for (size_t i = 0; i < 16; ++i) bytes[offset + i] = char(0xFF);
+    rastertest::WriteFile(path, bytes);
+    return true;
+}
+
 TEST_F(RasterDraw, ZoomIndexBeyondTheTableIsRefused) {
     TRaster raster;
     Open(raster, TSource::TiffCached, Checker);
@@ -349,8 +370,7 @@ TEST_F(RasterDraw, DrawsAtReducingZoomAfterACrop) {
     TRaster raster;
     raster.SetReadOnly(false);
     Open(raster, TSource::BmpBands, Checker);
-    TRect crop{0, 0, 2999, 127};
-    raster.Crop(crop, false);
+    CropToBandedWorkCopy(raster);
     raster.SetZoom(2);
     ASSERT_TRUE(raster.UsesViewCache()) << raster.RowsPerBlock() << " rows a band";
     const QImage image = PaintWhole(raster, 2);
@@ -361,18 +381,7 @@ TEST_F(RasterDraw, UnreadablePyramidTileIsReported) {
     const std::string f = File("bad.tif");
     WritePyramidTiff(f, 300, 200, 64, {{16, 32, COMPRESSION_ADOBE_DEFLATE}}, Checker);
     // Garbage over the compressed data of the subfile's only tile.
-    uint64_t offset = 0;
-    {
-        TIFF* tif = TIFFOpen(f.c_str(), "r");
-        ASSERT_TRUE(tif);
-        ASSERT_TRUE(TIFFSetDirectory(tif, 1));
-        offset = TIFFGetStrileOffset(tif, 0);
-        TIFFClose(tif);
-    }
-    std::string bytes = rastertest::ReadFile(f);
-    ASSERT_LT(offset + 16, bytes.size());
-    for (size_t i = 0; i < 16; ++i) bytes[offset + i] = char(0xFF);
-    rastertest::WriteFile(f, bytes);
+    ASSERT_TRUE(DamageSubfileTile(f, 0, 0));
     TRaster raster;
     raster.LoadFromFile(f);
     ASSERT_TRUE(raster.HasPyramid());
@@ -389,18 +398,7 @@ TEST_F(RasterDraw, HalfPastedPyramidTileIsNotKept) {
     const std::string f = File("bad.tif");
     // At 1/2 a 128-pixel cell is 64 x 64, pasted from four 32-pixel subfile tiles.
     WritePyramidTiff(f, 300, 200, 128, {{2, 32, COMPRESSION_ADOBE_DEFLATE}}, Checker);
-    uint64_t offset = 0;
-    {
-        TIFF* tif = TIFFOpen(f.c_str(), "r");
-        ASSERT_TRUE(tif);
-        ASSERT_TRUE(TIFFSetDirectory(tif, 1));
-        offset = TIFFGetStrileOffset(tif, TIFFComputeTile(tif, 32, 0, 0, 0));  // the cell's second piece
-        TIFFClose(tif);
-    }
-    std::string bytes = rastertest::ReadFile(f);
-    ASSERT_LT(offset + 16, bytes.size());
-    for (size_t i = 0; i < 16; ++i) bytes[offset + i] = char(0xFF);
-    rastertest::WriteFile(f, bytes);
+    ASSERT_TRUE(DamageSubfileTile(f, 32, 0));  // the cell's second piece
     TRaster raster;
     raster.LoadFromFile(f);
     raster.SetZoom(3);
@@ -415,16 +413,13 @@ TEST_F(RasterDraw, HalfPastedPyramidTileIsNotKept) {
     }
 }
 
-}  // namespace
-
 // Marking pixels on a work copy (as the frame search marks its corners)
 // shows at once: the cached tiles of the changed block are dropped.
 TEST_F(RasterDraw, ChangedPixelsShowThroughTheCache) {
     TRaster raster;
     raster.SetReadOnly(false);
     Open(raster, TSource::BmpBands, Checker);
-    TRect crop{0, 0, 2999, 127};
-    raster.Crop(crop, false);
+    CropToBandedWorkCopy(raster);
     const QRgb before = PaintWhole(raster, 2).pixel(10, 10);
     ASSERT_GT(raster.ViewCache(2).TilesHeld(), 0u);
     for (int32_t y = 40; y < 44; ++y)
@@ -435,3 +430,5 @@ TEST_F(RasterDraw, ChangedPixelsShowThroughTheCache) {
     EXPECT_EQ(qGreen(after), 0);
     EXPECT_EQ(qBlue(after), 0);
 }
+
+}  // namespace
