@@ -16,7 +16,10 @@ int64_t ElementSize(uint16_t type) {
     }
 }
 
-bool IsInteger(uint16_t type) { return type == kTiffByte || type == kTiffShort || type == kTiffLong; }
+// Single values are taken from the integer types, signed ones included:
+// some writers store layout tags as SSHORT or SLONG, and ignoring them would
+// decode, say, LZW data as raw pixels without a word.
+bool IsInteger(uint16_t type) { return type != kTiffAscii && ElementSize(type) != 0; }
 
 }  // namespace
 
@@ -47,9 +50,11 @@ uint32_t TTiffTags::Value(uint16_t tag, uint32_t absent) const {
     const TTiffIfdEntry* e = Find(tag);
     if (!e || e->Count == 0 || !IsInteger(e->Type)) return absent;
     // A value shorter than the field stands at its start, in the file's order.
-    switch (e->Type) {
-        case kTiffByte: return e->Value[0];
-        case kTiffShort: return source_.U16(e->Value.data());
+    // Signed values keep their bits: a negative one is refused later as an
+    // impossible size, compression or layout.
+    switch (ElementSize(e->Type)) {
+        case 1: return e->Value[0];
+        case 2: return source_.U16(e->Value.data());
         default: return source_.U32(e->Value.data());
     }
 }

@@ -32,8 +32,9 @@ public:
         : source_(source), entries_(entries) {}
 
     const TTiffIfdEntry* Find(uint16_t tag) const;
-    // The first value of a BYTE, SHORT or LONG tag; `absent` when the tag
-    // is missing, has no values or has another type.
+    // The first value of a BYTE, SHORT or LONG tag (SBYTE, SSHORT and SLONG
+    // too, their bits taken as unsigned); `absent` when the tag is missing,
+    // has no values or has another type.
     uint32_t Value(uint16_t tag, uint32_t absent = 0) const;
     // All values of a BYTE, SHORT or LONG tag (ASCII, SBYTE, SSHORT and
     // SLONG ones too, their bits taken as unsigned); empty when missing or

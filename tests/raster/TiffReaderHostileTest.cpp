@@ -78,6 +78,20 @@ TEST(TiffReaderBytes, TagVariantsGiveTheBaseImage) {
              b.Set(278, 9, {2});
              b.Set(279, 8, {8, 4});
          }},
+        {"signed single values, PackBits strips",
+         [](TTiffBuilder& b, uint32_t, uint32_t) {
+             Bytes packed01{7}, packed2{3};
+             packed01.insert(packed01.end(), kRows01.begin(), kRows01.end());
+             packed2.insert(packed2.end(), kRow2.begin(), kRow2.end());
+             const uint32_t at = b.AddData(packed01), at2 = b.AddData(packed2);
+             b.Set(256, 9, {4});
+             b.Set(257, 9, {3});
+             b.Set(259, 8, {32773});  // PackBits: its bits read as stored
+             b.Set(262, 8, {1});
+             b.Set(273, 4, {at, at2});
+             b.Set(277, 8, {1});
+             b.Set(279, 4, {9, 5});
+         }},
         {"palette whose colour map offset is 0 reads as grey",
          [](TTiffBuilder& b, uint32_t, uint32_t) {
              b.Set(262, 3, {3});
