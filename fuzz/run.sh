@@ -29,6 +29,7 @@ else
 fi
 
 if [ "${FUZZ_NO_BUILD:-0}" != 1 ]; then
+  "$root/scripts/install-deps.sh" clang-14 libclang-rt-14-dev
   CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSAMORIN_FUZZ=ON -DTESSAMORIN_TESTS=OFF >/dev/null
   cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-3}" --target make_fuzz_seeds "${targets[@]}"

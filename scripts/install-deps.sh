@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program, its tests and its benchmarks need,
-# when they are missing. Works as root and, through sudo, as a user.
+# when they are missing, plus any packages named as arguments (the fuzzing
+# script adds its compiler). Works as root and, through sudo, as a user.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libtiff-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  "$@"
 )
 
 missing=()
