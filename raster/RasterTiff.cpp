@@ -12,28 +12,11 @@
 #include "raster/RasterMessages.h"
 #include "raster/Stream.h"
 #include "raster/TiffFile.h"
+#include "raster/TiffStreamOver.h"
 
 #include <tiffio.h>
 
 namespace {
-
-// The raster's file stream as libtiff's stream: every failure answers 0.
-class TTiffFileStream : public ITiffStream {
-public:
-    explicit TTiffFileStream(const std::string& fileName) : file_(fileName, TFileMode::fmOpenRead) {}
-    int64_t Read(void* buffer, int64_t count) override { return file_.Read(buffer, count); }
-    int64_t Write(const void* buffer, int64_t count) override { return file_.Write(buffer, count); }
-    int64_t Seek(int64_t offset, int origin) override {
-        const TSeekOrigin from = origin == 1 ? TSeekOrigin::soCurrent
-                                 : origin == 2 ? TSeekOrigin::soEnd
-                                               : TSeekOrigin::soBeginning;
-        return file_.Seek(offset, from);
-    }
-    int64_t Size() override { return file_.Size(); }
-
-private:
-    TFileStream file_;
-};
 
 int32_t ToInt32(uint32_t v) { return v > uint32_t(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(v); }
 
@@ -52,7 +35,7 @@ void TRaster::OpenTiff(const std::string& fileName) {
     }
     if (!tiff_) {
         byName = false;
-        auto stream = std::make_shared<TTiffFileStream>(fileName);
+        auto stream = std::make_shared<TTiffStreamOver<TFileStream>>(fileName, TFileMode::fmOpenRead);
         tiff_ = TiffOpenStream(*stream, "r");
         if (!tiff_) RaiseError(MessageText(msgTiffCannotOpen));
         tiffStream_ = stream;
