@@ -6,6 +6,7 @@
 #include "tests/support/TempDir.h"
 
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tifftest;
@@ -44,28 +45,35 @@ TEST(TiffOpenFile, WritesAndReadsBack) {
     TIFFClose(tif);
 }
 
+// Writes a 64 x 64 TIFF of one tile whose byte count is replaced by a LONG
+// that `count` makes from the file's size.
+void WriteLyingTile(const std::string& f, uint16_t compression, const std::function<uint32_t(size_t)>& count) {
+    TTiffSpec spec;
+    spec.Compression = compression;
+    spec.Width = spec.Height = 64;
+    spec.TileSize = 64;
+    WriteTiff(f, spec);
+    std::string bytes = ReadBytes(f);
+    TRawTiff raw = ParseRaw(bytes);
+    const uint32_t value = count(bytes.size());
+    for (size_t i = 0; i < raw.Entries.size(); ++i)
+        if (raw.Entries[i].Tag == TIFFTAG_TILEBYTECOUNTS) {
+            size_t at = raw.IfdOffset + 2 + 12 * i;
+            bytes[at + 2] = 4;  // LONG
+            bytes[at + 3] = 0;
+            for (int k = 0; k < 4; ++k) bytes[at + 8 + k] = char(value >> (8 * k));
+        }
+    WriteBytes(f, bytes);
+}
+
 // A tile that claims more bytes than the whole file, or none at all: the
 // read is refused and reported as "TIF file corrupted".
 class CorruptTile : public ::testing::TestWithParam<uint32_t> {};
 
 TEST_P(CorruptTile, ReadIsRefused) {
     TempDir dir;
-    TTiffSpec spec;
-    spec.Compression = COMPRESSION_NONE;
-    spec.Width = spec.Height = 64;
-    spec.TileSize = 64;
     std::string f = dir.File("a.tif");
-    WriteTiff(f, spec);
-    std::string bytes = ReadBytes(f);
-    TRawTiff raw = ParseRaw(bytes);
-    for (size_t i = 0; i < raw.Entries.size(); ++i)
-        if (raw.Entries[i].Tag == TIFFTAG_TILEBYTECOUNTS) {
-            size_t at = raw.IfdOffset + 2 + 12 * i;
-            bytes[at + 2] = 4;  // LONG
-            bytes[at + 3] = 0;
-            for (int k = 0; k < 4; ++k) bytes[at + 8 + k] = char(GetParam() >> (8 * k));
-        }
-    WriteBytes(f, bytes);
+    WriteLyingTile(f, COMPRESSION_NONE, [this](size_t) { return GetParam(); });
     TIFF* tif = TiffOpenFile(f, "r");
     ASSERT_NE(tif, nullptr);
     std::vector<uint32_t> tile(64 * 64);
@@ -86,22 +94,8 @@ INSTANTIATE_TEST_SUITE_P(ByteCounts, CorruptTile, ::testing::Values(100000000u, 
 
 TEST(TiffOpenFile, HugeTileIsReportedCorrupted) {
     TempDir dir;
-    TTiffSpec spec;
-    spec.Compression = COMPRESSION_ADOBE_DEFLATE;
-    spec.Width = spec.Height = 64;
-    spec.TileSize = 64;
     std::string f = dir.File("a.tif");
-    WriteTiff(f, spec);
-    std::string bytes = ReadBytes(f);
-    TRawTiff raw = ParseRaw(bytes);
-    for (size_t i = 0; i < raw.Entries.size(); ++i)
-        if (raw.Entries[i].Tag == TIFFTAG_TILEBYTECOUNTS) {
-            size_t at = raw.IfdOffset + 2 + 12 * i;
-            bytes[at + 2] = 4, bytes[at + 3] = 0;
-            uint32_t huge = uint32_t(bytes.size() + 5000);
-            for (int k = 0; k < 4; ++k) bytes[at + 8 + k] = char(huge >> (8 * k));
-        }
-    WriteBytes(f, bytes);
+    WriteLyingTile(f, COMPRESSION_ADOBE_DEFLATE, [](size_t fileSize) { return uint32_t(fileSize + 5000); });
     TIFF* tif = TiffOpenFile(f, "r");
     ASSERT_NE(tif, nullptr);
     std::vector<uint8_t> buf(size_t(TIFFTileSize(tif)));
