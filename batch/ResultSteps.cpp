@@ -8,7 +8,7 @@
 #include "batch/BatchLog.h"
 #include "batch/BatchMessages.h"
 #include "batch/FileOperations.h"
-#include "batch/FrameSearchCross.h"
+#include "batch/framesearch/FrameSearchCross.h"
 #include "batch/ImageState.h"
 #include "batch/ImageStepMessages.h"
 #include "batch/ImageSteps.h"

@@ -7,9 +7,9 @@
 // process, so that its rendering does not count in this process's peak.
 // Peak memory is the process's high-water mark (VmHWM), reset before each
 // measured search.
-#include "batch/FrameSearch.h"
-#include "batch/FrameSearchThreshold.h"
-#include "batch/RasterGrayImage.h"
+#include "batch/framesearch/FrameSearch.h"
+#include "batch/framesearch/FrameSearchThreshold.h"
+#include "batch/framesearch/RasterGrayImage.h"
 #include "core/Errors.h"
 #include "core/FileUtils.h"
 #include "core/Settings.h"

@@ -8,7 +8,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "core/Exception.h"
-#include "raster/DIB.h"
+#include "raster/dib/DIB.h"
 #include "raster/Stream.h"
 
 #include <vector>

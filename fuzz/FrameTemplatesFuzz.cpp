@@ -3,7 +3,7 @@
 // uses them (distances between grids), which must stay finite.
 #include "fuzz/FuzzSupport.h"
 
-#include "batch/FrameTemplates.h"
+#include "batch/framesearch/FrameTemplates.h"
 #include "core/Exception.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
-// JPEG reading: the libjpeg reader of raster/JpegCodec.h on its own (header,
+// JPEG reading: the libjpeg reader of raster/jpeg/JpegCodec.h on its own (header,
 // every row, the end), then TRaster opening the same file.
 #include "fuzz/RasterRead.h"
 
-#include "raster/JpegCodec.h"
+#include "raster/jpeg/JpegCodec.h"
 
 #include <vector>
 

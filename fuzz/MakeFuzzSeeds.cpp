@@ -7,11 +7,11 @@
 // libjpeg and libtiff.
 //
 // Usage: make_fuzz_seeds DIR   (one subdirectory per target below DIR)
-#include "batch/FrameTemplates.h"
+#include "batch/framesearch/FrameTemplates.h"
 #include "core/OrientationIni.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
-#include "raster/DIB.h"
+#include "raster/dib/DIB.h"
 #include "raster/Raster.h"
 #include "tools/FrameTemplateMaker.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // Fuzz input as the stream libtiff reads through the program's binding
-// (raster/TiffFile.h), over the program's own memory stream.
+// (raster/tiff/TiffFile.h), over the program's own memory stream.
 #include "raster/Stream.h"
-#include "raster/TiffStreamOver.h"
+#include "raster/tiff/TiffStreamOver.h"
 
 namespace fuzz {
 

@@ -1,4 +1,4 @@
-// TIFF reading through the program's libtiff binding (raster/TiffFile.h):
+// TIFF reading through the program's libtiff binding (raster/tiff/TiffFile.h):
 // the input is opened over a stream, its directories are walked and small
 // images decoded; then TRaster opens the same file by name (tags,
 // orientation block, pyramid levels, tiles or the whole image).

@@ -1,4 +1,4 @@
-// The program's own TIFF reader (raster/TiffReader.h): the input is decoded
+// The program's own TIFF reader (raster/tiff/reader/TiffReader.h): the input is decoded
 // from memory into a bitmap that already holds a picture. A file the reader
 // takes gives a picture of sane size; a file it refuses raises one of the
 // program's exceptions and leaves the bitmap's picture as it was.
@@ -12,8 +12,8 @@
 
 #include "core/Exception.h"
 #include "core/TiffDirectory.h"
-#include "raster/DIB.h"
-#include "raster/TiffReader.h"
+#include "raster/dib/DIB.h"
+#include "raster/tiff/reader/TiffReader.h"
 
 #include <sstream>
 #include <string>

@@ -1,7 +1,7 @@
 #include "raster/AreaReduce.h"
 
-#include "raster/DIB.h"
-#include "raster/DIBColor.h"
+#include "raster/dib/DIB.h"
+#include "raster/dib/DIBColor.h"
 
 #include <algorithm>
 #include <vector>

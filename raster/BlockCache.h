@@ -15,7 +15,7 @@
 // rectangle alone cannot tell: the block of an image one pixel wide or high
 // has a rectangle that is empty in the Windows sense.
 #include "core/Types.h"
-#include "raster/DIB.h"
+#include "raster/dib/DIB.h"
 
 #include <array>
 #include <cstdint>

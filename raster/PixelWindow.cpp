@@ -1,6 +1,6 @@
 #include "raster/PixelWindow.h"
 
-#include "raster/DIB.h"
+#include "raster/dib/DIB.h"
 #include "raster/Stream.h"
 
 #include <algorithm>

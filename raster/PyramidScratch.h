@@ -1,7 +1,7 @@
 #pragma once
 // The decoded tile of a reduced-resolution subfile that one Draw keeps, so
 // that the cells it covers are cut from one decode (raster/RasterDrawPyramid.cpp).
-#include "raster/DIB.h"
+#include "raster/dib/DIB.h"
 
 #include <cstdint>
 

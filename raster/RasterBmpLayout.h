@@ -10,7 +10,7 @@
 // 4 bits). The pixel data must start after the colour table and lie wholly
 // inside the file. RLE data must follow the colour table directly (that is
 // where the bitmap reader looks for it).
-#include "raster/DIBPixelFormat.h"
+#include "raster/dib/DIBPixelFormat.h"
 
 #include <cstdint>
 #include <string>

@@ -12,7 +12,7 @@
 #include "core/MessageTable.h"
 #include "core/Settings.h"
 #include "platform/MessagePump.h"
-#include "raster/DIBBlit.h"
+#include "raster/dib/DIBBlit.h"
 #include "raster/RasterIoMessages.h"
 #include "raster/RasterMessages.h"
 #include "raster/Stream.h"

@@ -19,7 +19,7 @@
 #include "core/Helpers.h"
 #include "core/MessageTable.h"
 #include "raster/AreaReduce.h"
-#include "raster/DIBCanvas.h"
+#include "raster/dib/DIBCanvas.h"
 #include "raster/PyramidScratch.h"
 #include "raster/RasterDrawMessages.h"
 #include "raster/RasterMessages.h"

@@ -11,11 +11,11 @@
 
 #include "core/Helpers.h"
 #include "core/MessageTable.h"
-#include "raster/DIBBlit.h"
+#include "raster/dib/DIBBlit.h"
 #include "raster/PyramidScratch.h"
 #include "raster/RasterDrawMessages.h"
-#include "raster/TiffFile.h"
-#include "raster/TiffLayout.h"
+#include "raster/tiff/TiffFile.h"
+#include "raster/tiff/TiffLayout.h"
 
 #include <tiffio.h>
 

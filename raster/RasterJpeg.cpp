@@ -1,10 +1,10 @@
 // Opening a JPEG file: always decoded whole into the first block, through
-// the libjpeg reader of raster/JpegCodec.h (a source manager of our own with
+// the libjpeg reader of raster/jpeg/JpegCodec.h (a source manager of our own with
 // a 512 KB buffer, a silent error manager).
 #include "raster/Raster.h"
 
 #include "platform/MessagePump.h"
-#include "raster/JpegCodec.h"
+#include "raster/jpeg/JpegCodec.h"
 #include "raster/RasterImageLimits.h"
 
 void TRaster::LoadJpeg(const std::string& fileName) {

@@ -4,7 +4,7 @@
 
 #include "core/Helpers.h"
 #include "core/MessageTable.h"
-#include "raster/DIBBlit.h"
+#include "raster/dib/DIBBlit.h"
 #include "raster/RasterMessages.h"
 
 #include <cstring>

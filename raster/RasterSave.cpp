@@ -12,10 +12,10 @@
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
 #include "raster/FileReplacement.h"
-#include "raster/JpegCodec.h"
+#include "raster/jpeg/JpegCodec.h"
 #include "raster/RasterIoMessages.h"
-#include "raster/TiffFile.h"
-#include "raster/TiffHeaderReserve.h"
+#include "raster/tiff/TiffFile.h"
+#include "raster/tiff/TiffHeaderReserve.h"
 
 #include <memory>
 #include <stdexcept>

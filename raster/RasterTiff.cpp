@@ -11,8 +11,8 @@
 #include "raster/RasterIoMessages.h"
 #include "raster/RasterMessages.h"
 #include "raster/Stream.h"
-#include "raster/TiffFile.h"
-#include "raster/TiffStreamOver.h"
+#include "raster/tiff/TiffFile.h"
+#include "raster/tiff/TiffStreamOver.h"
 
 #include <tiffio.h>
 

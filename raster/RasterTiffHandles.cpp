@@ -2,7 +2,7 @@
 // else it keeps open (a stream under the handle) here.
 #include "raster/Raster.h"
 
-#include "raster/TiffFile.h"
+#include "raster/tiff/TiffFile.h"
 
 #include <tiffio.h>
 

@@ -3,8 +3,8 @@
 // never re-reads the directory chain).
 #include "raster/Raster.h"
 
-#include "raster/TiffFile.h"
-#include "raster/TiffLayout.h"
+#include "raster/tiff/TiffFile.h"
+#include "raster/tiff/TiffLayout.h"
 
 #include <tiffio.h>
 

@@ -8,7 +8,7 @@
 #include "raster/Raster.h"
 
 #include "raster/AreaReduce.h"
-#include "raster/DIBBlit.h"
+#include "raster/dib/DIBBlit.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "core/Format.h"
 #include "core/MessageTable.h"
-#include "raster/DIBMessages.h"
+#include "raster/dib/DIBMessages.h"
 
 #include <algorithm>
 #include <cerrno>

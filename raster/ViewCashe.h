@@ -16,7 +16,7 @@
 // Only cells that hold a tile take memory: a file's block grid may have
 // tens of millions of cells, and the cache must not cost that much before
 // anything is drawn.
-#include "raster/DIB.h"
+#include "raster/dib/DIB.h"
 
 #include <cstddef>
 #include <cstdint>

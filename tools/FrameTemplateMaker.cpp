@@ -1,6 +1,6 @@
 #include "tools/FrameTemplateMaker.h"
 
-#include "batch/FrameSearchThreshold.h"
+#include "batch/framesearch/FrameSearchThreshold.h"
 #include "core/Helpers.h"
 #include "core/Numbers.h"
 #include "tools/MemoryGrayImage.h"

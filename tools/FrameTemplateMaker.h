@@ -13,8 +13,8 @@
 // Checking: on other sheets, every frame candidate must lie at most the
 // accepted distance (0.04) from its side's template; candidates on text, on
 // the kilometre grid and at the scanner's paper edge must lie above it.
-#include "batch/FrameTemplates.h"
-#include "batch/GrayImage.h"
+#include "batch/framesearch/FrameTemplates.h"
+#include "batch/framesearch/GrayImage.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // An image held in memory as grey levels ((R + G + B) div 3), seen by the
 // frame search through IGrayImage: for tests and the template tool.
-#include "batch/GrayImage.h"
+#include "batch/framesearch/GrayImage.h"
 
 #include <QImage>
 

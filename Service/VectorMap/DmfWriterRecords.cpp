@@ -3,7 +3,7 @@
 #include "Service/VectorMap/DmfWriterText.h"
 #include "Service/VectorMap/VectorMap.h"
 #include "core/Numbers.h"
-#include "raster/DIB.h"
+#include "raster/dib/DIB.h"
 #include "raster/Stream.h"
 
 #include <vector>

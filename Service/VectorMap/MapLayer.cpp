@@ -3,7 +3,7 @@
 #include "Service/VectorMap/MapListHelpers.h"
 #include "Service/VectorMap/MapParam.h"
 #include "Service/VectorMap/VectorMap.h"
-#include "raster/DIB.h"
+#include "raster/dib/DIB.h"
 
 TMapLayer::TMapLayer(TVectorMap* map) : map_(map) {
     Name = " ";

@@ -1,6 +1,6 @@
 #include "Service/VectorMap/MapListHelpers.h"
 
-#include "raster/DIB.h"
+#include "raster/dib/DIB.h"
 
 std::unique_ptr<TDIB> CopyPicture(const std::unique_ptr<TDIB>& source) {
     if (!source) return nullptr;

@@ -4,7 +4,7 @@
 #include "Service/VectorMap/MapLayer.h"
 #include "Service/VectorMap/MapListHelpers.h"
 #include "Service/VectorMap/VectorMap.h"
-#include "raster/DIB.h"
+#include "raster/dib/DIB.h"
 
 TMapObject::TMapObject(TVectorMap* map) : map_(map) { ID = 1; }
 

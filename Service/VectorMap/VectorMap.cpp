@@ -3,7 +3,7 @@
 #include "Service/VectorMap/MapLabel.h"
 #include "Service/VectorMap/MapListHelpers.h"
 #include "core/Helpers.h"
-#include "raster/DIB.h"
+#include "raster/dib/DIB.h"
 
 #include <algorithm>
 

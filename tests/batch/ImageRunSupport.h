@@ -4,11 +4,11 @@
 // that an oriented result is right: the frame found again in the result
 // image, mapped through the orientation stored with it, lands on the
 // sheet's ground corners.
-#include "batch/FrameSearch.h"
-#include "batch/FrameSearchThreshold.h"
+#include "batch/framesearch/FrameSearch.h"
+#include "batch/framesearch/FrameSearchThreshold.h"
 #include "batch/HandsOrientSeam.h"
 #include "batch/ImageSteps.h"
-#include "batch/RasterGrayImage.h"
+#include "batch/framesearch/RasterGrayImage.h"
 #include "core/OrientationFiles.h"
 #include "core/OrientationFit.h"
 #include "core/Settings.h"

@@ -5,7 +5,7 @@
 #include "core/Format.h"
 #include "core/MessageTable.h"
 #include "core/MessageIds.h"
-#include "raster/JpegCodec.h"
+#include "raster/jpeg/JpegCodec.h"
 #include "raster/RasterMessages.h"
 #include "tests/raster/RasterTestFixture.h"
 

@@ -2,13 +2,13 @@
 // whole must give the same pixels everywhere (and the pixels the file holds),
 // the cache replaces its blocks first in, first out, and changes survive
 // eviction through the work copy.
-#include "RasterTestBmp.h"
-#include "RasterTestFixture.h"
+#include "tests/raster/RasterTestBmp.h"
+#include "tests/raster/RasterTestFixture.h"
 
 #include "core/Exception.h"
 #include "core/Format.h"
 #include "core/MessageTable.h"
-#include "raster/DIB.h"
+#include "raster/dib/DIB.h"
 #include "raster/Raster.h"
 #include "raster/RasterMessages.h"
 

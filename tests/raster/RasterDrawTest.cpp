@@ -2,9 +2,9 @@
 // the image scaled independently (no gaps, overlaps or shifts between the
 // pieces of blocks), the view cache and the pyramid must agree with drawing
 // straight from the blocks, and ground points must land on their pixels.
-#include "RasterDrawSupport.h"
-#include "RasterTestBmp.h"
-#include "RasterTestFixture.h"
+#include "tests/raster/RasterDrawSupport.h"
+#include "tests/raster/RasterTestBmp.h"
+#include "tests/raster/RasterTestFixture.h"
 
 #include "core/MessageTable.h"
 #include "core/OrientationFit.h"

@@ -2,7 +2,7 @@
 #include "raster/Raster.h"
 
 #include "core/MessageTable.h"
-#include "raster/JpegCodec.h"
+#include "raster/jpeg/JpegCodec.h"
 #include "raster/RasterIoMessages.h"
 #include "raster/RasterMessages.h"
 #include "tests/raster/RasterTestBmp.h"

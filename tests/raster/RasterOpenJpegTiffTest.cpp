@@ -5,10 +5,10 @@
 
 #include "core/Format.h"
 #include "core/MessageTable.h"
-#include "raster/JpegCodec.h"
+#include "raster/jpeg/JpegCodec.h"
 #include "raster/RasterMessages.h"
-#include "raster/TiffFile.h"
-#include "raster/TiffLayout.h"
+#include "raster/tiff/TiffFile.h"
+#include "raster/tiff/TiffLayout.h"
 #include "tests/raster/RasterTestFixture.h"
 #include "tests/raster/TiffTestFiles.h"
 

@@ -1,8 +1,8 @@
 // The BMP writer: what it writes is read back by Qt's BMP reader (an
 // independent decoder) with the pixels the raster holds, and by the raster
 // itself with the same values and resolution.
-#include "RasterTestBmp.h"
-#include "RasterTestFixture.h"
+#include "tests/raster/RasterTestBmp.h"
+#include "tests/raster/RasterTestFixture.h"
 
 #include "core/Exception.h"
 #include "raster/Raster.h"

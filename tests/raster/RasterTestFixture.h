@@ -2,7 +2,7 @@
 // A fixture for raster tests: a fresh directory for the test's files, which
 // is also the temporary directory the work copies go to (TMPDIR), so that
 // tests see exactly the work copies they made.
-#include "../support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

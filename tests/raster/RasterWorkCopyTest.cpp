@@ -1,7 +1,7 @@
 // The work copy: made for rasters that may be changed, named "Rstr<n>.bmp"
 // in the temporary directory, and removed on every way out.
-#include "RasterTestBmp.h"
-#include "RasterTestFixture.h"
+#include "tests/raster/RasterTestBmp.h"
+#include "tests/raster/RasterTestFixture.h"
 
 #include "core/Exception.h"
 #include "core/MessageTable.h"

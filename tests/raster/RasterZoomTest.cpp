@@ -1,10 +1,10 @@
 // The zoom table, SetZoom and SetCached, the view cache's grid and cells,
 // which drawing path a raster takes, and the memory bound of the cache.
-#include "RasterDrawSupport.h"
-#include "RasterTestBmp.h"
-#include "RasterTestFixture.h"
+#include "tests/raster/RasterDrawSupport.h"
+#include "tests/raster/RasterTestBmp.h"
+#include "tests/raster/RasterTestFixture.h"
 
-#include "raster/JpegCodec.h"
+#include "raster/jpeg/JpegCodec.h"
 #include "raster/Raster.h"
 
 #include <gtest/gtest.h>

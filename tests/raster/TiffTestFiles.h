@@ -1,7 +1,7 @@
 #pragma once
 // Small TIFF fixtures made at test time, and plain readers of what a file
 // holds (raw directory entries, pixels decoded by libtiff itself).
-#include "raster/TiffFile.h"
+#include "raster/tiff/TiffFile.h"
 
 #include <cstdint>
 #include <functional>

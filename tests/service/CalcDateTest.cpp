@@ -1,6 +1,6 @@
 // Dates and times of the formula language, checked against an independent
 // calendar.
-#include "FormulaTestSupport.h"
+#include "tests/service/FormulaTestSupport.h"
 
 #include <string>
 

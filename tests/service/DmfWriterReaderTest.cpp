@@ -6,7 +6,7 @@
 #include "Service/VectorMap/MapLabel.h"
 #include "Service/VectorMap/MapPoints.h"
 #include "Service/VectorMap/MapTable.h"
-#include "raster/DIB.h"
+#include "raster/dib/DIB.h"
 #include "raster/Stream.h"
 #include "tests/service/DmfTestSupport.h"
 

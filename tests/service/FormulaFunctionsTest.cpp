@@ -1,6 +1,6 @@
 // The function library and the operators' values, and the faults that end
 // a calculation with an error instead of a crash, a hang or a NaN.
-#include "FormulaTestSupport.h"
+#include "tests/service/FormulaTestSupport.h"
 
 #include "platform/Cp1251.h"
 

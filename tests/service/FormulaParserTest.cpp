@@ -1,6 +1,6 @@
 // The formula language: lexing, grammar and precedence, parse errors,
 // argument lists, variables and definitions.
-#include "FormulaTestSupport.h"
+#include "tests/service/FormulaTestSupport.h"
 
 #include "Service/Formula/CalcArgs.h"
 

@@ -1,8 +1,8 @@
 // Copying map items with Assign: own copies of pictures, embedded objects
 // and labels; lists and owners stay where they were.
-#include "MapObjectTestSupport.h"
+#include "tests/service/MapObjectTestSupport.h"
 #include "Service/VectorMap/MapLabel.h"
-#include "raster/DIB.h"
+#include "raster/dib/DIB.h"
 
 #include <gtest/gtest.h>
 

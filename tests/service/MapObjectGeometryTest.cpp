@@ -1,5 +1,5 @@
 // Parts, extents, length and area of map objects.
-#include "MapObjectTestSupport.h"
+#include "tests/service/MapObjectTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Label texts (own texts, system values, enumerated values, formulas) and
 // label extents of map objects.
-#include "MapObjectTestSupport.h"
+#include "tests/service/MapObjectTestSupport.h"
 #include "Service/VectorMap/DirectionAngle.h"
 #include "Service/VectorMap/MapLabel.h"
 

@@ -1,5 +1,5 @@
 // Formula parameters (EvalFormula) and label values (FormatValue).
-#include "MapObjectTestSupport.h"
+#include "tests/service/MapObjectTestSupport.h"
 #include "Service/VectorMap/MapLabel.h"
 #include "Service/VectorMap/VectorMapMessages.h"
 #include "core/Exception.h"

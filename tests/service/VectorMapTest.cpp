@@ -1,6 +1,6 @@
 // The map container: built-in items, adding, clearing, extent, scale,
 // events and the undo list.
-#include "MapObjectTestSupport.h"
+#include "tests/service/MapObjectTestSupport.h"
 #include "Service/VectorMap/MapLabel.h"
 #include "Service/VectorMap/MapTable.h"
 
