@@ -15,8 +15,8 @@ TLocaleSettings& Current() {
 
 std::string Pad2(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
-// Translates a strftime pattern of the C library into the Delphi-style
-// pattern used by the program.
+// Translates a strftime pattern of the C library into the program's own
+// date pattern letters (see FormatDateTimePattern).
 std::string FromStrftime(const std::string& f) {
     std::string out;
     for (size_t i = 0; i < f.size(); ++i) {
@@ -88,7 +88,7 @@ std::string FormatFields(const std::string& pattern, int year, int month, int da
                 out.append(pattern, i, static_cast<size_t>(n));
                 break;
         }
-        // "m" right after an hour field means minutes (Delphi's rule).
+        // "m" right after an hour field means minutes, not months.
         if (c == 'h') lastWasHour = true;
         else if (std::isalpha(static_cast<unsigned char>(c))) lastWasHour = false;
         i += static_cast<size_t>(n);

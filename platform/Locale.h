@@ -7,8 +7,8 @@
 struct TLocaleSettings {
     char DecimalSeparator = '.';
     char ThousandSeparator = ' ';
-    std::string ShortDateFormat = "dd.MM.yyyy";  // Delphi-style pattern
-    std::string LongTimeFormat = "H:mm:ss";      // Delphi-style pattern
+    std::string ShortDateFormat = "dd.MM.yyyy";  // date pattern letters
+    std::string LongTimeFormat = "H:mm:ss";      // time pattern letters
 };
 
 const TLocaleSettings& LocaleSettings();
@@ -17,7 +17,7 @@ void SetLocaleSettings(const TLocaleSettings& settings);
 // environment's locale (LC_NUMERIC, LC_TIME).
 void LoadLocaleFromSystem();
 
-// Formats a local time with a Delphi-style pattern: d dd m mm (months) yy yyyy
+// Formats a local time with a pattern: d dd m mm (months) yy yyyy
 // h hh n nn (minutes) s ss, plus "mm" after h meaning minutes. Text in double
 // quotes is copied.
 std::string FormatDateTimePattern(const std::string& pattern, std::chrono::system_clock::time_point t);

@@ -40,9 +40,6 @@
 // NewImage, Rotate, Crop) and drawing.
 //
 // Notes for those files:
-//  - RasterJpegPending.cpp and RasterTiffPending.cpp hold placeholders that
-//    raise "not supported yet"; delete each when its real file defines the
-//    same members.
 //  - A path that fills the first block's bitmap with the whole picture ends
 //    with AdoptWholeImage(); IsFullInMemory() is that flag, never derived
 //    from a rectangle.

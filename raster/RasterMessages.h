@@ -14,10 +14,8 @@ constexpr int msgTempWriteError = 2507;          // "Ошибка записи �
 constexpr int msgRasterMustBeInMemory = 2508;    // "Растр должен быть полностью загружен в память"
 constexpr int msgDirectoryNotFoundFmt = 2509;    // "Каталог не найден: %s"
 constexpr int msgTempFileExistsFmt = 2510;       // "Временный файл с таким именем существует: %s"
-// Not in the original program: a failed or short read of an image block
-// used to go unnoticed and leave stale pixels.
+// A failed or short read of an image block is an error: it must not leave
+// stale pixels unnoticed.
 constexpr int msgBlockReadErrorFmt = 2511;       // "Ошибка чтения файла: %s"
-// Placeholder for formats whose opener is not built yet.
-constexpr int msgFormatNotSupportedYetFmt = 2512;  // "Открытие файлов этого формата пока не поддерживается: %s"
-// Not in the original program: a BMP file whose pixel rows could not be written.
+// A BMP file whose pixel rows could not be written.
 constexpr int msgBmpWriteErrorFmt = 2513;        // "Ошибка записи BMP файла: %s"

@@ -13,7 +13,8 @@
 #include <random>
 
 std::string TRaster::MakeWorkFileName() {
-    // Reseeded from the clock each time, as the original does.
+    // Reseeded from the clock each time, so that two programs starting at
+    // once try different names.
     std::minstd_rand generator(
         static_cast<std::minstd_rand::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
     std::uniform_int_distribution<int> number(0, 9998);

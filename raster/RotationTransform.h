@@ -16,8 +16,8 @@
 class TRotationTransform {
 public:
     // Expand: the result is large enough to hold the whole rotated picture
-    // (the four image corners mapped with the rounding of the original
-    // program); otherwise it keeps Width x Height.
+    // (the four image corners mapped and rounded outwards as the program
+    // always has, so results keep their size); otherwise it keeps Width x Height.
     TRotationTransform(const TPoint& center, float angleDegrees, int32_t width, int32_t height, bool expand);
 
     int32_t TargetWidth() const { return targetWidth_; }

@@ -9,7 +9,7 @@ constexpr int msgTiffIllegalDimensions = 2800;      // "TIFF: Illegal image dime
 constexpr int msgTiffUnsupportedBits = 2801;        // "TIFF: Unsupported Bits Per Sample"
 constexpr int msgTiffUnsupportedPhotometric = 2802; // "TIFF: Unsupported photometric interpretation"
 constexpr int msgTiffLzwInvalidCode = 2803;         // "TIF LZW: invalid opcode."
-// Not in the original reader: planar samples and predictors decoded as if
-// absent gave wrong pixels without a word.
+// Planar samples and predictors are refused: decoding them as if absent
+// would give wrong pixels without a word.
 constexpr int msgTiffUnsupportedPlanar = 2804;      // "TIFF: Unsupported planar configuration"
 constexpr int msgTiffUnsupportedPredictor = 2805;   // "TIFF: Unsupported predictor"
