@@ -34,14 +34,20 @@ endfunction()
 
 # One test program per subsystem folder below tests/.
 #
-#   tessamorin_test_program(name dir [EXCLUDE subdir...] LIBS lib...)
+#   tessamorin_test_program(name dir [EXCLUDE subdir...] LIBS lib... [MAIN file])
+#
+# MAIN replaces the shared main (the widget tests' main creates the
+# QApplication).
 function(tessamorin_test_program name dir)
-  cmake_parse_arguments(arg "" "" "EXCLUDE;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "" "MAIN" "EXCLUDE;LIBS" ${ARGN})
+  if(NOT arg_MAIN)
+    set(arg_MAIN ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   foreach(sub ${arg_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "^${dir}/${sub}/")
   endforeach()
-  add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+  add_executable(${name} ${sources} ${arg_MAIN})
   tessamorin_warnings(${name})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gmock)
   include(GoogleTest)

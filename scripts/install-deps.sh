@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the program, its tests and its benchmarks need,
+# Installs the Debian packages the program, its tests and its benchmarks need
+# (a font with Cyrillic glyphs and a virtual X server, so that window tests
+# and screenshots show real text on a fresh machine),
 # when they are missing, plus any packages named as arguments (the fuzzing
 # script adds its compiler). Works as root and, through sudo, as a user.
 set -euo pipefail
@@ -8,6 +10,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libtiff-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core xvfb xauth
   "$@"
 )
 

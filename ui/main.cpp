@@ -1,5 +1,5 @@
 // Program start-up. Until the main window exists the program loads its
-// settings and says so in one line.
+// settings, says so in one line and saves them once as it exits.
 #include "core/Format.h"
 #include "core/MessageIds.h"
 #include "core/MessageTable.h"
@@ -18,5 +18,5 @@ int main() {
     InstallCoordinateMap(BatchExtensions());
     LoadSettings(nullptr);
     std::cout << Format(MessageText(msgWindowNotBuilt), {AppFilePath(kSettingsFileName)}) << std::endl;
-    return 0;
+    return SaveSettings(nullptr) ? 0 : 1;
 }

@@ -1,0 +1,56 @@
+#include "platform/qt/QtServices.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QMessageBox::Icon IconOf(TMsgDlgType type) {
+    switch (type) {
+        case TMsgDlgType::Warning: return QMessageBox::Warning;
+        case TMsgDlgType::Error: return QMessageBox::Critical;
+        case TMsgDlgType::Information: return QMessageBox::Information;
+        case TMsgDlgType::Confirmation: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct TButtonDef {
+    TMsgDlgButton Button;
+    const char* Text;
+    QMessageBox::ButtonRole Role;
+    TModalResult Result;
+};
+
+// In the order the buttons stand in the box.
+const TButtonDef kButtons[] = {
+    {mbYes, "Да", QMessageBox::YesRole, mrYes},
+    {mbNo, "Нет", QMessageBox::NoRole, mrNo},
+    {mbOK, "OK", QMessageBox::AcceptRole, mrOk},
+    {mbCancel, "Отмена", QMessageBox::RejectRole, mrCancel},
+};
+
+}  // namespace
+
+int QtMessageBox(const std::string& text, const std::string& caption, TMsgDlgType type, unsigned buttons) {
+    if (buttons == 0) buttons = mbOK;
+    QMessageBox box(IconOf(type), QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QAbstractButton* first = nullptr;
+    QAbstractButton* escape = nullptr;
+    for (const TButtonDef& def : kButtons) {
+        if (!(buttons & def.Button)) continue;
+        QPushButton* b = box.addButton(QString::fromUtf8(def.Text), def.Role);
+        b->setProperty("modalResult", static_cast<int>(def.Result));
+        if (!first) first = b;
+        // Esc answers Cancel, else No, else the only button.
+        if (def.Button == mbCancel || (def.Button == mbNo && !(buttons & mbCancel))) escape = b;
+    }
+    box.setDefaultButton(static_cast<QPushButton*>(first));
+    box.setEscapeButton(escape ? escape : first);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (!clicked) clicked = escape ? escape : first;
+    return clicked->property("modalResult").toInt();
+}

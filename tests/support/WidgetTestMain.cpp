@@ -1,0 +1,27 @@
+// The main of the widget libraries' test programs: the shared fixed regional
+// settings, plus the QApplication every window needs. Without a platform
+// chosen the tests run offscreen.
+#include "platform/Locale.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace {
+QtMessageHandler previousHandler = nullptr;
+
+// The offscreen platform warns at every dialog that it cannot pass size
+// hints on; that is no news for a test.
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains("propagateSizeHints")) return;
+    if (previousHandler) previousHandler(type, context, message);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    previousHandler = qInstallMessageHandler(QuietHandler);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    SetLocaleSettings(TLocaleSettings{});
+    return RUN_ALL_TESTS();
+}
