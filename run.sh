@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, builds a release build and starts the program.
+# Sets up a fresh Debian 12 machine, builds a release build and starts the
+# program (which says in one line when there is no desktop to show it on).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh

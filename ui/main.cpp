@@ -1,22 +1,43 @@
-// Program start-up. Until the main window exists the program loads its
-// settings, says so in one line and saves them once as it exits.
-#include "core/Format.h"
-#include "core/MessageIds.h"
-#include "core/MessageTable.h"
-#include "core/SettingsFile.h"
-#include "core/FileUtils.h"
+// Program start-up: the engine's extensions, the Qt platform services, the
+// windows in their fixed order, then the message loop until the main window
+// closes.
 #include "batch/BatchExtensions.h"
 #include "batch/CoordinateMapDmf.h"
 #include "batch/ImageSteps.h"
+#include "core/Format.h"
+#include "core/MessageTable.h"
 #include "platform/Locale.h"
+#include "platform/qt/QtServices.h"
+#include "ui/CommandLine.h"
+#include "ui/Desktop.h"
+#include "ui/Forms.h"
+#include "ui/MainForm.h"
+#include "ui/UiMessages.h"
+#include "ui/Version.h"
 
+#include <QApplication>
 #include <iostream>
 
-int main() {
+int main(int argc, char** argv) {
+    std::string display;
+    if (!DesktopAvailable(display)) {
+        std::cerr << (display.empty() ? MessageText(msgNoDesktop)
+                                      : Format(MessageText(msgDisplayUnreachableFmt), {display}))
+                  << std::endl;
+        return 1;
+    }
+    QApplication app(argc, argv);
     LoadLocaleFromSystem();
     InstallImageSteps(BatchExtensions());
     InstallCoordinateMap(BatchExtensions());
-    LoadSettings(nullptr);
-    std::cout << Format(MessageText(msgWindowNotBuilt), {AppFilePath(kSettingsFileName)}) << std::endl;
-    return SaveSettings(nullptr) ? 0 : 1;
+    InstallQtPlatformServices();
+    std::vector<std::string> args;
+    for (const QString& arg : QCoreApplication::arguments().mid(1)) args.push_back(arg.toStdString());
+    SetProgramArguments(std::move(args));
+
+    CreateForms();
+    MainForm->show();
+    const int result = app.exec();
+    DestroyForms();
+    return result;
 }

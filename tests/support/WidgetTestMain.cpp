@@ -9,10 +9,10 @@
 namespace {
 QtMessageHandler previousHandler = nullptr;
 
-// The offscreen platform warns at every dialog that it cannot pass size
-// hints on; that is no news for a test.
+// The offscreen platform warns at every dialog and window that it cannot
+// pass size hints or raise a window; that is no news for a test.
 void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.contains("propagateSizeHints")) return;
+    if (message.startsWith("This plugin does not support")) return;
     if (previousHandler) previousHandler(type, context, message);
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/Shell.h"
 #include "platform/qt/QtServices.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WhenModalShows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,24 +16,9 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QUrl>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs `act` on the modal window as soon as it shows.
-void WhenModalShows(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            act(modal);
-        }
-    });
-    timer->start();
-}
 
 QStringList ButtonTexts(QMessageBox* box) {
     QStringList texts;

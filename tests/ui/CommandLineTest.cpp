@@ -1,0 +1,99 @@
+// The command line: paths the shell split at blanks are joined again, every
+// argument that stays unknown is reported, "-v" opens the preview.
+#include "tests/ui/UiTestSupport.h"
+#include "ui/CommandLine.h"
+#include "ui/PreviewForm.h"
+
+#include <QListWidget>
+#include <QTabWidget>
+
+namespace {
+
+class CommandLine : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        Folder("My Maps", {"a.tif", "b.tif"});
+        Folder("Карты 2004", {"М-34-37 лист.tif"});
+        Folder("scans", {"M-34-37-А-а-1.tif"});
+    }
+    std::string P(const std::string& rest) const { return dir.Path() + rest; }
+};
+
+}  // namespace
+
+TEST_F(CommandLine, TableOfArguments) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool preview;
+        std::vector<std::string> found, missing;
+    };
+    const std::string root = dir.Path();
+    const Case cases[] = {
+        {"one file", {root + "scans/M-34-37-А-а-1.tif"}, false, {root + "scans/M-34-37-А-а-1.tif"}, {}},
+        {"split path joined", {root + "My", "Maps/a.tif"}, false, {root + "My Maps/a.tif"}, {}},
+        {"two split paths", {root + "My", "Maps/a.tif", root + "My", "Maps/b.tif"}, false,
+         {root + "My Maps/a.tif", root + "My Maps/b.tif"}, {}},
+        // Paths that stay missing after a joined one are still reported.
+        {"joined then missing", {root + "My", "Maps/a.tif", "foo", "bar"}, false, {root + "My Maps/a.tif"},
+         {"foo", "bar"}},
+        {"missing then joined", {"foo", root + "My", "Maps/b.tif"}, false, {root + "My Maps/b.tif"}, {"foo"}},
+        {"both missing", {"foo", "bar"}, false, {}, {"foo", "bar"}},
+        {"directory is no file", {root + "scans"}, false, {}, {root + "scans"}},
+        {"cyrillic and blanks", {root + "Карты", "2004/М-34-37", "лист.tif"}, false, {root + "Карты 2004/М-34-37 лист.tif"}, {}},
+        {"-v", {"-v"}, true, {}, {}},
+        {"/V with a file", {"/V", root + "scans/M-34-37-А-а-1.tif"}, true, {root + "scans/M-34-37-А-а-1.tif"}, {}},
+        {"-V", {"-V"}, true, {}, {}},
+        {"not a switch", {"-vv"}, false, {}, {"-vv"}},
+    };
+    for (const Case& c : cases) {
+        const TCommandLine line = ParseCommandLine(c.args);
+        EXPECT_EQ(line.PreviewOnly, c.preview) << c.name;
+        EXPECT_EQ(line.Found, c.found) << c.name;
+        EXPECT_EQ(line.Missing, c.missing) << c.name;
+    }
+}
+
+TEST_F(CommandLine, MissingFilesAreNumberedOnLinesOfTheirOwn) {
+    EXPECT_EQ(MissingFilesMessage({"foo", "bar"}), "Следующие файлы не найдены: \n1. foo\n2. bar\n");
+}
+
+TEST_F(CommandLine, FilesGoToTheSelectionListAndOneBoxListsTheMissing) {
+    SetProgramArguments({P("My"), "Maps/a.tif", "foo", P("scans/M-34-37-А-а-1.tif"), "bar"});
+    TMainForm& main = Main();
+    EXPECT_EQ(Items(main.lbxSelList), (std::vector<std::string>{"M-34-37-А-а-1.tif", "a.tif"}));
+    EXPECT_EQ(main.SelectedPaths(), (std::vector<std::string>{P("scans/M-34-37-А-а-1.tif"), P("My Maps/a.tif")}));
+    EXPECT_EQ(main.pgcMain->currentWidget(), main.tshCreateList);
+    EXPECT_EQ(main.dirSrc1->Directory(), P("scans"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Caption, "Внимание");
+    EXPECT_EQ(boxes[0].Text, "Следующие файлы не найдены: \n1. foo\n2. bar\n");
+}
+
+// Qt shows the window again when it is restored: the command line is still
+// applied once.
+TEST_F(CommandLine, AppliedOnceThoughTheWindowShowsAgain) {
+    SetProgramArguments({"foo", P("scans/M-34-37-А-а-1.tif")});
+    TMainForm& main = Main();
+    main.hide();
+    main.showMinimized();
+    main.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(main.lbxSelList->count(), 1);
+}
+
+TEST_F(CommandLine, PreviewSwitchOpensThePreviewOnPreviewDir) {
+    PreviewDir = Folder("scans");
+    SetProgramArguments({"-V"});
+    TMainForm& main = Main();
+    EXPECT_TRUE(main.PreviewOnly());
+    EXPECT_TRUE(main.isMinimized());
+    EXPECT_TRUE(PreviewForm->isVisible());
+    EXPECT_EQ(main.lbxSelList->count(), 0);
+    EXPECT_TRUE(boxes.empty());
+    // Working in the main window ends preview-only mode.
+    main.btnClearListClick();
+    EXPECT_FALSE(main.PreviewOnly());
+}

@@ -1,0 +1,343 @@
+// The main window: lists and filters, the selection list, drops, the
+// directory history, the settings bound to the controls, closing.
+#include "core/FileUtils.h"
+#include "platform/IniFile.h"
+#include "platform/MessagePump.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/AboutForm.h"
+#include "ui/AdvParamsForm.h"
+#include "ui/FormInfo.h"
+#include "ui/Hint.h"
+#include "ui/ParamsForm.h"
+#include "ui/PreviewForm.h"
+#include "batch/windows/AutoForm.h"
+#include "batch/windows/HandsForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MainWindow : public UiTest {
+protected:
+    // Drops paths from the desktop onto the window.
+    void DropFromDesktop(TMainForm& main, const std::vector<std::string>& paths) {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const std::string& p : paths) urls << QUrl::fromLocalFile(QString::fromStdString(p));
+        mime.setUrls(urls);
+        // Qt delivers a drop to the widget that accepted the drag's entry.
+        QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&main, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&main, &drop);
+    }
+    void SelectRows(QListWidget* list, std::initializer_list<int> rows) {
+        list->clearSelection();
+        for (int r : rows) list->item(r)->setSelected(true);
+    }
+};
+
+}  // namespace
+
+TEST_F(MainWindow, FormsAreCreatedInTheirOrder) {
+    Main();
+    const std::vector<QWidget*> forms = {MainForm, ParamsForm, PreviewForm, AboutForm,
+                                         FormInfo, AdvParamsForm, HandsForm, AutoForm};
+    const char* names[] = {"MainForm", "ParamsForm", "PreviewForm", "AboutForm",
+                           "FormInfo", "AdvParamsForm", "HandsForm", "AutoForm"};
+    for (size_t i = 0; i < forms.size(); ++i) {
+        ASSERT_NE(forms[i], nullptr) << names[i];
+        EXPECT_EQ(forms[i]->objectName().toStdString(), names[i]);
+    }
+    EXPECT_EQ(MainForm->windowTitle(), "Quorvalance ver 1.38");
+    EXPECT_EQ(MainForm->size(), QSize(611, 377));
+    EXPECT_EQ(MainForm->WorkFrame()->objectName(), "WorkFrame");
+}
+
+// Masks match without regard to case; hidden files and directories are
+// not listed; page 2's filter is a copy of page 1's.
+TEST_F(MainWindow, FiltersChooseTheListedFiles) {
+    const std::string scans = Folder("scans", {"M-34-37-А-а-1.tif", "m-34-37-а-а-2.TIFF", "M-34-38.bmp", "X-41-45.jpg",
+                                               "karta.JPEG", "map.dmf", ".hidden.tif", "notes.txt"});
+    Folder("scans/sub.tif");
+    TMainForm& main = Main();
+    main.LoadFileNames({scans + "/M-34-38.bmp"});
+    ASSERT_EQ(main.cmbFilter1->count(), 8);
+    ASSERT_EQ(main.cmbFilter2->count(), 8);
+    const std::vector<std::string> texts = {"Все файлы", "TIF, BMP, JPG", "TIF", "BMP", "JPG", "DMF", "СК 42 (М)",
+                                            "СК 63 (Х)"};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(main.cmbFilter1->itemText(i).toStdString(), texts[static_cast<size_t>(i)]);
+        EXPECT_EQ(main.cmbFilter2->itemText(i).toStdString(), texts[static_cast<size_t>(i)]);
+    }
+    struct Case {
+        int filter;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {0, {"M-34-37-А-а-1.tif", "M-34-38.bmp", "X-41-45.jpg", "karta.JPEG", "m-34-37-а-а-2.TIFF", "map.dmf", "notes.txt"}},
+        {1, {"M-34-37-А-а-1.tif", "M-34-38.bmp", "X-41-45.jpg", "karta.JPEG", "m-34-37-а-а-2.TIFF", "map.dmf"}},
+        {2, {"M-34-37-А-а-1.tif", "m-34-37-а-а-2.TIFF"}},
+        {4, {"X-41-45.jpg", "karta.JPEG"}},
+        {6, {"M-34-37-А-а-1.tif", "M-34-38.bmp", "m-34-37-а-а-2.TIFF", "map.dmf"}},
+        {7, {"X-41-45.jpg"}},
+    };
+    for (const Case& c : cases) {
+        main.cmbFilter1->setCurrentIndex(c.filter);
+        EXPECT_EQ(Items(main.flbSrc1Files), c.files) << c.filter;
+    }
+    EXPECT_EQ(main.dirSrc1->EntryPath(main.dirSrc1->count() - 1), scans + "/sub.tif");  // in the directory list
+}
+
+// The same file twice is refused: the same path, or another spelling of the
+// same file; names that differ in case are different files here.
+TEST_F(MainWindow, SelectionListTakesEachFileOnce) {
+    const std::string scans = Folder("scans", {"a.tif", "A.TIF"});
+    fs::create_symlink(scans + "/a.tif", scans + "/link.tif");
+    TMainForm& main = Main();
+    EXPECT_TRUE(main.AddFileToList(scans + "/a.tif"));
+    EXPECT_FALSE(main.AddFileToList(scans + "/a.tif"));
+    EXPECT_FALSE(main.AddFileToList(scans + "/../scans/a.tif"));
+    EXPECT_FALSE(main.AddFileToList(scans + "/link.tif"));
+    EXPECT_TRUE(main.AddFileToList(scans + "/A.TIF"));
+    EXPECT_EQ(Items(main.lbxSelList), (std::vector<std::string>{"a.tif", "A.TIF"}));
+    EXPECT_EQ(main.SelectedPaths(), (std::vector<std::string>{scans + "/a.tif", scans + "/A.TIF"}));
+    // Removed entries can come back.
+    SelectRows(main.lbxSelList, {0});
+    QTest::keyClick(main.lbxSelList, Qt::Key_Delete);
+    EXPECT_EQ(Items(main.lbxSelList), std::vector<std::string>{"A.TIF"});
+    EXPECT_TRUE(main.AddFileToList(scans + "/link.tif"));
+    main.btnClearList->click();
+    EXPECT_EQ(main.lbxSelList->count(), 0);
+    EXPECT_TRUE(main.AddFileToList(scans + "/a.tif"));
+}
+
+TEST_F(MainWindow, AddSelectAllAndTheTwoListsSelection) {
+    const std::string scans = Folder("scans", {"1.tif", "2.tif", "3.tif"});
+    TMainForm& main = Main();
+    main.SetSourceDir(1, scans);
+    SelectRows(main.flbSrc1Files, {0, 2});
+    main.btnAdd->click();
+    EXPECT_EQ(main.SelectedPaths(), (std::vector<std::string>{scans + "/1.tif", scans + "/3.tif"}));
+    main.btnSelectAll->click();
+    EXPECT_EQ(main.flbSrc1Files->selectedItems().size(), 3);
+    main.btnAdd->click();
+    EXPECT_EQ(Items(main.lbxSelList), (std::vector<std::string>{"1.tif", "3.tif", "2.tif"}));
+    // Selecting in one list clears the other's selection.
+    SelectRows(main.lbxSelList, {1});
+    EXPECT_TRUE(main.flbSrc1Files->selectedItems().isEmpty());
+    SelectRows(main.flbSrc1Files, {1});
+    EXPECT_TRUE(main.lbxSelList->selectedItems().isEmpty());
+}
+
+TEST_F(MainWindow, DropOfFilesFillsTheListDropOfAFolderOpensPage2) {
+    const std::string scans = Folder("Сканы 2004", {"M-34-37-А-а-1.tif", "M-34-37-А-а-2.tif"});
+    const std::string north = Folder("Сканы 2004/Север");
+    TMainForm& main = Main();
+    DropFromDesktop(main, {scans + "/M-34-37-А-а-1.tif", scans + "/M-34-37-А-а-2.tif", scans + "/M-34-37-А-а-1.tif"});
+    EXPECT_EQ(main.pgcMain->currentWidget(), main.tshCreateList);
+    EXPECT_EQ(Items(main.lbxSelList), (std::vector<std::string>{"M-34-37-А-а-1.tif", "M-34-37-А-а-2.tif"}));
+    EXPECT_EQ(main.dirSrc1->Directory(), scans);
+    EXPECT_EQ(main.cmbDirList->currentText().toStdString(), scans);
+
+    // A folder among files: only the folder counts.
+    DropFromDesktop(main, {scans + "/M-34-37-А-а-1.tif", north, scans});
+    EXPECT_EQ(main.pgcMain->currentWidget(), main.tshFindInFolders);
+    EXPECT_EQ(main.dirSrc2->Directory(), north);
+    EXPECT_EQ(main.cmbDirList->currentText().toStdString(), north);
+    EXPECT_EQ(main.lbxSelList->count(), 2);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainWindow, DragsBetweenTheLists) {
+    TMainForm& main = Main();
+    EXPECT_TRUE(main.AcceptsDrag(main.lbxSelList, main.flbSrc1Files));
+    EXPECT_FALSE(main.AcceptsDrag(main.lbxSelList, main.lbxSelList));
+    EXPECT_TRUE(main.AcceptsDrag(main.flbSrc1Files, main.lbxSelList));
+    EXPECT_FALSE(main.AcceptsDrag(main.flbSrc1Files, main.dirSrc1));
+    EXPECT_TRUE(main.AcceptsDrag(main.btnPreview1, main.lbxSelList));
+    EXPECT_FALSE(main.AcceptsDrag(main.btnPreview1, main.btnAdd));
+    main.btnPreview1->setEnabled(false);
+    EXPECT_FALSE(main.AcceptsDrag(main.btnPreview1, main.lbxSelList));
+
+    const std::string scans = Folder("scans", {"1.tif", "2.tif"});
+    main.SetSourceDir(1, scans);
+    SelectRows(main.flbSrc1Files, {1});
+    main.DragDrop(main.lbxSelList);
+    EXPECT_EQ(Items(main.lbxSelList), std::vector<std::string>{"2.tif"});
+    SelectRows(main.lbxSelList, {0});
+    main.DragDrop(main.flbSrc1Files);  // dragged back out of the list
+    EXPECT_EQ(main.lbxSelList->count(), 0);
+}
+
+TEST_F(MainWindow, ListHintsShowTheEntryForASecond) {
+    const std::string scans = Folder("scans", {"M-34-37-А-а-1.tif"});
+    TMainForm& main = Main();
+    main.SetSourceDir(1, scans);
+    main.AddFileToList(scans + "/M-34-37-А-а-1.tif");
+    THint* hint = main.HintWindow();
+    const QPoint onItem = main.lbxSelList->visualItemRect(main.lbxSelList->item(0)).center();
+    main.ListBoxMouseMove(main.lbxSelList, onItem);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text().toStdString(), scans + "/M-34-37-А-а-1.tif");  // the full path
+    EXPECT_EQ(hint->Timer().interval(), 1000);
+    main.ListBoxMouseMove(main.flbSrc1Files, main.flbSrc1Files->visualItemRect(main.flbSrc1Files->item(0)).center());
+    EXPECT_EQ(hint->text().toStdString(), "M-34-37-А-а-1.tif");  // the item text
+    hint->setText("");
+    main.ListBoxMouseMove(main.flbSrc1Files, main.flbSrc1Files->visualItemRect(main.flbSrc1Files->item(0)).center());
+    EXPECT_EQ(hint->text().toStdString(), "");  // the same entry again: nothing new
+}
+
+TEST_F(MainWindow, DirectoryHistoryAfterRuns) {
+    MaxSaveDirs = 5;
+    TMainForm& main = Main();
+    std::vector<std::string> dirs;
+    for (int i = 1; i <= 6; ++i) {
+        dirs.push_back(Folder("run" + std::to_string(i)));
+        main.SetSourceDir(1, dirs.back());
+        main.btnStartClick();
+    }
+    EXPECT_EQ(main.DirHistory(), (std::vector<std::string>{dirs[5], dirs[4], dirs[3], dirs[2], dirs[1]}));
+    main.SetSourceDir(1, dirs[3]);
+    main.btnStartClick();
+    EXPECT_EQ(main.DirHistory(), (std::vector<std::string>{dirs[5], dirs[4], dirs[3], dirs[2], dirs[1]}));
+    EXPECT_TRUE(main.btnStart->isEnabled());
+    EXPECT_TRUE(main.btnSetup->isEnabled());
+    // Choosing a history entry shows it.
+    main.cmbDirList->setCurrentIndex(4);
+    emit main.cmbDirList->activated(4);
+    EXPECT_EQ(main.dirSrc1->Directory(), dirs[1]);
+}
+
+TEST_F(MainWindow, TypedDirectory) {
+    const std::string north = Folder("Север");
+    TMainForm& main = Main();
+    main.cmbDirList->setEditText(QString::fromStdString(north));
+    QTest::keyClick(main.cmbDirList->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(main.dirSrc1->Directory(), north);
+    EXPECT_EQ(main.cmbDirList->lineEdit()->cursorPosition(), main.cmbDirList->lineEdit()->text().size());
+    // Not a directory: Enter ignores it, a chosen history entry reports it.
+    main.cmbDirList->setEditText(QString::fromStdString(north + "/нет"));
+    QTest::keyClick(main.cmbDirList->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(main.dirSrc1->Directory(), north);
+    emit main.cmbDirList->activated(0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].Text.find("Каталог не найден"), std::string::npos);
+    EXPECT_EQ(boxes[0].Caption, "Quorvalance ver 1.38");
+}
+
+// The settings file keeps what the window shows, and brings it back.
+TEST_F(MainWindow, SettingsRoundTripThroughTheWindow) {
+    const std::string one = Folder("one", {"M-34-37.tif"});
+    const std::string two = Folder("two");
+    const std::string gone = Folder("gone");
+    TMainForm& main = Main();
+    main.SetSourceDir(1, one);
+    main.SetSourceDir(2, two);
+    main.SetDirHistory({two, gone, one});
+    main.pgcMain->setCurrentIndex(1);
+    main.cmbFilter1->setCurrentIndex(2);
+    main.cmbFilter2->setCurrentIndex(6);
+    main.chbIncludeSubDir->setChecked(true);
+    main.btnInfo->setChecked(false);
+    main.close();
+    DestroyForms();
+
+    TIniFile ini(AppFilePath(kSettingsFileName));
+    EXPECT_EQ(ini.ReadString("Interface", "Dir1", ""), one);
+    EXPECT_EQ(ini.ReadString("Interface", "Item1", ""), gone);
+    EXPECT_EQ(ini.ReadInteger("Interface", "Filter2", -1), 6);
+    EXPECT_EQ(ini.ReadInteger("Interface", "ShowInfo", -1), 0);
+    EXPECT_TRUE(ini.ValueExists("Params", "OrientRasters"));
+
+    fs::remove(gone);
+    TMainForm& again = Main();
+    EXPECT_EQ(again.pgcMain->currentIndex(), 1);
+    EXPECT_EQ(again.DirHistory(), (std::vector<std::string>{two, one}));  // only existing directories
+    EXPECT_EQ(again.dirSrc1->Directory(), one);
+    EXPECT_EQ(again.dirSrc2->Directory(), two);
+    EXPECT_EQ(again.cmbFilter1->currentIndex(), 2);
+    EXPECT_EQ(again.flbSrc1Files->Mask(), "*.tif;*.tiff");
+    EXPECT_EQ(again.cmbFilter2->currentIndex(), 6);
+    EXPECT_EQ(again.flbSrc2Files->Mask(), "M*.tif;M*.tiff;M*.bmp;M*.jpg;M*.jpeg;M*.dmf");
+    EXPECT_TRUE(again.chbIncludeSubDir->isChecked());
+    EXPECT_FALSE(again.btnInfo->isChecked());
+    EXPECT_EQ(Items(again.flbSrc1Files), std::vector<std::string>{"M-34-37.tif"});
+}
+
+TEST_F(MainWindow, SetupAndAboutAreModal) {
+    TMainForm& main = Main();
+    OrientRasters = false;
+    WhenModalShows([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    main.btnSetup->click();
+    // The explanation follows the settings whatever the dialog's result.
+    EXPECT_EQ(main.memInfo->toPlainText().toStdString().find("сориентированы"), std::string::npos);
+    bool aboutShown = false;
+    WhenModalShows([&](QWidget* w) {
+        aboutShown = w == AboutForm;
+        static_cast<QDialog*>(w)->reject();
+    });
+    main.btnHelp->click();
+    EXPECT_TRUE(aboutShown);
+}
+
+namespace {
+
+// A run that the operator tries to end by closing the main window.
+class TClosedDuringRun : public TMainForm {
+public:
+    bool visibleAfterClose = false, stopSeen = false, savedDuringRun = false;
+
+protected:
+    void RunBatch() override {
+        close();
+        PumpMessages();
+        visibleAfterClose = isVisible();
+        stopSeen = StopRequested();
+        savedDuringRun = fs::exists(AppFilePath(kSettingsFileName));
+    }
+};
+
+}  // namespace
+
+TEST_F(MainWindow, ClosingDuringARunStopsItAndClosesAfterwards) {
+    ClearStopRequest();
+    TClosedDuringRun main;
+    main.show();
+    main.btnStartClick();
+    EXPECT_TRUE(main.visibleAfterClose);
+    EXPECT_TRUE(main.stopSeen);
+    EXPECT_FALSE(main.savedDuringRun);
+    EXPECT_TRUE(WaitUntil([&] { return !main.isVisible(); }));
+    EXPECT_TRUE(fs::exists(AppFilePath(kSettingsFileName)));
+    ClearStopRequest();
+}
+
+// The lists are read again when the window is activated: new files show,
+// vanished ones go, and the operator's selection stays.
+TEST_F(MainWindow, ActivationReadsTheListsAgainKeepingTheSelection) {
+    const std::string scans = Folder("scans", {"1.tif", "2.tif", "3.tif"});
+    TMainForm& main = Main();
+    main.SetSourceDir(1, scans);
+    SelectRows(main.flbSrc1Files, {1});
+    dir.Write("scans/0.tif", "");
+    fs::remove(scans + "/3.tif");
+    main.FormActivate();
+    EXPECT_EQ(Items(main.flbSrc1Files), (std::vector<std::string>{"0.tif", "1.tif", "2.tif"}));
+    ASSERT_EQ(main.flbSrc1Files->selectedItems().size(), 1);
+    EXPECT_EQ(main.flbSrc1Files->selectedItems()[0]->text(), "2.tif");
+}

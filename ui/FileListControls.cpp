@@ -1,0 +1,190 @@
+#include "ui/FileListControls.h"
+
+#include "core/Exception.h"
+#include "core/Format.h"
+#include "core/MessageTable.h"
+#include "platform/FileSystem.h"
+#include "platform/MountPoints.h"
+#include "ui/ErrorBox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSet>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int msgDirNotFoundFmt = 2509;  // "Каталог не найден: %s"
+constexpr int kPathRole = Qt::UserRole;
+
+bool Hidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
+
+// Names of the entries of `dir` that are (or are not) directories, sorted.
+std::vector<std::string> ReadEntries(const std::string& dir, bool directories) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) return names;
+    for (const fs::directory_entry& entry : it) {
+        std::string name = entry.path().filename().string();
+        if (Hidden(name)) continue;
+        std::error_code typeEc;
+        if (entry.is_directory(typeEc) == directories) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Normalized(const std::string& dir) {
+    std::string d = fs::path(dir).lexically_normal().string();
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    return d;
+}
+
+}  // namespace
+
+std::string WithTrailingSlash(const std::string& dir) {
+    return !dir.empty() && dir.back() == '/' ? dir : dir + "/";
+}
+
+TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) { Refresh(); }
+
+std::string TDriveComboBox::Drive() const { return currentText().toStdString(); }
+
+void TDriveComboBox::Refresh() {
+    const QString current = currentText();
+    clear();
+    for (const std::string& m : MountPoints()) addItem(QString::fromStdString(m));
+    const int index = findText(current);
+    setCurrentIndex(index >= 0 ? index : 0);
+}
+
+int TDriveComboBox::ItemCount() const { return count(); }
+std::string TDriveComboBox::Item(int index) const { return itemText(index).toStdString(); }
+void TDriveComboBox::AddItem(const std::string& text) { addItem(QString::fromStdString(text)); }
+void TDriveComboBox::SetItemIndex(int index) { setCurrentIndex(index); }
+
+void TDriveComboBox::SelectDrive(const std::string& mountPoint) {
+    int best = -1;
+    size_t bestLength = 0;
+    for (int i = 0; i < count(); ++i) {
+        const std::string item = Item(i);
+        const bool holds = item == mountPoint || item == "/" || mountPoint.rfind(item + "/", 0) == 0;
+        if (holds && item.size() >= bestLength) {
+            best = i;
+            bestLength = item.size();
+        }
+    }
+    if (best >= 0) setCurrentIndex(best);
+}
+
+TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setUniformItemSizes(true);
+    setIconSize(QSize(16, 16));
+}
+
+void TFileListBox::SetDirectory(const std::string& dir) {
+    directory_ = dir;
+    Update();
+}
+
+void TFileListBox::SetMask(const std::string& mask) {
+    mask_ = mask;
+    Fill();
+}
+
+void TFileListBox::Update() {
+    names_ = directory_.empty() ? std::vector<std::string>{} : ReadEntries(directory_, false);
+    Fill();
+}
+
+void TFileListBox::Clear() {
+    directory_.clear();
+    names_.clear();
+    clear();
+}
+
+// Files that stay listed stay selected: the list is read again whenever the
+// window is activated, and the operator's selection must survive that.
+void TFileListBox::Fill() {
+    static const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    QSet<QString> selected;
+    for (const QListWidgetItem* item : selectedItems()) selected.insert(item->text());
+    const QSignalBlocker quiet(this);
+    setUpdatesEnabled(false);
+    clear();
+    for (const std::string& name : names_) {
+        if (!MatchesMaskList(name, mask_)) continue;
+        auto* item = new QListWidgetItem(icon, QString::fromStdString(name));
+        addItem(item);
+        if (!selected.isEmpty() && selected.contains(item->text())) item->setSelected(true);
+    }
+    setUpdatesEnabled(true);
+}
+
+TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
+    setIconSize(QSize(16, 16));
+    connect(this, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { Guarded([&] { OpenEntry(row(item)); }); });
+}
+
+void TDirectoryListBox::SetDirectory(const std::string& dir) {
+    if (!DirectoryExists(dir)) throw Exception(Format(MessageText(msgDirNotFoundFmt), {dir}));
+    std::error_code ec;
+    directory_ = Normalized(fs::absolute(dir, ec).string());
+    static const QIcon open = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
+    static const QIcon closed = QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
+    clear();
+    // The path from the root down, each level indented one step further.
+    std::vector<std::string> levels;
+    for (fs::path p = directory_; ; p = p.parent_path()) {
+        levels.insert(levels.begin(), p.string());
+        if (p == p.parent_path()) break;
+    }
+    int depth = 0;
+    for (const std::string& level : levels) {
+        const std::string name = level == "/" ? "/" : fs::path(level).filename().string();
+        auto* item = new QListWidgetItem(open, QString(depth * 2, ' ') + QString::fromStdString(name), this);
+        item->setData(kPathRole, QString::fromStdString(level));
+        ++depth;
+    }
+    setCurrentRow(count() - 1);
+    for (const std::string& sub : ReadEntries(directory_, true)) {
+        auto* item = new QListWidgetItem(closed, QString(depth * 2, ' ') + QString::fromStdString(sub), this);
+        item->setData(kPathRole, QString::fromStdString(WithTrailingSlash(directory_) + sub));
+    }
+    if (fileList_) fileList_->SetDirectory(directory_);
+    if (OnChange) OnChange();
+}
+
+void TDirectoryListBox::Clear() {
+    directory_.clear();
+    clear();
+    if (fileList_) fileList_->Clear();
+}
+
+std::string TDirectoryListBox::EntryPath(int row) const {
+    const QListWidgetItem* it = item(row);
+    return it ? it->data(kPathRole).toString().toStdString() : std::string();
+}
+
+void TDirectoryListBox::OpenEntry(int row) {
+    const std::string path = EntryPath(row);
+    if (!path.empty()) SetDirectory(path);
+}
+
+void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Guarded([&] { OpenEntry(currentRow()); });
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
