@@ -65,7 +65,7 @@ struct TFoundFile {
 void FindFiles(std::vector<TFoundFile>& list, const std::string& dir, const std::string& masks,
                bool recursive, bool withSearchRec);
 
-// 1-based positions, as in the Windows original.
+// 1-based positions (the first character is 1), as callers count them.
 bool FindSubStr(const std::string& sub, const std::string& s, int32_t from, int32_t to, int32_t& pos);
 bool FindAnySubStr(const std::vector<std::string>& subs, const std::string& s, int32_t from, int32_t to,
                    int32_t& pos);

@@ -1,5 +1,5 @@
 #pragma once
-// Delphi-style Format for the program's message texts:
+// Format for the program's message texts (printf-like, with argument indexes):
 //   "%" [index ":"] ["-"] [width] ["." precision] type
 // with the types d (decimal), u (unsigned), x (upper-case hexadecimal),
 // f (fixed, 2 decimals by default), e (scientific), g (general),
@@ -7,8 +7,9 @@
 // Width and precision may be "*" (taken from the arguments). Decimal numbers
 // use the locale's decimal separator (platform/Locale.h).
 //
-// Numbers are rounded the way Delphi's float formatting does: the value is
-// first written with 17 significant digits, which are then rounded half up.
+// Numbers are rounded in two steps, so that texts stay as the program has
+// always shown them: the value is first written with 17 significant digits,
+// which are then rounded half up.
 // An argument of the wrong kind raises EConvertError.
 #include <cstdint>
 #include <initializer_list>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-// Delphi's Extended: the 80-bit x87 format. Values stored in files as
+// Extended: the 80-bit x87 format. Values stored in files as
 // Extended are encoded byte by byte, never by copying a long double.
 using Extended = long double;
 static_assert(LDBL_MANT_DIG == 64, "Extended must be the 80-bit x87 format");
