@@ -15,6 +15,7 @@
 #include <QScrollBar>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,21 +35,28 @@ class RasterView : public ::testing::Test {
 protected:
     void SetUp() override { ShowWithClient(view, kClientWidth, kClientHeight); }
 
-    // A tiled TIFF of w x h in 64-pixel tiles with subfiles at 1/2 .. 1/16.
-    void OpenTiff(TRaster& raster, int32_t w, int32_t h, const TContent& content = Photo) {
-        const std::string f = dir.File("scan" + std::to_string(files_++) + ".tif");
-        WritePyramidTiff(f, w, h, 64, {{2, 64}, {4, 64}, {8, 64}, {16, 64}}, content, 300, COMPRESSION_NONE,
-                         TLevelPixels::Middle);
-        raster.LoadFromFile(f);
+    // A tiled TIFF of w x h in 64-pixel tiles with subfiles at 1/2 .. 1/16,
+    // written once per program.
+    // Checker: coloured 32-pixel cells instead of scan-like detail.
+    void OpenTiff(TRaster& raster, int32_t w, int32_t h, bool checker = false) {
+        static TempDir files;
+        static std::map<std::string, std::string> written;
+        const std::string key = std::to_string(w) + "x" + std::to_string(h) + (checker ? "checker" : "photo");
+        auto it = written.find(key);
+        if (it == written.end()) {
+            const std::string f = files.File(key + ".tif");
+            WritePyramidTiff(f, w, h, 64, {{2, 64}, {4, 64}, {8, 64}, {16, 64}}, checker ? Checker : Photo, 300,
+                             COMPRESSION_NONE,
+                             TLevelPixels::Middle);
+            it = written.emplace(key, f).first;
+        }
+        raster.LoadFromFile(it->second);
     }
     TRaster& Image() { return view.Raster(); }
     QImage Screen() { return Shown(*view.viewport()); }
 
     TempDir dir;
     TRasterView view;
-
-private:
-    int files_ = 0;
 };
 
 }  // namespace
@@ -56,7 +64,7 @@ private:
 // An image smaller than the client sits in its middle, the bars are
 // disabled and do not scroll, and a click lands on the pixel drawn under it.
 TEST_F(RasterView, SmallImageIsCentredAndClicksLandOnItsPixels) {
-    OpenTiff(Image(), 100, 80, Checker);
+    OpenTiff(Image(), 100, 80, true);
     QPoint clicked;
     view.OnMouseDown = [&](TRasterView&, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { clicked = {x, y}; };
     for (int zi : {3, 4, 5}) {
