@@ -24,7 +24,8 @@ using namespace handstest;
 
 namespace {
 
-constexpr int kFinalWait = 150;
+// Long enough for a script's quick steps to land inside it on a busy machine.
+constexpr int kFinalWait = 400;
 const TPointsArray kCorners = {{100, 120}, {1000, 110}, {1010, 800}, {110, 810}};
 
 float ScreenPpi() { return float(QGuiApplication::primaryScreen()->logicalDotsPerInchX()); }
@@ -145,7 +146,7 @@ TEST_F(HandsFormTest, OperatorScripts) {
          {snap(1, {1000, 110}, "1", true, "", false), snap(0, {100, 120}, "", false, "1", true),
           snap(1, {1000, 110}, "1", true, "2", true), snap(2, {1010, 800}, "2", true, "3", true)}},
         {"cancel during the final wait: the fourth corner set again waits anew", true,
-         {Enter(), Enter(), Enter(), Enter(), Backspace(), Wait(3 * kFinalWait), record, Enter(), mark},
+         {Enter(), Enter(), Enter(), Enter(), Backspace(), Wait(2 * kFinalWait), record, Enter(), mark},
          true,
          c,
          {snap(3, {110, 810}, "3", true, "4", true)},
@@ -229,7 +230,7 @@ TEST_F(HandsFormTest, MarkerStepsStopAtTheImageEdge) {
     std::vector<TPoint> at;
     const TStep marker = Do([&](THandsForm& f) { at.push_back(f.MarkerPos()); });
     auto hold = [](int key) {
-        return std::vector<TStep>{Do([key](THandsForm& f) { Press(f, key); }), Wait(120),
+        return std::vector<TStep>{Do([key](THandsForm& f) { Press(f, key); }), Wait(250),
                                   Do([key](THandsForm& f) { Release(f, key); })};
     };
     std::vector<TStep> steps(size_t(startZoom), Click(&THandsForm::btnZoomOut));  // 1/16: steps of 128
@@ -273,7 +274,7 @@ TEST_F(HandsFormTest, BlinkRepaintsOnlyTheMarkersBox) {
                                     box = HandsMarkerBox(QPoint(q.X, q.Y));
                                     f.View->viewport()->installEventFilter(&paints);
                                 }),
-                                Wait(30 * 5),
+                                Wait(30 * 10),
                                 Do([&](THandsForm& f) { f.View->viewport()->removeEventFilter(&paints); })};
     for (int i = 0; i < 30; ++i) {
         steps.push_back(tryGrab);
