@@ -260,24 +260,27 @@ TEST_F(HandsFormTest, BlinkRepaintsOnlyTheMarkersBox) {
     QRect box;
     QImage shown[2];
     bool visible[2] = {false, false};
-    bool grabbed = false;
-    // The second shot is taken once the marker has changed phase.
-    const TStep tryGrab = Do([&](THandsForm& f) {
-        if (grabbed || f.MarkerVisible() == visible[0]) return;
-        shown[1] = viewtest::Shown(*f.View->viewport());
-        grabbed = true;
+    int shots = 0;
+    // A shot counts when the marker kept its phase while it was taken, and
+    // the second one only in the other phase.
+    const TStep tryShot = Do([&](THandsForm& f) {
+        if (shots == 2) return;
+        const bool before = f.MarkerVisible();
+        if (shots == 1 && before == visible[0]) return;
+        const QImage image = viewtest::Shown(*f.View->viewport());
+        if (f.MarkerVisible() != before) return;
+        shown[shots] = image;
+        visible[shots++] = before;
     });
     std::vector<TStep> steps = {Wait(50), Do([&](THandsForm& f) {
-                                    shown[0] = viewtest::Shown(*f.View->viewport());
-                                    visible[0] = f.MarkerVisible();
                                     const TPoint q = f.View->RasterToClient(f.MarkerPos());
                                     box = HandsMarkerBox(QPoint(q.X, q.Y));
                                     f.View->viewport()->installEventFilter(&paints);
                                 }),
                                 Wait(30 * 10),
                                 Do([&](THandsForm& f) { f.View->viewport()->removeEventFilter(&paints); })};
-    for (int i = 0; i < 30; ++i) {
-        steps.push_back(tryGrab);
+    for (int i = 0; i < 60; ++i) {
+        steps.push_back(tryShot);
         steps.push_back(Wait(5));
     }
     steps.push_back(Esc());
@@ -285,7 +288,7 @@ TEST_F(HandsFormTest, BlinkRepaintsOnlyTheMarkersBox) {
     Orient(corners, true, steps);
     ASSERT_GE(paints.Regions.size(), 3u);
     for (const QRegion& r : paints.Regions) EXPECT_EQ(r.boundingRect() | box, box) << r.boundingRect().x();
-    ASSERT_TRUE(grabbed);
+    ASSERT_EQ(shots, 2);
     int inside = 0;
     for (int y = 0; y < shown[0].height(); ++y)
         for (int x = 0; x < shown[0].width(); ++x)
