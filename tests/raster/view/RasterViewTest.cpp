@@ -1,0 +1,399 @@
+// The raster view shown offscreen: where the image lies and how clicks map
+// onto it, scrolling by bars, wheel and hand, zooming about the middle,
+// keys, the ground points' crosses, and repaints after scrolling that match
+// a full repaint to the pixel.
+#include "tests/raster/view/RasterViewTestSupport.h"
+
+#include "core/OrientationFit.h"
+#include "raster/Raster.h"
+#include "tests/raster/RasterDrawSupport.h"
+#include "tests/support/TempDir.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace drawtest;
+using namespace viewtest;
+
+namespace {
+
+constexpr int kClientWidth = 400;
+constexpr int kClientHeight = 300;
+
+// The last scroll position of a Windows scroll bar over `zoomed` pixels
+// with a page of `client`.
+int LastScrollPos(int64_t zoomed, int client) { return int(std::max<int64_t>(0, zoomed - client + 1)); }
+
+class RasterView : public ::testing::Test {
+protected:
+    void SetUp() override { ShowWithClient(view, kClientWidth, kClientHeight); }
+
+    // A tiled TIFF of w x h in 64-pixel tiles with subfiles at 1/2 .. 1/16,
+    // written once per program.
+    // Checker: coloured 32-pixel cells instead of scan-like detail.
+    void OpenTiff(TRaster& raster, int32_t w, int32_t h, bool checker = false) {
+        static TempDir files;
+        static std::map<std::string, std::string> written;
+        const std::string key = std::to_string(w) + "x" + std::to_string(h) + (checker ? "checker" : "photo");
+        auto it = written.find(key);
+        if (it == written.end()) {
+            const std::string f = files.File(key + ".tif");
+            WritePyramidTiff(f, w, h, 64, {{2, 64}, {4, 64}, {8, 64}, {16, 64}}, checker ? Checker : Photo, 300,
+                             COMPRESSION_NONE,
+                             TLevelPixels::Middle);
+            it = written.emplace(key, f).first;
+        }
+        raster.LoadFromFile(it->second);
+    }
+    TRaster& Image() { return view.Raster(); }
+    QImage Screen() { return Shown(*view.viewport()); }
+
+    TempDir dir;
+    TRasterView view;
+};
+
+}  // namespace
+
+// An image smaller than the client sits in its middle, the bars are
+// disabled and do not scroll, and a click lands on the pixel drawn under it.
+TEST_F(RasterView, SmallImageIsCentredAndClicksLandOnItsPixels) {
+    OpenTiff(Image(), 100, 80, true);
+    QPoint clicked;
+    view.OnMouseDown = [&](TRasterView&, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { clicked = {x, y}; };
+    for (int zi : {3, 4, 5}) {
+        SCOPED_TRACE(zi);
+        Image().SetZoom(uint8_t(zi));
+        const double z = ZoomTable[size_t(zi)];
+        const QRect expected(int(std::nearbyint((kClientWidth - 100 * z) / 2)),
+                             int(std::nearbyint((kClientHeight - 80 * z) / 2)), int(100 * z), int(80 * z));
+        EXPECT_EQ(view.ImageRect(), expected);
+        EXPECT_FALSE(view.horizontalScrollBar()->isEnabled());
+        EXPECT_FALSE(view.verticalScrollBar()->isEnabled());
+        view.SetScrollX(10);
+        view.SetScrollY(10);
+        EXPECT_EQ(view.ScrollX(), 0);
+        EXPECT_EQ(view.ScrollY(), 0);
+        EXPECT_EQ(view.GetViewCenter(uint8_t(zi)), (TPoint{50, 40}));
+
+        const QImage screen = Screen();
+        EXPECT_EQ(screen.pixel(expected.left() - 1, expected.top()), qRgb(0, 0, 0));
+        EXPECT_LE(Distance(screen.pixel(expected.topLeft()), Checker(0, 0)), 1);
+        EXPECT_LE(Distance(screen.pixel(expected.bottomRight()), Checker(99, 79)), 1);
+        EXPECT_EQ(screen.pixel(expected.right() + 1, expected.bottom()), qRgb(0, 0, 0));
+
+        // A click on the painter pixel that shows raster pixel (70, 45).
+        const QPoint inside = expected.topLeft() + QPoint(int(70 * z), int(45 * z));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, inside);
+        EXPECT_EQ(clicked, inside);
+        const TPoint pixel = view.ClientToRaster({clicked.x(), clicked.y()});
+        // Reduced, a painter pixel shows two columns: the click takes the second.
+        EXPECT_EQ(pixel, (TPoint{zi < 4 ? 71 : 70, 45}));
+        EXPECT_LE(Distance(screen.pixel(inside), Checker(pixel.X, pixel.Y)), 1);
+        const TPoint back = view.RasterToClient(pixel);
+        EXPECT_EQ(QPoint(back.X, back.Y), inside);
+    }
+}
+
+namespace {
+
+// How many pixels of two equally sized images differ (all when the sizes do).
+int DifferingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height() + 1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+void SendMouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &event);
+}
+
+// Presses the left button at `from`, drags to `to` and releases there.
+void HandDrag(QWidget* viewport, QPoint from, QPoint to) {
+    SendMouse(viewport, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseMove, to, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+}  // namespace
+
+TEST_F(RasterView, WheelScrollsSidewaysOnlyOverTheBottom50Pixels) {
+    OpenTiff(Image(), 2000, 1500);
+    view.CenterOn({1000, 750});
+    const int x0 = view.ScrollX(), y0 = view.ScrollY();
+    Wheel(view, {200, kClientHeight - 50}, -120);
+    EXPECT_EQ(view.ScrollX(), x0 + 60);
+    EXPECT_EQ(view.ScrollY(), y0);
+    Wheel(view, {200, kClientHeight - 51}, -120);
+    EXPECT_EQ(view.ScrollX(), x0 + 60);
+    EXPECT_EQ(view.ScrollY(), y0 + 60);
+    view.SetScroll2D(false);
+    Wheel(view, {200, kClientHeight - 5}, 240);
+    EXPECT_EQ(view.ScrollX(), x0 + 60);
+    EXPECT_EQ(view.ScrollY(), y0 - 60);
+}
+
+TEST_F(RasterView, ZoomChangeKeepsTheMiddlePointAndSetsTheSteps) {
+    OpenTiff(Image(), 3000, 2000);
+    view.CenterOn({500, 400});
+    ASSERT_EQ(view.GetViewCenter(4), (TPoint{500, 400}));
+    Image().SetZoom(5);
+    EXPECT_EQ(view.GetViewCenter(5), (TPoint{500, 400}));
+    EXPECT_EQ(view.LineStep(), 10);
+
+    // Away from the edges, through every zoom.
+    view.CenterOn({1500, 1000});
+
+    // A whole number of raster pixels per line.
+    const int lineSteps[9] = {10, 10, 10, 10, 10, 10, 8, 8, 16};
+    for (int zi = 8; zi >= 0; --zi) {
+        SCOPED_TRACE(zi);
+        Image().SetZoom(uint8_t(zi));
+        EXPECT_EQ(view.LineStep(), lineSteps[zi]);
+        EXPECT_EQ(view.PageStep(), 5 * lineSteps[zi]);
+        // The middle stays within the raster pixels one painter pixel shows.
+        const TPoint middle = view.GetViewCenter(uint8_t(zi));
+        const int tolerance = zi < 4 ? 1 << (4 - zi) : 0;
+        EXPECT_NEAR(middle.X, 1500, tolerance);
+        EXPECT_NEAR(middle.Y, 1000, tolerance);
+    }
+}
+
+// Arrow buttons move a line, track clicks PageStep; the thumb shows the
+// client's share of the image.
+TEST_F(RasterView, ScrollBarsMoveByLineAndPageSteps) {
+    OpenTiff(Image(), 2000, 1500);
+    Image().SetZoom(6);
+    view.CenterOn({1000, 750});
+    QScrollBar* bar = view.horizontalScrollBar();
+    EXPECT_EQ(bar->pageStep(), kClientWidth);
+    EXPECT_EQ(bar->maximum(), LastScrollPos(8000, kClientWidth));
+    const int x0 = view.ScrollX();
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(view.ScrollX(), x0 + 8);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(view.ScrollX(), x0 + 8 - 40);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(view.ScrollX(), LastScrollPos(8000, kClientWidth));
+    view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(view.ScrollY(), 0);
+}
+
+TEST_F(RasterView, HeldKeyGivesOneKeyDownAndKeysNeverScroll) {
+    OpenTiff(Image(), 2000, 1500);
+    view.CenterOn({1000, 750});
+    const int x0 = view.ScrollX(), y0 = view.ScrollY();
+    std::vector<int> downs, ups;
+    view.OnKeyDown = [&](TRasterView&, int& key, Qt::KeyboardModifiers) {
+        downs.push_back(key);
+        key = 0;
+    };
+    view.OnKeyUp = [&](TRasterView&, int& key, Qt::KeyboardModifiers) { ups.push_back(key); };
+    auto send = [&](QEvent::Type type, int key, bool autoRepeat) {
+        QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    // Held: X11 sends auto-repeat release and press pairs until the real release.
+    send(QEvent::KeyPress, Qt::Key_Right, false);
+    for (int i = 0; i < 5; ++i) {
+        send(QEvent::KeyRelease, Qt::Key_Right, true);
+        send(QEvent::KeyPress, Qt::Key_Right, true);
+    }
+    send(QEvent::KeyRelease, Qt::Key_Right, false);
+    EXPECT_EQ(downs, std::vector<int>{Qt::Key_Right});
+    EXPECT_EQ(ups, std::vector<int>{Qt::Key_Right});
+    // A second key pressed while one is held is not reported.
+    send(QEvent::KeyPress, Qt::Key_Down, false);
+    send(QEvent::KeyPress, Qt::Key_Left, false);
+    send(QEvent::KeyRelease, Qt::Key_Left, false);
+    send(QEvent::KeyRelease, Qt::Key_Down, false);
+    EXPECT_EQ(downs, (std::vector<int>{Qt::Key_Right, Qt::Key_Down}));
+    EXPECT_EQ(ups, (std::vector<int>{Qt::Key_Right, Qt::Key_Left, Qt::Key_Down}));
+    // Without handlers keys do not scroll either.
+    view.OnKeyDown = nullptr;
+    for (int key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_PageDown, Qt::Key_End}) QTest::keyClick(&view, Qt::Key(key));
+    EXPECT_EQ(view.ScrollX(), x0);
+    EXPECT_EQ(view.ScrollY(), y0);
+}
+
+TEST_F(RasterView, HandDragScrollsAndReportsTheRelease) {
+    OpenTiff(Image(), 2000, 1500);
+    view.CenterOn({1000, 750});
+    const int x0 = view.ScrollX(), y0 = view.ScrollY();
+    std::vector<QPoint> downs, ups;
+    view.OnMouseDown = [&](TRasterView&, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+        downs.push_back({x, y});
+    };
+    view.OnMouseUp = [&](TRasterView&, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { ups.push_back({x, y}); };
+    HandDrag(view.viewport(), {200, 150}, {170, 110});
+    EXPECT_EQ(view.ScrollX(), x0 + 30);
+    EXPECT_EQ(view.ScrollY(), y0 + 40);
+    EXPECT_EQ(downs, std::vector<QPoint>{QPoint(200, 150)});
+    EXPECT_EQ(ups, std::vector<QPoint>{QPoint(170, 110)});
+    // Without the hand the release is not reported.
+    view.SetHandMove(false);
+    HandDrag(view.viewport(), {200, 150}, {210, 150});
+    EXPECT_EQ(downs.size(), 2u);
+    EXPECT_EQ(ups.size(), 1u);
+}
+
+TEST_F(RasterView, WithoutScrollBarsThePositionIsClampedAndNothingScrollsIt) {
+    view.SetScrollBars(TScrollStyle::ssNone);
+    Flush();
+    const int cw = view.ClientWidth(), ch = view.ClientHeight();
+    ASSERT_GT(cw, kClientWidth);
+    OpenTiff(Image(), 2000, 1500);
+    view.CenterOn({1990, 1490});
+    EXPECT_EQ(view.ScrollX(), LastScrollPos(2000, cw));
+    EXPECT_EQ(view.ScrollY(), LastScrollPos(1500, ch));
+    view.CenterOn({-300, -300});
+    EXPECT_EQ(view.ScrollX(), 0);
+    EXPECT_EQ(view.ScrollY(), 0);
+    view.CenterOn({1000, 750});
+    const int x0 = view.ScrollX(), y0 = view.ScrollY();
+    Wheel(view, {100, 10}, -120);
+    Wheel(view, {100, ch - 10}, -120);
+    HandDrag(view.viewport(), {100, 100}, {50, 50});
+    view.SetScrollX(0);
+    view.SetScrollY(0);
+    EXPECT_EQ(view.ScrollX(), x0);
+    EXPECT_EQ(view.ScrollY(), y0);
+}
+
+// After a raster change the ranges come from the zoomed size.
+TEST_F(RasterView, RangesAfterARasterChangeFollowTheZoomedSize) {
+    TRaster batch;
+    OpenTiff(batch, 3000, 2000);
+    batch.SetZoom(2);  // 1/4: 750 x 500
+    view.SetRaster(&batch);
+    EXPECT_EQ(view.ZoomedWidth(), 750);
+    EXPECT_EQ(view.ZoomedHeight(), 500);
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), LastScrollPos(750, kClientWidth));
+    view.SetScrollY(100000);
+    EXPECT_EQ(view.ScrollY(), LastScrollPos(500, kClientHeight));
+    view.SetRaster(nullptr);
+}
+
+// A raster the view only shows is unhooked when the view stops showing it
+// and when the view goes: its events then reach nobody.
+TEST_F(RasterView, ForeignRasterIsUnhookedWhenReplacedAndWhenTheViewGoes) {
+    TRaster batch;
+    OpenTiff(batch, 500, 400);
+    view.SetRaster(&batch);
+    EXPECT_FALSE(view.OwnsRaster());
+    batch.SetZoom(6);
+    EXPECT_EQ(view.LineStep(), 8) << "the view listens";
+    view.SetRaster(nullptr);
+    EXPECT_TRUE(view.OwnsRaster());
+    EXPECT_FALSE(batch.OnZoomChange || batch.OnRasterOpen || batch.OnRasterClose || batch.OnRasterNew);
+    batch.SetZoom(4);
+    EXPECT_EQ(view.LineStep(), 8) << "no longer";
+
+    auto other = std::make_unique<TRasterView>();
+    other->SetRaster(&batch);
+    EXPECT_TRUE(batch.OnZoomChange);
+    other.reset();
+    EXPECT_FALSE(batch.OnZoomChange || batch.OnRasterOpen || batch.OnRasterClose || batch.OnRasterNew);
+    // The raster lives on; opening and closing call into no dead view.
+    OpenTiff(batch, 300, 200);
+    batch.Close();
+}
+
+TEST_F(RasterView, GroundPointsAreNumberedGreenCrossesOnTheirPixelsAtEveryZoom) {
+    TRaster& raster = Image();
+    raster.SetReadOnly(false);
+    raster.SetFullInMemory(true);
+    raster.NewImage(2400, 1800, 24, 300);  // black
+    const TPointsArray pixels = {{300.25, 200.75}, {1900.5, 350.25}, {1000.75, 1500.5}};
+    const TOrientation o{500000.0, 6000000.0, 0.5, 0.1, -0.08, 0.6};
+    TLinearMap toPlate, toPixel;
+    BuildPlateMaps(2400, 1800, raster.TileWidth(), raster.TileHeight(), raster.XResolution(), toPlate, toPixel);
+    TPointsArray ground;
+    for (const TFloatPoint& p : pixels) {
+        TFloatPoint plate, en;
+        MapPoint(p, toPlate, plate);
+        ApplyAffine(plate, en, o);
+        ground.push_back({en.Y, en.X});  // northing, easting
+    }
+    raster.SetOrientation(o, ground);
+    // Where the raster puts them (to within rounding of the mapping).
+    TPointsArray points;
+    ASSERT_TRUE(raster.GetGroundPointsInPixels(points));
+    const QRgb green = qRgb(0, 255, 0);
+    const QFont font = TRasterView::GroundPointFont();
+    const int ascent = QFontMetrics(font).ascent();
+
+    for (int zi = 0; zi <= 8; ++zi) {
+        raster.SetZoom(uint8_t(zi));
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            SCOPED_TRACE(std::to_string(zi) + " point " + std::to_string(i + 1));
+            const TFloatPoint& p = points[i];
+            view.CenterOn({int32_t(p.X), int32_t(p.Y)});
+            // The image's corner: centred where it fits, else scrolled.
+            const double z = ZoomTable[size_t(zi)];
+            const int64_t ox = 2400 * z < kClientWidth ? int64_t(std::nearbyint((kClientWidth - 2400 * z) / 2))
+                                                       : -view.ScrollX();
+            const int64_t oy = 1800 * z < kClientHeight ? int64_t(std::nearbyint((kClientHeight - 1800 * z) / 2))
+                                                        : -view.ScrollY();
+            const int cx = int(ox + Zoomed(p.X, zi)), cy = int(oy + Zoomed(p.Y, zi));
+            const QImage screen = Screen();
+            for (int d = -5; d <= 5; ++d) {
+                EXPECT_EQ(screen.pixel(cx + d, cy), green) << d;
+                EXPECT_EQ(screen.pixel(cx, cy + d), green) << d;
+            }
+            EXPECT_NE(screen.pixel(cx - 6, cy), green);
+            EXPECT_NE(screen.pixel(cx, cy - 6), green);
+            EXPECT_NE(screen.pixel(cx + 1, cy + 1), green);
+            // The label, as the same font writes the point's number in green.
+            QImage label(30, 20, QImage::Format_RGB32);
+            label.fill(Qt::black);
+            QPainter painter(&label);
+            painter.setFont(font);
+            painter.setPen(green);
+            painter.drawText(QPoint(0, ascent), QString::number(i + 1));
+            painter.end();
+            EXPECT_EQ(DifferingPixels(screen.copy(cx + 5, cy + 5, 30, 20), label), 0);
+        }
+    }
+}
+
+// Scrolling moves what the screen shows and repaints only what it uncovers;
+// the result must be the picture a full repaint gives, at every zoom and for
+// every way of scrolling.
+TEST_F(RasterView, ScrolledContentsMatchAFullRepaintAtEveryZoom) {
+    ShowWithClient(view, 160, 120);
+    OpenTiff(Image(), 3000, 2000);
+    QWidget* client = view.viewport();
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"line right", [&] { view.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); }},
+        {"line down", [&] { view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); }},
+        {"page left", [&] { view.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub); }},
+        {"line up", [&] { view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub); }},
+        {"hand drag", [&] { HandDrag(client, {80, 60}, {87, 53}); }},
+        {"wheel", [&] { Wheel(view, {80, 10}, 120); }},
+        {"wheel sideways", [&] { Wheel(view, {80, 110}, -120); }},
+    };
+    for (int zi = 0; zi <= 8; ++zi) {
+        Image().SetZoom(uint8_t(zi));
+        view.CenterOn({1500, 1000});
+        Screen();
+        for (const auto& [name, scroll] : ways) {
+            SCOPED_TRACE(std::to_string(zi) + " " + name);
+            const int x0 = view.ScrollX(), y0 = view.ScrollY();
+            scroll();
+            EXPECT_TRUE(view.ScrollX() != x0 || view.ScrollY() != y0);
+            EXPECT_EQ(DifferingPixels(Screen(), Repainted(*client)), 0);
+        }
+    }
+}
