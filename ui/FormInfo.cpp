@@ -1,0 +1,5 @@
+#include "ui/FormInfo.h"
+
+TFormInfo* FormInfo = nullptr;
+
+TFormInfo::TFormInfo(QWidget* parent) : QWidget(parent) { setObjectName("FormInfo"); }
