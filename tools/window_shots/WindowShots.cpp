@@ -1,6 +1,7 @@
 // Writes a PNG of each window of the program in a known state: the main
 // window's two pages (a folder of scans, a selection list, the explanation
-// of the default settings), the about box and the instruction window.
+// of the default settings), the about box, the instruction window and the
+// two settings dialogs.
 //
 //   window_shots OUTPUT_DIR
 //
@@ -14,10 +15,13 @@
 #include "platform/ProgramDir.h"
 #include "platform/qt/QtServices.h"
 #include "ui/AboutForm.h"
+#include "ui/AdvParamsForm.h"
 #include "ui/Forms.h"
 #include "ui/FormInfo.h"
 #include "ui/Hint.h"
 #include "ui/MainForm.h"
+#include "ui/ParamsForm.h"
+#include "ui/SettingsDialogShots.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -107,6 +111,12 @@ int main(int argc, char** argv) {
     FormInfo->show();
     ok = Save(FormInfo, outDir, "instruction.png") && ok;
     FormInfo->hide();
+
+    ShowSettingsDialogsForShots(*ParamsForm, *AdvParamsForm);
+    ok = Save(ParamsForm, outDir, "settings.png") && ok;
+    ok = Save(AdvParamsForm, outDir, "settings-advanced.png") && ok;
+    ParamsForm->hide();
+    AdvParamsForm->hide();
 
     DestroyForms();
     return ok ? 0 : 1;
