@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-// Writes `bytes` to a temporary file beside `fileName`, flushes it and renames
-// it over `fileName`. Throws std::runtime_error with the reason on failure; the
+// Writes `bytes` to a temporary file beside `fileName` (platform/TempFile.h),
+// flushes it and renames it over `fileName`, keeping its permissions. Throws std::runtime_error with the reason on failure; the
 // old file, if any, is then untouched and no temporary file is left behind.
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes);
 
@@ -23,7 +23,10 @@ bool CopyFileReplace(const std::string& from, const std::string& to, bool replac
                      std::string* error = nullptr);
 
 // Moves `from` to `to`. Across devices the file is copied first and the
-// source removed only after the copy succeeded.
+// source removed only after the copy succeeded; a source whose directory
+// does not let it be removed is not copied at all, and when removing it
+// fails after all the copy is taken back (a replaced `to` comes back). A
+// failed move leaves both files as they were.
 bool MoveFileReplace(const std::string& from, const std::string& to, bool replace,
                      std::string* error = nullptr);
 

@@ -34,21 +34,14 @@ void TRaster::AdoptResult(TRaster& result) {
         AdoptWholeImage();
         return;
     }
-    const std::string name = result.workFileName_;
     result.FlushBlocks();
-    // Forgotten first, so that closing the result keeps the file.
+    // Taken out first, so that closing the result keeps the file.
+    TTempFile file = std::move(result.workFile_);
     result.workFileName_.clear();
     result.workCopy_ = false;
     result.Close();
     Reset(true);  // deletes this raster's old work copy
-    try {
-        OpenBmp(name, true);
-    } catch (...) {
-        DeleteFileNoThrow(name);
-        throw;
-    }
-    workFileName_ = name;
-    workCopy_ = true;
+    AdoptWorkFile(std::move(file));
     hasOrientation_ = false;
 }
 

@@ -9,10 +9,12 @@
 #include "batch/CoordinateMapDmf.h"
 #include "batch/ImageSteps.h"
 #include "platform/Locale.h"
+#include "platform/Startup.h"
 
 #include <iostream>
 
 int main() {
+    StartPlatform();
     LoadLocaleFromSystem();
     InstallImageSteps(BatchExtensions());
     InstallCoordinateMap(BatchExtensions());

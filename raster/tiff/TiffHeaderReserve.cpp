@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -243,7 +244,7 @@ bool DirectoryFits(const TLayout& l, uint32_t shift) {
 // then the tile offset array at its new place.
 void WriteShiftedCopy(int in, const TLayout& l, uint32_t shift, const std::string& tempName,
                       const std::string& fileName) {
-    TFd out(::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    TFd out(::open(tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (out.Get() < 0) RaiseReserveFailed(fileName);
     std::vector<uint8_t> area = EncodeHeaderArea(l, shift);
     if (!WriteAt(out.Get(), 0, area.data(), area.size())) RaiseReserveFailed(fileName);
@@ -279,18 +280,30 @@ int32_t TiffTypeSize(int32_t type) {
     }
 }
 
-bool ReserveTiffHeader(const std::string& fileName, uint32_t shift, bool moveIFD, int32_t quality) {
-    if (shift < 1 || shift > kMaxShift || !moveIFD) return false;
-    TFd in(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.Get() < 0) RaiseReserveFailed(fileName);
+bool ReserveTiffHeaderCopy(const std::string& source, const std::string& dest, uint32_t shift, int32_t quality) {
+    if (shift < 1 || shift > kMaxShift) return false;
+    TFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.Get() < 0) RaiseReserveFailed(source);
     TLayout layout;
     if (!ReadLayout(in.Get(), layout)) return false;
     if (!DirectoryFits(layout, shift)) return false;
     if (!BuildShiftedDirectory(layout, shift, quality)) return false;
-    TFileReplacement replacement(fileName);
-    WriteShiftedCopy(in.Get(), layout, shift, replacement.TempName(), fileName);
+    WriteShiftedCopy(in.Get(), layout, shift, dest, source);
+    return true;
+}
+
+bool ReserveTiffHeader(const std::string& fileName, uint32_t shift, bool moveIFD, int32_t quality) {
+    if (shift < 1 || shift > kMaxShift || !moveIFD) return false;
+    // The shifted copy is written beside the file and renamed over it.
+    std::unique_ptr<TFileReplacement> replacement;
     try {
-        replacement.Commit();
+        replacement = std::make_unique<TFileReplacement>(fileName, TFileReplacement::TCreation::CreateLocked);
+    } catch (const std::runtime_error&) {
+        RaiseReserveFailed(fileName);
+    }
+    if (!ReserveTiffHeaderCopy(fileName, replacement->TempName(), shift, quality)) return false;
+    try {
+        replacement->Commit();
     } catch (const std::runtime_error&) {
         RaiseReserveFailed(fileName);
     }
