@@ -84,21 +84,36 @@ inline std::vector<uint8_t> Pack(const TLayout& l, int x0, int y0, int w, int ro
     const int perPixel = plane < 0 ? ColourSamples(l) + (l.Alpha ? 1 : 0) : 1;
     const size_t rowBytes = (size_t(w) * perPixel * l.Bits + 7) / 8;
     std::vector<uint8_t> out(rowBytes * rows, 0);
+    const bool plainBytes = l.Bits == 8 && !l.Alpha && plane < 0 &&
+                            (l.Photometric == PHOTOMETRIC_RGB || l.Photometric == PHOTOMETRIC_MINISBLACK);
     for (int r = 0; r < rows; ++r) {
+        uint8_t* row = out.data() + r * rowBytes;
+        if (plainBytes) {  // the large images: straight from the picture
+            const int y = y0 + r;
+            for (int c = 0; c < w && x0 + c < l.Width && y < l.Height; ++c) {
+                uint8_t rgb[3];
+                ScanPixel(x0 + c, y, rgb);
+                if (perPixel == 3)
+                    std::memcpy(row + 3 * c, rgb, 3);
+                else
+                    row[c] = uint8_t((rgb[0] + rgb[1] + rgb[2]) / 3);
+            }
+            continue;
+        }
         size_t bit = 0;
         for (int c = 0; c < w; ++c) {
             const int x = x0 + c, y = y0 + r;
-            const std::array<uint32_t, 4> s = x < l.Width && y < l.Height ? Samples(l, x, y) : std::array<uint32_t, 4>{};
+            if (x >= l.Width || y >= l.Height) break;  // beyond the picture: zero
+            const std::array<uint32_t, 4> s = Samples(l, x, y);
             for (int k = 0; k < perPixel; ++k, bit += size_t(l.Bits)) {
                 const uint32_t v = s[size_t(plane < 0 ? k : plane)];
-                uint8_t* p = out.data() + r * rowBytes + bit / 8;
-                if (l.Bits == 1) {
-                    if (v) *p |= uint8_t(0x80 >> (bit % 8));
-                } else if (l.Bits == 8) {
-                    *p = uint8_t(v);
+                if (l.Bits == 8) {
+                    row[bit / 8] = uint8_t(v);
+                } else if (l.Bits == 1) {
+                    if (v) row[bit / 8] |= uint8_t(0x80 >> (bit % 8));
                 } else {
                     const auto v16 = uint16_t(v);
-                    std::memcpy(p, &v16, 2);  // libtiff takes native order
+                    std::memcpy(row + bit / 8, &v16, 2);  // libtiff takes native order
                 }
             }
         }
