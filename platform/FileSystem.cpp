@@ -102,6 +102,32 @@ void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
     temp.CommitTo(fileName);
 }
 
+namespace {
+
+// Calls Io (pread or pwrite) until Count bytes have moved at Offset.
+template <typename TIo, typename TByte>
+bool TransferAt(TIo io, int fd, int64_t offset, TByte* p, size_t count) {
+    while (count > 0) {
+        const ssize_t n = io(fd, p, count, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        offset += n;
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadAt(int fd, int64_t offset, void* buffer, size_t count) {
+    return TransferAt(::pread, fd, offset, static_cast<char*>(buffer), count);
+}
+
+bool WriteAt(int fd, int64_t offset, const void* buffer, size_t count) {
+    return TransferAt(::pwrite, fd, offset, static_cast<const char*>(buffer), count);
+}
+
 std::string ReadFileBytes(const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);
     if (!in) throw std::runtime_error(fileName + ": " + std::strerror(errno));

@@ -2,6 +2,8 @@
 // File services in place of the Windows file API: copy and move with replace,
 // delete, the read-only attribute (the owner-write bit), the temporary
 // directory and whole-file writes that never leave a half-written target.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,6 +11,11 @@
 // flushes it and renames it over `fileName`, keeping its permissions. Throws std::runtime_error with the reason on failure; the
 // old file, if any, is then untouched and no temporary file is left behind.
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes);
+
+// Positional reads and writes of exactly Count bytes at Offset, retrying
+// short transfers; false (errno set) on failure or at the end of the file.
+bool ReadAt(int fd, int64_t offset, void* buffer, size_t count);
+bool WriteAt(int fd, int64_t offset, const void* buffer, size_t count);
 
 // Reads a whole file. Throws std::runtime_error when it cannot be read.
 std::string ReadFileBytes(const std::string& fileName);

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-// The largest image held whole in memory (JPEG, stripped TIFF, FullInMemory).
+// The largest image held whole in memory (JPEG, RLE BMP, FullInMemory).
 inline constexpr int64_t kMaxWholeImageBytes = int64_t{8} << 30;
 // The largest TIFF tile a block, a band or a pyramid read decodes (32 bits a
 // pixel): one such tile and a band stay within 64 MB.

@@ -13,7 +13,7 @@
 std::unique_ptr<TRaster> TRaster::MakeResultRaster(int32_t width, int32_t height) {
     auto result = std::make_unique<TRaster>();
     result->SetReadOnly(false);
-    // An image held whole (a JPEG or a stripped TIFF, whatever the option
+    // An image held whole (a JPEG or an RLE BMP, whatever the option
     // says) gets a result held whole too; a work copy could never be adopted.
     result->SetFullInMemory(fullInMemory_ || wholeImage_);
     result->NewImage(width, height, bitCount_, xResolution_);

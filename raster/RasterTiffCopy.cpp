@@ -7,14 +7,13 @@
 
 #include "core/Helpers.h"
 #include "core/MessageTable.h"
+#include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
 #include "raster/RasterBmpLayout.h"
 #include "raster/RasterMessages.h"
 #include "raster/tiff/TiffRowReader.h"
 
-#include <cerrno>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -34,18 +33,6 @@ void RgbaToBmpRows(const uint32_t* rows, int32_t width, int32_t count, bool grey
             out[3 * x + 2] = static_cast<uint8_t>(p[x]);
         }
     }
-}
-
-bool WriteAt(int fd, int64_t offset, const uint8_t* bytes, size_t count) {
-    while (count > 0) {
-        const ssize_t n = ::pwrite(fd, bytes, count, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        offset += n;
-        count -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace

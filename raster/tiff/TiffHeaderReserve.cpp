@@ -3,6 +3,7 @@
 #include "core/Exception.h"
 #include "core/Format.h"
 #include "core/MessageTable.h"
+#include "platform/FileSystem.h"
 #include "raster/FileReplacement.h"
 #include "raster/RasterIoMessages.h"
 
@@ -47,33 +48,6 @@ public:
 private:
     int fd_;
 };
-
-// Reads exactly `count` bytes at `offset`; false on a short read or error.
-bool ReadAt(int fd, int64_t offset, void* buffer, size_t count) {
-    auto* p = static_cast<char*>(buffer);
-    while (count > 0) {
-        ssize_t n = ::pread(fd, p, count, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        offset += n;
-        count -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool WriteAt(int fd, int64_t offset, const void* buffer, size_t count) {
-    const auto* p = static_cast<const char*>(buffer);
-    while (count > 0) {
-        ssize_t n = ::pwrite(fd, p, count, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        offset += n;
-        count -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // 16- and 32-bit values in the file's byte order.
 struct TByteOrder {
