@@ -98,7 +98,8 @@ private:
 
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
     TTempFile temp = CreateTempBeside(fileName);
-    if (!WriteAll(temp.Fd(), bytes.data(), bytes.size())) throw std::runtime_error(fileName + ": " + std::strerror(errno));
+    if (!WriteAll(temp.Fd(), bytes.data(), bytes.size()))
+        throw std::runtime_error(fileName + ": " + std::strerror(errno));
     temp.CommitTo(fileName);
 }
 

@@ -8,8 +8,9 @@
 #include <string_view>
 
 // Writes `bytes` to a temporary file beside `fileName` (platform/TempFile.h),
-// flushes it and renames it over `fileName`, keeping its permissions. Throws std::runtime_error with the reason on failure; the
-// old file, if any, is then untouched and no temporary file is left behind.
+// flushes it and renames it over `fileName`, keeping its permissions. Throws
+// std::runtime_error with the reason on failure; the old file, if any, is
+// then untouched and no temporary file is left behind.
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes);
 
 // Positional reads and writes of exactly Count bytes at Offset, retrying

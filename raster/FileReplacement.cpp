@@ -16,8 +16,9 @@ namespace {
 
 }  // namespace
 
-TFileReplacement::TFileReplacement(std::string target, TCreation creation) : target_(std::move(target)) {
-    if (creation == TCreation::CreateLocked) {
+TFileReplacement::TFileReplacement(std::string target, TCreation creation)
+    : target_(std::move(target)), locked_(creation == TCreation::CreateLocked) {
+    if (locked_) {
         file_ = CreateTempBeside(target_);
         temp_ = file_.Name();
     } else {
@@ -26,12 +27,12 @@ TFileReplacement::TFileReplacement(std::string target, TCreation creation) : tar
 }
 
 TFileReplacement::~TFileReplacement() {
-    if (!committed_ && !file_.Holds()) ::unlink(temp_.c_str());
-    // A locked file removes itself.
+    // A locked file removes itself (file_).
+    if (!committed_ && !locked_) ::unlink(temp_.c_str());
 }
 
 void TFileReplacement::Commit() {
-    if (file_.Holds()) {
+    if (locked_) {
         try {
             file_.CommitTo(target_);
         } catch (const std::runtime_error&) {

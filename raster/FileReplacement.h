@@ -42,6 +42,7 @@ public:
 private:
     std::string target_;
     std::string temp_;
-    TTempFile file_;  // the locked file of CreateLocked
+    bool locked_ = false;  // CreateLocked: file_ holds the file
+    TTempFile file_;
     bool committed_ = false;
 };

@@ -52,11 +52,14 @@ void TRaster::OpenTiff(const std::string& fileName) {
     const int64_t tileBytes = int64_t{tileWidth_} * tileHeight_ * 4;
     if (tiled_ && tileBytes > kMaxTileBytes) RaiseError(MessageText(msgImageTooLarge));
 
-    if (byName) OpenPyramid(fileName);
+    // A copy is read like a BMP: the reduced-resolution subfiles would serve
+    // no drawing then.
+    const bool copy = !fullInMemory_ && (!tiled_ || tileBytes > kMaxBlockTileBytes);
+    if (byName && !copy) OpenPyramid(fileName);
     fileType_ = ftTiff;
     if (fullInMemory_)
         LoadFullImage();
-    else if (!tiled_ || tileBytes > kMaxBlockTileBytes)
+    else if (copy)
         CopyTiffToWorkFile(fileName);
 }
 

@@ -7,7 +7,6 @@
 #include "raster/tiff/TiffStripStream.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -59,9 +58,6 @@ TTiffRowReader::~TTiffRowReader() {
     if (image_) TIFFRGBAImageEnd(&image_->Rgba);
 }
 
-int32_t TTiffRowReader::Width() const { return static_cast<int32_t>(image_->Rgba.width); }
-int32_t TTiffRowReader::Height() const { return static_cast<int32_t>(image_->Rgba.height); }
-
 bool TTiffRowReader::Grey() const {
     const uint16_t photometric = image_->Rgba.photometric;
     return photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
@@ -69,7 +65,6 @@ bool TTiffRowReader::Grey() const {
 
 void TTiffRowReader::RaiseUnlessRead(bool ok) const {
     TiffCheckCorrupted(tif_);
-    if (!ok || !TiffLastError(tif_).empty()) fprintf(stderr, "DBG ok=%d err=%s\n", ok, TiffLastError(tif_).c_str());
     if (!ok || !TiffLastError(tif_).empty()) RaiseErrorFmt(MessageText(msgBlockReadErrorFmt), {fileName_});
 }
 
@@ -78,7 +73,8 @@ void TTiffRowReader::ReadAll(const TTiffRowsSink& sink) {
     uint16_t planar = PLANARCONFIG_CONTIG, samples = 1;
     TIFFGetFieldDefaulted(tif_, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetFieldDefaulted(tif_, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    const int64_t strips = static_cast<int64_t>(TIFFStripSize64(tif_)) * (planar == PLANARCONFIG_SEPARATE ? samples : 1);
+    const int64_t planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
+    const int64_t strips = static_cast<int64_t>(TIFFStripSize64(tif_)) * planes;
     TiffClearLastError(tif_);
     if (TIFFIsTiled(tif_) || img.photometric == PHOTOMETRIC_YCBCR || strips <= kTiffBandBytes)
         ReadBands(sink);

@@ -38,8 +38,6 @@ public:
     TTiffRowReader(const TTiffRowReader&) = delete;
     TTiffRowReader& operator=(const TTiffRowReader&) = delete;
 
-    int32_t Width() const;
-    int32_t Height() const;
     // One grey channel (min-is-black or min-is-white): red, green and blue
     // of every pixel are equal.
     bool Grey() const;

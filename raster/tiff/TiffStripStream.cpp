@@ -15,7 +15,10 @@ constexpr size_t kChunkBytes = size_t{256} << 10;
 class TStoredBytes {
 public:
     explicit TStoredBytes(TIFF* tif)
-        : read_(TIFFGetReadProc(tif)), seek_(TIFFGetSeekProc(tif)), client_(TIFFClientdata(tif)), buffer_(kChunkBytes) {}
+        : read_(TIFFGetReadProc(tif)),
+          seek_(TIFFGetSeekProc(tif)),
+          client_(TIFFClientdata(tif)),
+          buffer_(kChunkBytes) {}
 
     void Start(uint64_t offset, uint64_t count) {
         next_ = offset;
@@ -307,8 +310,7 @@ uint16_t Field16(TIFF* tif, uint32_t tag, uint16_t fallback) {
 }
 
 // An LZW strip written by old encoders (low bit first): left to libtiff.
-bool OldStyleLzw(TIFF* tif, uint32_t strip) {
-    TStoredBytes in(tif);
+bool OldStyleLzw(TIFF* tif, TStoredBytes& in, uint32_t strip) {
     in.Start(TIFFGetStrileOffset(tif, strip), 2);
     const int b0 = in.Byte(), b1 = in.Byte();
     return b0 == 0 && b1 >= 0 && (b1 & 1);
@@ -397,9 +399,11 @@ bool TTiffStripStream::Supports(TIFF* tif) {
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16) return false;
     if (predictor != PREDICTOR_NONE && !(predictor == PREDICTOR_HORIZONTAL && (bits == 8 || bits == 16))) return false;
     if (fillOrder != FILLORDER_MSB2LSB) return false;
-    if (compression == COMPRESSION_LZW)
+    if (compression == COMPRESSION_LZW) {
+        TStoredBytes in(tif);
         for (uint32_t s = 0; s < TIFFNumberOfStrips(tif); ++s)
-            if (OldStyleLzw(tif, s)) return false;
+            if (OldStyleLzw(tif, in, s)) return false;
+    }
     return true;
 }
 

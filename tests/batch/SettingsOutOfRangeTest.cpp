@@ -62,7 +62,8 @@ TEST_F(SettingsOutOfRange, CoordinateChoicesAreRefusedByTheirSteps) {
 // An output format beyond BMP, JPEG and TIFF fails the save step; a rename
 // mode beyond the two renames nothing.
 TEST_F(SettingsOutOfRange, ImageChoicesAreRefusedOrChangeNothing) {
-    LoadParams("OrientRasters=0\r\nCalcFrameCoords=0\r\nProcessImages=1\r\nConvertImages=1\r\nConvertFormat=7\r\nSaveInOrigPlace=0\r\n");
+    LoadParams("OrientRasters=0\r\nCalcFrameCoords=0\r\nProcessImages=1\r\nConvertImages=1\r\n"
+               "ConvertFormat=7\r\nSaveInOrigPlace=0\r\n");
     const std::string scan = Scan("M-34-37-А-а-1.jpg", TScanSpec{.Dpi = 60});
     const std::string bytes = ReadFile(scan);
     RunImages({scan});

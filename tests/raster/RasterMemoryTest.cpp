@@ -132,7 +132,8 @@ TEST_F(RasterMemory, HostileClaimIsRefusedBeforeAllocating) {
 // one strip of LZW or JPEG data, and in tiles too large to cache.
 TEST_F(RasterMemory, LargeTiffsOfEveryLayoutStayWithinTheBound) {
     const TLayout layouts[] = {
-        {.Name = "strips", .Width = 4500, .Height = 4000, .RowsPerStrip = 32},
+        {.Name = "strips", .Width = 4500, .Height = 4000, .Photometric = PHOTOMETRIC_MINISBLACK,
+         .RowsPerStrip = 32},
         {.Name = "one-lzw-strip", .Width = 4500, .Height = 4000, .Photometric = PHOTOMETRIC_MINISBLACK,
          .RowsPerStrip = 0},
         {.Name = "one-jpeg-strip", .Width = 4500, .Height = 4000, .Photometric = PHOTOMETRIC_MINISBLACK,

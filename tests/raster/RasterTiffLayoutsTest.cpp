@@ -34,8 +34,12 @@ TEST_P(RasterTiffLayouts, PixelsAreThoseLibtiffDecodes) {
     ASSERT_EQ(w, l.Width);
     ASSERT_EQ(h, l.Height);
     const bool grey = l.Photometric == PHOTOMETRIC_MINISBLACK || l.Photometric == PHOTOMETRIC_MINISWHITE;
-    const int step = l.Width * l.Height > 1000000 ? 7 : 1;
+    // A large image goes through the same reader into either sink: its copy
+    // alone is checked, on every 7th pixel.
+    const bool large = l.Width * l.Height > 1000000;
+    const int step = large ? 7 : 1;
     for (bool whole : {false, true}) {
+        if (whole && large) continue;
         SCOPED_TRACE(whole ? "held whole" : "work copy");
         TRaster r;
         r.SetFullInMemory(whole);

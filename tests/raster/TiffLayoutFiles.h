@@ -84,8 +84,8 @@ inline std::vector<uint8_t> Pack(const TLayout& l, int x0, int y0, int w, int ro
     const int perPixel = plane < 0 ? ColourSamples(l) + (l.Alpha ? 1 : 0) : 1;
     const size_t rowBytes = (size_t(w) * perPixel * l.Bits + 7) / 8;
     std::vector<uint8_t> out(rowBytes * rows, 0);
-    const bool plainBytes = l.Bits == 8 && !l.Alpha && plane < 0 &&
-                            (l.Photometric == PHOTOMETRIC_RGB || l.Photometric == PHOTOMETRIC_MINISBLACK);
+    const bool plainBytes =
+        l.Bits == 8 && !l.Alpha && (l.Photometric == PHOTOMETRIC_RGB || l.Photometric == PHOTOMETRIC_MINISBLACK);
     for (int r = 0; r < rows; ++r) {
         uint8_t* row = out.data() + r * rowBytes;
         if (plainBytes) {  // the large images: straight from the picture
@@ -95,6 +95,8 @@ inline std::vector<uint8_t> Pack(const TLayout& l, int x0, int y0, int w, int ro
                 ScanPixel(x0 + c, y, rgb);
                 if (perPixel == 3)
                     std::memcpy(row + 3 * c, rgb, 3);
+                else if (l.Photometric == PHOTOMETRIC_RGB)
+                    row[c] = rgb[plane];
                 else
                     row[c] = uint8_t((rgb[0] + rgb[1] + rgb[2]) / 3);
             }

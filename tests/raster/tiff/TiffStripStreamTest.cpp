@@ -36,7 +36,9 @@ TEST_P(TiffStripStreamTest, RowsAreThoseLibtiffDecodes) {
     std::vector<std::vector<uint8_t>> expected(size_t(planes), std::vector<uint8_t>(rowBytes * size_t(l.Height)));
     for (int p = 0; p < planes; ++p)
         for (int y = 0; y < l.Height; ++y)
-            ASSERT_GE(TIFFReadScanline(theirs, expected[size_t(p)].data() + rowBytes * size_t(y), uint32_t(y), uint16_t(p)), 0);
+            ASSERT_GE(TIFFReadScanline(theirs, expected[size_t(p)].data() + rowBytes * size_t(y), uint32_t(y),
+                                       uint16_t(p)),
+                      0);
     std::vector<std::vector<uint8_t>> got(size_t(planes), std::vector<uint8_t>(rowBytes, 0));
     std::vector<uint8_t*> rows;
     for (auto& g : got) rows.push_back(g.data());
