@@ -89,6 +89,42 @@ void WriteHostileTiff(const std::string& path, const std::string& small) {
     TIFFClose(out);
 }
 
+// Writes a grey picture of Layout's size, given as its rows, in the layout's
+// strips or tiles.
+void WriteGreyLayout(const std::string& path, const TLayout& l, const std::vector<uint8_t>& picture) {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(l.Width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(l.Height));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, l.Compression);
+    const auto rowAt = [&](int y) { return picture.data() + size_t(y) * size_t(l.Width); };
+    if (l.Tile > 0) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, l.Tile);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, l.Tile);
+        std::vector<uint8_t> tile(size_t(l.Tile) * l.Tile);
+        for (int y = 0; y < l.Height; y += int(l.Tile))
+            for (int x = 0; x < l.Width; x += int(l.Tile)) {
+                std::fill(tile.begin(), tile.end(), uint8_t(0));
+                for (int r = 0; r < int(l.Tile) && y + r < l.Height; ++r)
+                    std::copy_n(rowAt(y + r) + x, std::min(int(l.Tile), l.Width - x), tile.data() + size_t(r) * l.Tile);
+                ASSERT_GE(TIFFWriteTile(tif, tile.data(), uint32_t(x), uint32_t(y), 0, 0), 0);
+            }
+    } else {
+        const uint32_t rows = l.RowsPerStrip == 0 ? uint32_t(l.Height) : l.RowsPerStrip;
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rows);
+        for (int y = 0; y < l.Height; y += int(rows)) {
+            const int n = std::min(int(rows), l.Height - y);
+            ASSERT_GE(TIFFWriteEncodedStrip(tif, TIFFComputeStrip(tif, uint32_t(y), 0), const_cast<uint8_t*>(rowAt(y)),
+                                            tmsize_t(size_t(n) * l.Width)),
+                      0);
+        }
+    }
+    TIFFClose(tif);
+}
+
 class RasterMemory : public rastertest::RasterFixture {
 protected:
     TProbe Probe(const std::string& file) { return ProbeOpening(file, File("probe.txt")); }
@@ -128,22 +164,26 @@ TEST_F(RasterMemory, HostileClaimIsRefusedBeforeAllocating) {
     RecordProperty("PeakMB", std::to_string(probe.PeakBytes >> 20));
 }
 
-// Large scans of 4500 x 4000 pixels (72 MB as 32-bit pixels), in strips, in
-// one strip of LZW or JPEG data, and in tiles too large to cache.
+// Large grey scans of 4500 x 4000 pixels (72 MB as 32-bit pixels), in
+// strips, in one strip of LZW or JPEG data, and in tiles too large to cache.
 TEST_F(RasterMemory, LargeTiffsOfEveryLayoutStayWithinTheBound) {
     const TLayout layouts[] = {
-        {.Name = "strips", .Width = 4500, .Height = 4000, .Photometric = PHOTOMETRIC_MINISBLACK,
-         .RowsPerStrip = 32},
-        {.Name = "one-lzw-strip", .Width = 4500, .Height = 4000, .Photometric = PHOTOMETRIC_MINISBLACK,
-         .RowsPerStrip = 0},
-        {.Name = "one-jpeg-strip", .Width = 4500, .Height = 4000, .Photometric = PHOTOMETRIC_MINISBLACK,
-         .Compression = COMPRESSION_JPEG, .RowsPerStrip = 0},
-        {.Name = "big-tiles", .Width = 4500, .Height = 4000, .Photometric = PHOTOMETRIC_MINISBLACK,
-         .Compression = COMPRESSION_ADOBE_DEFLATE, .Tile = 2048},
+        {.Name = "strips", .Width = 4500, .Height = 4000, .RowsPerStrip = 32},
+        {.Name = "one-lzw-strip", .Width = 4500, .Height = 4000, .RowsPerStrip = 0},
+        {.Name = "one-jpeg-strip", .Width = 4500, .Height = 4000, .Compression = COMPRESSION_JPEG, .RowsPerStrip = 0},
+        {.Name = "big-tiles", .Width = 4500, .Height = 4000, .Compression = COMPRESSION_ADOBE_DEFLATE, .Tile = 2048},
     };
+    // One grey scan for all of them.
+    std::vector<uint8_t> picture(size_t(4500) * 4000);
+    for (int y = 0; y < 4000; ++y)
+        for (int x = 0; x < 4500; ++x) {
+            uint8_t rgb[3];
+            ScanPixel(x, y, rgb);
+            picture[size_t(y) * 4500 + size_t(x)] = uint8_t((rgb[0] + rgb[1] + rgb[2]) / 3);
+        }
     for (const TLayout& l : layouts) {
         const std::string f = File(std::string(l.Name) + ".tif");
-        WriteLayout(f, l);
+        WriteGreyLayout(f, l, picture);
         const TProbe probe = Probe(f);
         ASSERT_TRUE(probe.Ran) << l.Name;
         EXPECT_TRUE(probe.Opened) << l.Name;
