@@ -4,6 +4,7 @@
 #include "batch/BatchMessages.h"
 #include "batch/BatchPaths.h"
 #include "batch/CoordinateSteps.h"
+#include "batch/RunLeftovers.h"
 #include "batch/StepTable.h"
 #include "core/FileUtils.h"
 #include "core/MessageTable.h"
@@ -75,6 +76,7 @@ void Prepare(TBatchRun& run, const TBatchExtensions& ext) {
     run.PerFileShare = static_cast<float>(static_cast<long double>(run.ProgressSteps) /
                                           static_cast<long double>(run.Files.size()));
     run.PerStepShare = static_cast<float>(static_cast<long double>(run.PerFileShare) / run.EnabledCount);
+    RemoveLeftoversOfEarlierRuns(run);
     if (ext.PrepareRun) ext.PrepareRun(run);
     run.WorkList.clear();
     for (const std::string& file : run.Files) run.WorkList.push_back({file, 0});

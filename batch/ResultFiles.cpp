@@ -1,7 +1,6 @@
 #include "batch/ResultFiles.h"
 
 #include "core/Exception.h"
-#include "raster/FileReplacement.h"
 
 #include <filesystem>
 #include <system_error>
@@ -30,10 +29,4 @@ void ForceDirectories(const std::string& dir) {
     if (dir.empty() || fs::is_directory(dir, ec)) return;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir)) throw Exception(dir + ": " + (ec ? ec.message() : "not a directory"));
-}
-
-void SaveRasterReplacing(TRaster& raster, const std::string& dest, uint8_t fileType, uint32_t options) {
-    TFileReplacement replacement(dest);
-    raster.SaveToFile(replacement.TempName(), fileType, options);
-    replacement.Commit();
 }

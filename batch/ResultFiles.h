@@ -3,15 +3,13 @@
 //  - a result never replaces another file of the run (a source still to be
 //    processed, or a result already made): it takes a unique name instead;
 //  - a saved image is written under a temporary name in the destination
-//    directory and renamed over its target only when complete, so a failure
-//    part-way leaves the old file (the scan itself, when saving in place);
+//    directory and renamed over its target only when complete (the raster's
+//    writers do so themselves), so a failure part-way leaves the old file
+//    (the scan itself, when saving in place);
 //  - a source is deleted only when it is not the result itself.
-#include "batch/RunState.h"
-#include "raster/Raster.h"
-
-#include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 // The files a run must not overwrite: its sources and the results it made,
 // by their canonical paths.
@@ -35,8 +33,3 @@ std::string CanonicalPath(const std::string& path);
 // Creates the directory path with all missing parents. Raises Exception
 // when it cannot be created (a file in the way, no permission).
 void ForceDirectories(const std::string& dir);
-
-// Writes the raster to Dest through a temporary file in Dest's directory,
-// renamed over Dest when the writer finished. Raises on failure; Dest is then
-// as it was.
-void SaveRasterReplacing(TRaster& raster, const std::string& dest, uint8_t fileType, uint32_t options);

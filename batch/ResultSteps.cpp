@@ -131,7 +131,7 @@ TStepEnd RunSaveStep(TBatchRun& run) {
         ForceDirectories(run.DestDir);
         ChooseFreeName(run, state, dest);
         AddLogFmt(run, MessageText(msgWritingFileFmt), {ShortenFileName(dest)}, true);
-        SaveRasterReplacing(raster, dest, fileType, SaveOptions(raster, fileType));
+        raster.SaveToFile(dest, fileType, SaveOptions(raster, fileType));
         run.CurrentPath = dest;
         state.RunFiles.ClaimResult(dest);
         AddFileOperation(run, source, dest, foCopied);

@@ -175,8 +175,11 @@ void LoadInterface(const TIniFile& ini, ISettingsWindow* window) {
     for (const auto& e : kPreviewEntries) ReadSetting(ini, kInterface, e);
 }
 
-// Brings every loaded value into the range its users index or divide by,
-// so that a hand-edited file can never send a later step out of bounds.
+// Limits the values that would otherwise size, index or divide something
+// without a check of its own at the place of use. Every other value is kept
+// as read, also out of range: its users refuse it themselves and say so (the
+// run logs "Неверно указана система координат" for an OrientSC outside
+// 0..11 and skips the step), instead of quietly working with another value.
 void ClampSettings() {
     MaxSaveDirs = std::max(MaxSaveDirs, 1);
     PreviewZoom = Limit(PreviewZoom, 0, 8);
@@ -186,12 +189,7 @@ void ClampSettings() {
     PreviewLogInfoPnlHeight = std::max(PreviewLogInfoPnlHeight, 50);
     PreviewWindowState = Limit(PreviewWindowState, 0, 2);
     if (PreviewWindowState == 1) PreviewWindowState = 0;
-    SaveResultMode = static_cast<uint8_t>(std::min<int>(SaveResultMode, 1));
-    OrientSC = Limit(OrientSC, 0, kCoordSystemCount - 1);
-    SaveNomenCrdsFmt = static_cast<uint8_t>(std::min<int>(SaveNomenCrdsFmt, 2));
-    ConvertFormat = static_cast<uint8_t>(std::min<int>(ConvertFormat, 2));
     JpegQuality = static_cast<uint8_t>(Limit(JpegQuality, 1, 100));
-    RenameMode = static_cast<uint8_t>(std::min<int>(RenameMode, 1));
     AfterHandsOrientWait = std::max(AfterHandsOrientWait, 0);
     if (!std::isfinite(RotateMinAng) || RotateMinAng < 0) RotateMinAng = 0.5f;
     if (!std::isfinite(MaxFrameError) || MaxFrameError < 0) MaxFrameError = 4.0f;

@@ -1,66 +1,132 @@
 #include "platform/FileSystem.h"
 
+#include "platform/TempFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string TempNameBeside(const std::string& fileName) {
-    static std::mt19937_64 rng{std::random_device{}()};
-    fs::path p(fileName);
-    std::string name = "." + p.filename().string() + "." + std::to_string(getpid()) + "." +
-                       std::to_string(rng() % 1000000000ULL) + ".tmp";
-    return (p.parent_path() / name).string();
-}
-
 void SetError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
 
+// Writes all of Bytes at the descriptor's position. False (errno set) on
+// failure; a file-size limit gives EFBIG here.
+bool WriteAll(int fd, const char* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t n = ::write(fd, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Copies the rest of In into Out. False (errno set) on failure.
+bool CopyBytes(int in, int out) {
+    std::vector<char> buffer(size_t{1} << 20);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!WriteAll(out, buffer.data(), static_cast<size_t>(n))) return false;
+    }
+}
+
+// The source of a move can be removed from its directory: the directory is
+// writable and searchable, and its sticky bit (if set) leaves the file to us.
+bool CanRemove(const std::string& fileName, std::string* error) {
+    const std::string dir = fs::path(fileName).parent_path().string();
+    const std::string dirName = dir.empty() ? "." : dir;
+    struct stat dirStat, fileStat;
+    if (::faccessat(AT_FDCWD, dirName.c_str(), W_OK | X_OK, AT_EACCESS) != 0 ||
+        ::stat(dirName.c_str(), &dirStat) != 0 || ::lstat(fileName.c_str(), &fileStat) != 0) {
+        SetError(error, fileName + ": " + std::strerror(errno));
+        return false;
+    }
+    const uid_t me = ::geteuid();
+    if ((dirStat.st_mode & S_ISVTX) && me != 0 && fileStat.st_uid != me && dirStat.st_uid != me) {
+        SetError(error, fileName + ": " + std::strerror(EPERM));
+        return false;
+    }
+    return true;
+}
+
+// An existing file kept under a second, temporary name while it is being
+// replaced, so that the replacement can be undone. Without hard links (or
+// when the file is missing) nothing is kept.
+class TKeptFile {
+public:
+    explicit TKeptFile(const std::string& fileName) : fileName_(fileName) {
+        std::error_code ec;
+        if (!fs::is_regular_file(fileName, ec)) return;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (keep_.CreateLink(fileName, TempNameBeside(fileName)) || errno != EEXIST) return;
+        }
+    }
+    bool Kept() const { return keep_.Holds(); }
+    // Puts the kept file back under its name.
+    void Restore() {
+        try {
+            if (keep_.Holds()) keep_.CommitTo(fileName_, false);
+        } catch (const std::runtime_error&) {
+            // The copy stays where the old file was; the source is kept too.
+        }
+    }
+
+private:
+    std::string fileName_;
+    TTempFile keep_;  // removed with the object unless restored
+};
+
 }  // namespace
 
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
-    std::string temp = TempNameBeside(fileName);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) throw std::runtime_error(fileName + ": " + std::strerror(errno));
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            throw std::runtime_error(fileName + ": " + std::strerror(err));
-        }
+    TTempFile temp = CreateTempBeside(fileName);
+    if (!WriteAll(temp.Fd(), bytes.data(), bytes.size()))
+        throw std::runtime_error(fileName + ": " + std::strerror(errno));
+    temp.CommitTo(fileName);
+}
+
+namespace {
+
+// Calls Io (pread or pwrite) until Count bytes have moved at Offset.
+template <typename TIo, typename TByte>
+bool TransferAt(TIo io, int fd, int64_t offset, TByte* p, size_t count) {
+    while (count > 0) {
+        const ssize_t n = io(fd, p, count, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         p += n;
-        left -= static_cast<size_t>(n);
+        offset += n;
+        count -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        throw std::runtime_error(fileName + ": " + std::strerror(err));
-    }
-    // Keep the permissions of the file being replaced.
-    std::error_code ec;
-    auto perms = fs::status(fileName, ec).permissions();
-    if (!ec && fs::exists(fileName, ec)) fs::permissions(temp, perms, ec);
-    if (std::rename(temp.c_str(), fileName.c_str()) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        throw std::runtime_error(fileName + ": " + std::strerror(err));
-    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadAt(int fd, int64_t offset, void* buffer, size_t count) {
+    return TransferAt(::pread, fd, offset, static_cast<char*>(buffer), count);
+}
+
+bool WriteAt(int fd, int64_t offset, const void* buffer, size_t count) {
+    return TransferAt(::pwrite, fd, offset, static_cast<const char*>(buffer), count);
 }
 
 std::string ReadFileBytes(const std::string& fileName) {
@@ -94,15 +160,19 @@ bool CopyFileReplace(const std::string& from, const std::string& to, bool replac
         }
         if (SameFile(from, to)) return true;
     }
-    std::string temp = TempNameBeside(to);
-    if (!fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec)) {
-        fs::remove(temp, ec);
-        SetError(error, ec.message());
-        return false;
-    }
-    if (std::rename(temp.c_str(), to.c_str()) != 0) {
-        SetError(error, std::strerror(errno));
-        fs::remove(temp, ec);
+    try {
+        const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0) throw std::runtime_error(from + ": " + std::strerror(errno));
+        TTempFile temp = CreateTempBeside(to);
+        struct stat source;
+        const bool copied = ::fstat(in, &source) == 0 && CopyBytes(in, temp.Fd());
+        const int err = errno;
+        ::close(in);
+        if (!copied) throw std::runtime_error(to + ": " + std::strerror(err));
+        ::fchmod(temp.Fd(), source.st_mode & 07777);  // the copy has the source's permissions
+        temp.CommitTo(to, false);
+    } catch (const std::runtime_error& e) {
+        SetError(error, e.what());
         return false;
     }
     return true;
@@ -126,9 +196,18 @@ bool MoveFileReplace(const std::string& from, const std::string& to, bool replac
         SetError(error, std::strerror(errno));
         return false;
     }
+    // Across devices: a copy, then the source removed. A source that cannot
+    // be removed is not copied at all, and should its removal fail after all
+    // the copy goes again: a failed move leaves things as they were.
+    if (!CanRemove(from, error)) return false;
+    TKeptFile replaced(to);
     if (!CopyFileReplace(from, to, true, error)) return false;
-    if (!fs::remove(from, ec)) {
-        SetError(error, ec.message());
+    if (::unlink(from.c_str()) != 0) {
+        SetError(error, from + ": " + std::strerror(errno));
+        if (replaced.Kept())
+            replaced.Restore();
+        else
+            ::unlink(to.c_str());
         return false;
     }
     return true;

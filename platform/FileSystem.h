@@ -2,13 +2,21 @@
 // File services in place of the Windows file API: copy and move with replace,
 // delete, the read-only attribute (the owner-write bit), the temporary
 // directory and whole-file writes that never leave a half-written target.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-// Writes `bytes` to a temporary file beside `fileName`, flushes it and renames
-// it over `fileName`. Throws std::runtime_error with the reason on failure; the
-// old file, if any, is then untouched and no temporary file is left behind.
+// Writes `bytes` to a temporary file beside `fileName` (platform/TempFile.h),
+// flushes it and renames it over `fileName`, keeping its permissions. Throws
+// std::runtime_error with the reason on failure; the old file, if any, is
+// then untouched and no temporary file is left behind.
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes);
+
+// Positional reads and writes of exactly Count bytes at Offset, retrying
+// short transfers; false (errno set) on failure or at the end of the file.
+bool ReadAt(int fd, int64_t offset, void* buffer, size_t count);
+bool WriteAt(int fd, int64_t offset, const void* buffer, size_t count);
 
 // Reads a whole file. Throws std::runtime_error when it cannot be read.
 std::string ReadFileBytes(const std::string& fileName);
@@ -23,7 +31,10 @@ bool CopyFileReplace(const std::string& from, const std::string& to, bool replac
                      std::string* error = nullptr);
 
 // Moves `from` to `to`. Across devices the file is copied first and the
-// source removed only after the copy succeeded.
+// source removed only after the copy succeeded; a source whose directory
+// does not let it be removed is not copied at all, and when removing it
+// fails after all the copy is taken back (a replaced `to` comes back). A
+// failed move leaves both files as they were.
 bool MoveFileReplace(const std::string& from, const std::string& to, bool replace,
                      std::string* error = nullptr);
 

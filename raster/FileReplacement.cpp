@@ -1,26 +1,14 @@
 #include "raster/FileReplacement.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-std::string TempNameBeside(const std::string& target) {
-    static std::atomic<unsigned> counter{0};
-    fs::path p(target);
-    std::string name = "." + p.filename().string() + "." + std::to_string(::getpid()) + "." +
-                       std::to_string(counter++) + ".part";
-    return (p.parent_path() / name).string();
-}
 
 [[noreturn]] void Fail(const std::string& name, int err) {
     throw std::runtime_error(name + ": " + std::strerror(err));
@@ -28,14 +16,32 @@ std::string TempNameBeside(const std::string& target) {
 
 }  // namespace
 
-TFileReplacement::TFileReplacement(std::string target)
-    : target_(std::move(target)), temp_(TempNameBeside(target_)) {}
+TFileReplacement::TFileReplacement(std::string target, TCreation creation)
+    : target_(std::move(target)), locked_(creation == TCreation::CreateLocked) {
+    if (locked_) {
+        file_ = CreateTempBeside(target_);
+        temp_ = file_.Name();
+    } else {
+        temp_ = TempNameBeside(target_);
+    }
+}
 
 TFileReplacement::~TFileReplacement() {
-    if (!committed_) ::unlink(temp_.c_str());
+    // A locked file removes itself (file_).
+    if (!committed_ && !locked_) ::unlink(temp_.c_str());
 }
 
 void TFileReplacement::Commit() {
+    if (locked_) {
+        try {
+            file_.CommitTo(target_);
+        } catch (const std::runtime_error&) {
+            file_.Remove();
+            throw;
+        }
+        committed_ = true;
+        return;
+    }
     int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) Fail(target_, errno);
     struct stat old;

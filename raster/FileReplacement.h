@@ -1,13 +1,30 @@
 #pragma once
 // Writing a file so that a failure never leaves a half-written file where a
 // good one stood: the new content goes to a temporary file beside the
-// target, which is renamed over the target only when complete.
+// target (platform/TempFile.h), which is renamed over the target only when
+// complete.
+#include "platform/TempFile.h"
+
 #include <string>
 
 class TFileReplacement {
 public:
-    // Picks a fresh temporary name in the target's directory; creates nothing.
-    explicit TFileReplacement(std::string target);
+    // How the temporary file comes to exist.
+    enum class TCreation {
+        // Created and locked now; writers open it by name and truncate it,
+        // and it stays locked (never taken for a leftover) until committed
+        // or removed.
+        CreateLocked,
+        // Only a fresh name is picked: the caller creates the file itself
+        // (exclusively). Such a file is told from a leftover by the process
+        // id in its name.
+        NameOnly,
+    };
+
+    // Picks a fresh temporary name in the target's directory, and with
+    // CreateLocked creates the file. Throws std::runtime_error when the
+    // directory takes no new file.
+    explicit TFileReplacement(std::string target, TCreation creation = TCreation::NameOnly);
     // Removes the temporary file unless it was committed.
     ~TFileReplacement();
     TFileReplacement(const TFileReplacement&) = delete;
@@ -25,5 +42,7 @@ public:
 private:
     std::string target_;
     std::string temp_;
+    bool locked_ = false;  // CreateLocked: file_ holds the file
+    TTempFile file_;
     bool committed_ = false;
 };

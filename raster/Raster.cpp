@@ -66,7 +66,7 @@ void TRaster::Reset(bool keepFile) {
 }
 
 void TRaster::DeleteWorkFile() noexcept {
-    if (!workFileName_.empty()) DeleteFileNoThrow(workFileName_);
+    workFile_.Remove();
 }
 
 void TRaster::SetResolution(float dpi) {

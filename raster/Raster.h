@@ -6,8 +6,12 @@
 //  - BMP files and tiled TIFF files are read block by block through a cache
 //    of ten blocks (raster/BlockCache.h), unless FullInMemory asks for the
 //    whole image at open time. Memory then stays bounded whatever the size.
-//  - JPEG files, stripped TIFF files and RLE-compressed BMP files are always
-//    held whole, in the first block.
+//  - JPEG files and RLE-compressed BMP files are always held whole, in the
+//    first block.
+//  - A stripped TIFF, or a tiled one whose tiles are too large for ten of
+//    them to be cached, is read strip by strip (or band by band) into a BMP
+//    work copy at open time, unless FullInMemory asks for the whole image;
+//    the raster then reads that copy like a BMP (RasterTiffCopy.cpp).
 //  - A raster that may be changed (ReadOnly false) and is held in blocks
 //    works on a temporary BMP work copy "Rstr<n>.bmp" in the temporary
 //    directory; changed blocks are written back to it when they are evicted
@@ -26,7 +30,8 @@
 //   RasterFullImage.cpp LoadFullImage and adopting a whole image
 //   RasterBlocks.cpp    block geometry, GetBlock, WriteBlock, FlushBlocks
 //   RasterPixels.cpp    GetPixel, SetPixel, GetGray, CopyRectTo, GetCanvas
-//   RasterWorkCopy.cpp  MakeWorkCopy and its file name
+//   RasterWorkCopy.cpp  MakeWorkCopy, its file name, stale work copies
+//   RasterTiffCopy.cpp  a TIFF read band by band into a work copy
 //   RasterSaveBmp.cpp   SaveBmp
 //   RasterTiffHandles.cpp   closing the TIFF handles (Reset)
 //   RasterViewCacheGrid.cpp GetBlockGrid and sizing the view cache
@@ -43,13 +48,14 @@
 //  - A path that fills the first block's bitmap with the whole picture ends
 //    with AdoptWholeImage(); IsFullInMemory() is that flag, never derived
 //    from a rectangle.
-//  - Reset deletes the file named by workFileName_ whenever it is set. A
-//    temporary raster whose work copy is to be adopted must clear its
-//    workFileName_ and workCopy_ before it is closed.
+//  - Reset deletes the work copy held in workFile_. A temporary raster whose
+//    work copy is to be adopted hands workFile_ over (and clears its
+//    workFileName_ and workCopy_) before it is closed.
 //  - New members go into the group they belong to below; anything else the
 //    TIFF side keeps open is closed in CloseTiffFiles().
 #include "core/OrientationFit.h"
 #include "core/Types.h"
+#include "platform/TempFile.h"
 #include "raster/BlockCache.h"
 #include "raster/dib/DIB.h"
 #include "raster/dib/DIBCanvas.h"
@@ -171,10 +177,17 @@ public:
 
     // ---- Work copy and BMP output ------------------------------------------
     // Copies the image into a new work copy and reopens it read-write. Does
-    // nothing for an image held whole.
+    // nothing for an image held whole or one that has a work copy already.
+    // The copy takes the name "Rstr<n>.bmp" with a random n of 0..9998 that
+    // is free, trying the following numbers when n is taken; raises
+    // "Временный файл с таким именем существует: %s" when every name is.
     void MakeWorkCopy();
-    // "Rstr" + a random number 0..9998 + ".bmp".
-    static std::string MakeWorkFileName();
+    // "Rstr" + Number + ".bmp", and whether a file name is one of those.
+    static std::string MakeWorkFileName(int32_t number);
+    static bool IsWorkFileName(const std::string& name);
+    // Removes the work copies in the temporary directory that no raster
+    // holds: leftovers of processes that were killed. Returns how many.
+    static int RemoveStaleWorkCopies();
     // Writes the whole image as an uncompressed bottom-up BMP, band by band
     // (5-6-5 images with their bit-field masks). The file is written under a
     // temporary name and renamed over FileName when complete, so a failure
@@ -379,6 +392,21 @@ private:
     // Writes the image into file `fileName` (created or emptied), band by
     // band; the partial file is removed when writing fails.
     void WriteBmpFile(const std::string& fileName);
+    // The BMP headers and colour table of the image (an 8-bit image without
+    // a colour table gets the grey ramp first).
+    std::vector<uint8_t> BmpFileHead();
+    // A new locked work-copy file "Rstr<n>.bmp" in the temporary directory
+    // (RasterWorkCopy.cpp), and reopening the raster on a BMP written into
+    // one as its work copy (the raster must be closed).
+    TTempFile NewWorkFile();
+    void AdoptWorkFile(TTempFile file);
+    // Reads the open TIFF band by band into a new work copy (24-bit, or 8-bit
+    // grey for a grey image) and reopens the raster on it, keeping the
+    // TIFF's resolution and quality; and band by band into a 32-bit bitmap
+    // of the whole image (RasterTiffCopy.cpp). FileName names the file in
+    // messages.
+    void CopyTiffToWorkFile(const std::string& fileName);
+    void ReadTiffRows(TDIB& bitmap);
     // Closes the TIFF handles (main image and pyramid levels) and its stream.
     void CloseTiffFiles() noexcept;
     // Deletes the work copy file, if any; never throws.
@@ -442,6 +470,7 @@ private:
     // ---- Work copy -----------------------------------------------------
     bool workCopy_ = false;
     std::string workFileName_;
+    TTempFile workFile_;  // the work copy, held locked; removed by Reset
 
     // ---- Options -------------------------------------------------------
     bool fullInMemory_ = false;

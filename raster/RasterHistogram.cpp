@@ -32,7 +32,7 @@ void TRaster::GetHistogram(THistogram& counts, bool sparse) {
                     for (int32_t x = left; x < left + tileWidth_; x += p) ++counts[GetGray(x, y)];
             }
     } else {
-        // Images held whole (JPEG, stripped TIFF) or none: every pixel.
+        // Images held whole (JPEG, RLE BMP, FullInMemory) or none: every pixel.
         std::vector<uint8_t> gray(static_cast<size_t>(width_));
         for (int32_t y = 0; y < height_; ++y) {
             GetGrayRow(y, 0, 1, width_, gray.data());

@@ -9,10 +9,15 @@
 
 #include <cstdint>
 
-// The largest image held whole in memory (JPEG, stripped TIFF, FullInMemory).
+// The largest image held whole in memory (JPEG, RLE BMP, FullInMemory).
 inline constexpr int64_t kMaxWholeImageBytes = int64_t{8} << 30;
-// The largest TIFF tile a block or a pyramid read decodes (32 bits a pixel).
-inline constexpr int64_t kMaxTileBytes = int64_t{256} << 20;
+// The largest TIFF tile a block, a band or a pyramid read decodes (32 bits a
+// pixel): one such tile and a band stay within 64 MB.
+inline constexpr int64_t kMaxTileBytes = int64_t{32} << 20;
+// The largest tile read block by block: the cache's ten blocks then hold at
+// most 40 MB (1024 x 1024 tiles). A TIFF of larger tiles is read band by
+// band into a work copy instead.
+inline constexpr int64_t kMaxBlockTileBytes = int64_t{4} << 20;
 
 // Raises "Размер изображения слишком велик" unless 1 <= width, height <=
 // kMaxRasterSide and the pixels at `bitsPerPixel` fit kMaxWholeImageBytes

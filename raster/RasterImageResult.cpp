@@ -13,7 +13,7 @@
 std::unique_ptr<TRaster> TRaster::MakeResultRaster(int32_t width, int32_t height) {
     auto result = std::make_unique<TRaster>();
     result->SetReadOnly(false);
-    // An image held whole (a JPEG or a stripped TIFF, whatever the option
+    // An image held whole (a JPEG or an RLE BMP, whatever the option
     // says) gets a result held whole too; a work copy could never be adopted.
     result->SetFullInMemory(fullInMemory_ || wholeImage_);
     result->NewImage(width, height, bitCount_, xResolution_);
@@ -34,21 +34,14 @@ void TRaster::AdoptResult(TRaster& result) {
         AdoptWholeImage();
         return;
     }
-    const std::string name = result.workFileName_;
     result.FlushBlocks();
-    // Forgotten first, so that closing the result keeps the file.
+    // Taken out first, so that closing the result keeps the file.
+    TTempFile file = std::move(result.workFile_);
     result.workFileName_.clear();
     result.workCopy_ = false;
     result.Close();
     Reset(true);  // deletes this raster's old work copy
-    try {
-        OpenBmp(name, true);
-    } catch (...) {
-        DeleteFileNoThrow(name);
-        throw;
-    }
-    workFileName_ = name;
-    workCopy_ = true;
+    AdoptWorkFile(std::move(file));
     hasOrientation_ = false;
 }
 

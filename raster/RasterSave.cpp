@@ -11,6 +11,7 @@
 #include "core/TiffOrientationBlock.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
+#include "platform/TempFile.h"
 #include "raster/FileReplacement.h"
 #include "raster/jpeg/JpegCodec.h"
 #include "raster/RasterIoMessages.h"
@@ -18,6 +19,7 @@
 #include "raster/tiff/TiffHeaderReserve.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <tiffio.h>
 #include <vector>
@@ -37,6 +39,16 @@ struct TTiffCloser {
     }
 };
 using TTiffHandle = std::unique_ptr<TIFF, TTiffCloser>;
+
+// The locked temporary file a writer fills beside FileName; a directory
+// that takes no new file raises Message with FileName.
+void CreateReplacement(std::optional<TFileReplacement>& file, const std::string& fileName, int message) {
+    try {
+        file.emplace(fileName, TFileReplacement::TCreation::CreateLocked);
+    } catch (const std::runtime_error&) {
+        RaiseErrorFmt(MessageText(message), {fileName});
+    }
+}
 
 void Commit(TFileReplacement& file, int message) {
     try {
@@ -71,9 +83,10 @@ void TRaster::SaveJpeg(const std::string& fileName, int32_t quality) {
     if (bitCount_ == 24 || bitCount_ == 32) components = 3;
     if (components == 0) RaiseErrorFmt(MessageText(msgUnsupportedBitDepthFmt), {int(bitCount_)});
 
-    TFileReplacement file(fileName);
+    std::optional<TFileReplacement> file;
+    CreateReplacement(file, fileName, msgJpegWriteFailedFmt);
     {
-        TJpegWriter writer(file.TempName());
+        TJpegWriter writer(file->TempName());
         writer.Start(width_, height_, components, EffectiveQuality(quality), xResolution_, yResolution_);
         TDIB row;
         row.ColorTable = MakeGreyColorTable();
@@ -86,7 +99,7 @@ void TRaster::SaveJpeg(const std::string& fileName, int32_t quality) {
         }
         writer.Finish();
     }
-    Commit(file, msgJpegWriteFailedFmt);
+    Commit(*file, msgJpegWriteFailedFmt);
 }
 
 void TRaster::SaveTiff(const std::string& fileName, int32_t quality, bool reserve, bool keepRedBlue) {
@@ -96,10 +109,22 @@ void TRaster::SaveTiff(const std::string& fileName, int32_t quality, bool reserv
     const int32_t tileW = UsableTileSide(tileWidth_);
     const int32_t tileH = UsableTileSide(tileHeight_);
 
-    TFileReplacement file(fileName);
+    // libtiff writes the result's temporary file; when the header area is to
+    // be reserved it writes a second one, whose shifted copy is the result.
+    std::optional<TFileReplacement> file;
+    CreateReplacement(file, fileName, msgCannotCreateTiffFmt);
+    TTempFile plain;
+    if (reserve) {
+        try {
+            plain = CreateTempBeside(fileName);
+        } catch (const std::runtime_error&) {
+            RaiseErrorFmt(MessageText(msgCannotCreateTiffFmt), {fileName});
+        }
+    }
+    const std::string written = reserve ? plain.Name() : file->TempName();
     TTiffHandle tif;
     try {
-        tif.reset(TiffOpenFile(file.TempName(), "w"));
+        tif.reset(TiffOpenFile(written, "w"));
     } catch (const Exception&) {
         tif.reset();
     }
@@ -156,8 +181,24 @@ void TRaster::SaveTiff(const std::string& fileName, int32_t quality, bool reserv
     if (TIFFFlush(t) != 1) raiseWriteError();
     tif.reset();
 
-    const bool reserved = reserve && ReserveTiffHeader(file.TempName(), kTiffHeaderReserve, true, quality);
+    bool reserved = false;
+    if (reserve) {
+        try {
+            reserved = ReserveTiffHeaderCopy(written, file->TempName(), kTiffHeaderReserve, quality);
+        } catch (const Exception&) {
+            raiseWriteError();
+        }
+    }
+    if (reserve && !reserved) {
+        // The file cannot take the reserve: libtiff's file is the result.
+        try {
+            plain.CommitTo(fileName);
+        } catch (const std::runtime_error&) {
+            raiseWriteError();
+        }
+        return;
+    }
     if (hasOrientation_ && reserved)
-        WriteTiffOrientation(file.TempName(), orientation_, groundPoints_, WriteTransToTif, WriteGrndsToTif);
-    Commit(file, msgTiffWriteFailedFmt);
+        WriteTiffOrientation(file->TempName(), orientation_, groundPoints_, WriteTransToTif, WriteGrndsToTif);
+    Commit(*file, msgTiffWriteFailedFmt);
 }

@@ -8,14 +8,14 @@
 #include "core/Numbers.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
+#include "raster/FileReplacement.h"
 #include "raster/RasterBmpLayout.h"
 #include "raster/RasterMessages.h"
 #include "raster/Stream.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <limits>
-#include <random>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -47,29 +47,24 @@ TColorTable GreyRamp(int32_t bitCount) {
     return table;
 }
 
-// A name beside FileName that no file has yet.
-std::string TempNameBeside(const std::string& fileName) {
-    std::random_device rd;
-    std::string name;
-    std::error_code ec;
-    do name = fileName + ".~" + std::to_string(rd() % 1000000) + ".tmp";
-    while (std::filesystem::exists(name, ec));
-    return name;
-}
-
 }  // namespace
 
 void TRaster::SaveBmp(const std::string& fileName) {
-    const std::string temp = TempNameBeside(fileName);
-    WriteBmpFile(temp);
-    if (std::rename(temp.c_str(), fileName.c_str()) != 0) {
-        DeleteFileNoThrow(temp);
+    std::optional<TFileReplacement> file;
+    try {
+        file.emplace(fileName, TFileReplacement::TCreation::CreateLocked);
+    } catch (const std::runtime_error&) {
+        RaiseErrorFmt(MessageText(msgBmpWriteErrorFmt), {fileName});
+    }
+    WriteBmpFile(file->TempName());
+    try {
+        file->Commit();
+    } catch (const std::runtime_error&) {
         RaiseErrorFmt(MessageText(msgBmpWriteErrorFmt), {fileName});
     }
 }
 
-void TRaster::WriteBmpFile(const std::string& fileName) {
-    if (width_ < 1 || height_ < 1) RaiseError(MessageText(msgOpenFileFirst));
+std::vector<uint8_t> TRaster::BmpFileHead() {
     // An image without a colour table gets a grey one (a new 8-bit image).
     if ((bitCount_ == 1 || bitCount_ == 4 || bitCount_ == 8) && colorCount_ == 0) {
         colorCount_ = 1 << bitCount_;
@@ -101,6 +96,14 @@ void TRaster::WriteBmpFile(const std::string& fileName) {
         Put32(head, static_cast<uint32_t>(pixelFormat_.GBitMask));
         Put32(head, static_cast<uint32_t>(pixelFormat_.BBitMask));
     }
+    const auto* table = reinterpret_cast<const uint8_t*>(colorTable_.data());
+    head.insert(head.end(), table, table + 4 * colorCount_);
+    return head;
+}
+
+void TRaster::WriteBmpFile(const std::string& fileName) {
+    if (width_ < 1 || height_ < 1) RaiseError(MessageText(msgOpenFileFirst));
+    const std::vector<uint8_t> head = BmpFileHead();
 
     // Bands: one block of a BMP raster, one tile row of a TIFF raster.
     int32_t band = 50;
@@ -110,7 +113,6 @@ void TRaster::WriteBmpFile(const std::string& fileName) {
     try {
         TFileStream file(fileName, TFileMode::fmCreate);
         file.WriteBuffer(head.data(), static_cast<int64_t>(head.size()));
-        file.WriteBuffer(colorTable_.data(), int64_t{4} * colorCount_);
         TDIB bitmap;
         for (int32_t y = height_ - 1; y >= 0;) {
             const int32_t rows = std::min(band, y + 1);

@@ -1,7 +1,9 @@
 // Opening a TIFF file through the program's libtiff binding (TiffFile.h): its
 // tags fill the raster's fields, its orientation block is read, its
 // reduced-resolution subfiles become pyramid levels (RasterTiffPyramid.cpp),
-// and the image is decoded whole unless it is tiled and read block by block.
+// and the image is read block by block when it is tiled with tiles small
+// enough to cache; otherwise it is read band by band into a work copy, or
+// whole with FullInMemory (RasterTiffCopy.cpp).
 #include "raster/Raster.h"
 
 #include "core/Helpers.h"
@@ -11,6 +13,7 @@
 #include "raster/RasterIoMessages.h"
 #include "raster/RasterMessages.h"
 #include "raster/Stream.h"
+#include "raster/tiff/TiffDataCheck.h"
 #include "raster/tiff/TiffFile.h"
 #include "raster/tiff/TiffStreamOver.h"
 
@@ -44,11 +47,20 @@ void TRaster::OpenTiff(const std::string& fileName) {
     ReadTiffInfo();
     TiffCheckCorrupted(tiff_);
     CheckImageSize(width_, height_, 0);
-    if (tiled_ && int64_t{tileWidth_} * tileHeight_ * 4 > kMaxTileBytes) RaiseError(MessageText(msgImageTooLarge));
+    // Nothing is sized from a claim the file's data cannot back.
+    if (!TiffDataCanHoldImage(tiff_)) RaiseError(MessageText(msgTiffCorrupted));
+    const int64_t tileBytes = int64_t{tileWidth_} * tileHeight_ * 4;
+    if (tiled_ && tileBytes > kMaxTileBytes) RaiseError(MessageText(msgImageTooLarge));
 
-    if (byName) OpenPyramid(fileName);
+    // A copy is read like a BMP: the reduced-resolution subfiles would serve
+    // no drawing then.
+    const bool copy = !fullInMemory_ && (!tiled_ || tileBytes > kMaxBlockTileBytes);
+    if (byName && !copy) OpenPyramid(fileName);
     fileType_ = ftTiff;
-    if (fullInMemory_ || !tiled_) LoadFullImage();
+    if (fullInMemory_)
+        LoadFullImage();
+    else if (copy)
+        CopyTiffToWorkFile(fileName);
 }
 
 void TRaster::ReadTiffInfo() {
@@ -120,14 +132,7 @@ void TRaster::ReadWholeTiff(TDIB& bitmap) {
         }
     } closeAfter{tiff_, tiffStream_};
     CheckImageSize(width_, height_, 32);
-    bitmap.SetSize(width_, height_, 32);
-    // libtiff's raster starts at the bottom row, as the bitmap does. Damaged
-    // strips do not stop the decoding, but any error libtiff reported makes
-    // the image incomplete, and that is a failure.
-    TiffClearLastError(tiff_);
-    const int ok = TIFFReadRGBAImage(tiff_, static_cast<uint32_t>(width_), static_cast<uint32_t>(height_),
-                                     reinterpret_cast<uint32_t*>(bitmap.PBits()), 0);
-    TiffCheckCorrupted(tiff_);
-    if (!ok || !TiffLastError(tiff_).empty()) RaiseErrorFmt(MessageText(msgBlockReadErrorFmt), {fileName_});
-    SwapRedBlue(bitmap);
+    // Damaged strips or tiles do not stop libtiff, but any error it reported
+    // makes the image incomplete, and that is a failure.
+    ReadTiffRows(bitmap);
 }

@@ -7,6 +7,7 @@
 #include "core/Format.h"
 #include "core/MessageTable.h"
 #include "platform/Locale.h"
+#include "platform/Startup.h"
 #include "platform/qt/QtServices.h"
 #include "ui/CommandLine.h"
 #include "ui/Desktop.h"
@@ -19,6 +20,7 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
+    StartPlatform();
     std::string display;
     if (!DesktopAvailable(display)) {
         std::cerr << (display.empty() ? MessageText(msgNoDesktop)

@@ -3,6 +3,7 @@
 #include "core/Exception.h"
 #include "core/Format.h"
 #include "core/MessageTable.h"
+#include "platform/FileSystem.h"
 #include "raster/FileReplacement.h"
 #include "raster/RasterIoMessages.h"
 
@@ -10,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,33 +48,6 @@ public:
 private:
     int fd_;
 };
-
-// Reads exactly `count` bytes at `offset`; false on a short read or error.
-bool ReadAt(int fd, int64_t offset, void* buffer, size_t count) {
-    auto* p = static_cast<char*>(buffer);
-    while (count > 0) {
-        ssize_t n = ::pread(fd, p, count, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        offset += n;
-        count -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool WriteAt(int fd, int64_t offset, const void* buffer, size_t count) {
-    const auto* p = static_cast<const char*>(buffer);
-    while (count > 0) {
-        ssize_t n = ::pwrite(fd, p, count, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        offset += n;
-        count -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // 16- and 32-bit values in the file's byte order.
 struct TByteOrder {
@@ -243,7 +218,7 @@ bool DirectoryFits(const TLayout& l, uint32_t shift) {
 // then the tile offset array at its new place.
 void WriteShiftedCopy(int in, const TLayout& l, uint32_t shift, const std::string& tempName,
                       const std::string& fileName) {
-    TFd out(::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    TFd out(::open(tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (out.Get() < 0) RaiseReserveFailed(fileName);
     std::vector<uint8_t> area = EncodeHeaderArea(l, shift);
     if (!WriteAt(out.Get(), 0, area.data(), area.size())) RaiseReserveFailed(fileName);
@@ -279,18 +254,30 @@ int32_t TiffTypeSize(int32_t type) {
     }
 }
 
-bool ReserveTiffHeader(const std::string& fileName, uint32_t shift, bool moveIFD, int32_t quality) {
-    if (shift < 1 || shift > kMaxShift || !moveIFD) return false;
-    TFd in(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.Get() < 0) RaiseReserveFailed(fileName);
+bool ReserveTiffHeaderCopy(const std::string& source, const std::string& dest, uint32_t shift, int32_t quality) {
+    if (shift < 1 || shift > kMaxShift) return false;
+    TFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.Get() < 0) RaiseReserveFailed(source);
     TLayout layout;
     if (!ReadLayout(in.Get(), layout)) return false;
     if (!DirectoryFits(layout, shift)) return false;
     if (!BuildShiftedDirectory(layout, shift, quality)) return false;
-    TFileReplacement replacement(fileName);
-    WriteShiftedCopy(in.Get(), layout, shift, replacement.TempName(), fileName);
+    WriteShiftedCopy(in.Get(), layout, shift, dest, source);
+    return true;
+}
+
+bool ReserveTiffHeader(const std::string& fileName, uint32_t shift, bool moveIFD, int32_t quality) {
+    if (shift < 1 || shift > kMaxShift || !moveIFD) return false;
+    // The shifted copy is written beside the file and renamed over it.
+    std::unique_ptr<TFileReplacement> replacement;
     try {
-        replacement.Commit();
+        replacement = std::make_unique<TFileReplacement>(fileName, TFileReplacement::TCreation::CreateLocked);
+    } catch (const std::runtime_error&) {
+        RaiseReserveFailed(fileName);
+    }
+    if (!ReserveTiffHeaderCopy(fileName, replacement->TempName(), shift, quality)) return false;
+    try {
+        replacement->Commit();
     } catch (const std::runtime_error&) {
         RaiseReserveFailed(fileName);
     }

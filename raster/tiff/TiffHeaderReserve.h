@@ -39,3 +39,11 @@ int32_t TiffTypeSize(int32_t type);
 // Exception "Не могу зарезервировать заголовок Tif файла: %s" and the
 // original file stays as it was.
 bool ReserveTiffHeader(const std::string& fileName, uint32_t shift, bool moveIFD, int32_t quality);
+
+// The same rewrite, written into Dest (created or emptied) as a copy of
+// Source, which stays as it is: the TIFF writer reserves the header of the
+// file libtiff wrote straight into the file that becomes its result. False,
+// with Dest untouched, in the cases ReserveTiffHeader returns false for;
+// raises Exception "Не могу зарезервировать заголовок Tif файла: %s" when
+// reading or writing fails.
+bool ReserveTiffHeaderCopy(const std::string& source, const std::string& dest, uint32_t shift, int32_t quality);

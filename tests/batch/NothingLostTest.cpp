@@ -185,7 +185,7 @@ TEST_F(NothingLost, FailedSaveKeepsTheFileItWasToReplace) {
     raster.LoadFromFile(scans + "sixteen.bmp");
     ASSERT_EQ(raster.BitCount(), 16);
 
-    EXPECT_ANY_THROW(SaveRasterReplacing(raster, target, ftJpeg, 75));
+    EXPECT_ANY_THROW(raster.SaveToFile(target, ftJpeg, 75));
 
     EXPECT_EQ(Bytes(target), "the old result");
     ExpectNoLeftovers(scans, 2);

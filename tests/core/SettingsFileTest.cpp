@@ -140,7 +140,10 @@ TEST_F(SettingsFileTest, SinglesUseTheLocaleDecimalSeparator) {
     EXPECT_NE(saved.find("MaxFrameError=4\r\n"), std::string::npos);
 }
 
-TEST_F(SettingsFileTest, LoadedValuesAreBroughtIntoRange) {
+// Values that would size, index or divide are limited on loading; the
+// choices the run checks itself stay as read, however far out of range, and
+// are saved back as they were.
+TEST_F(SettingsFileTest, LoadedValuesAreBroughtIntoRangeOnlyWhereNothingElseChecks) {
     WriteIni(
         "[Interface]\r\nMaxSaveDirs=0\r\nTabVisible=7\r\nFilter1=-4\r\nFilter2=99\r\nPreviewZoom=12\r\n"
         "PreviewWindowState=1\r\nPreviewInfoPnlWidth=10\r\nPreviewDirsPnlHeight=-5\r\n"
@@ -157,14 +160,19 @@ TEST_F(SettingsFileTest, LoadedValuesAreBroughtIntoRange) {
     EXPECT_EQ(PreviewInfoPnlWidth, 50);
     EXPECT_EQ(PreviewDirsPnlHeight, 50);
     EXPECT_EQ(JpegQuality, 44);  // the low 8 bits of 300
-    EXPECT_EQ(ConvertFormat, 2);
-    EXPECT_EQ(OrientSC, 11);
-    EXPECT_EQ(SaveNomenCrdsFmt, 2);
-    EXPECT_EQ(RenameMode, 1);
-    EXPECT_EQ(SaveResultMode, 1);
+    EXPECT_EQ(ConvertFormat, 7);
+    EXPECT_EQ(OrientSC, 99);
+    EXPECT_EQ(SaveNomenCrdsFmt, 3);
+    EXPECT_EQ(RenameMode, 4);
+    EXPECT_EQ(SaveResultMode, 9);
     EXPECT_EQ(DefaultResolution, 200.0f);
     EXPECT_EQ(ModelsIni, HomeDirectory() + "Models.ini");
     EXPECT_EQ(Prefix, "");
+    ASSERT_TRUE(SaveSettingsTo(Ini(), &w));
+    const std::string saved = dir.Read("Tessamorin.ini");
+    for (const char* kept : {"ConvertFormat=7\r\n", "OrientSC=99\r\n", "SaveNomenCrdsFmt=3\r\n", "RenameMode=4\r\n",
+                             "SaveResultMode=9\r\n"})
+        EXPECT_NE(saved.find(kept), std::string::npos) << kept;
 
     WriteIni("[Interface]\r\nTabVisible=-3\r\nPreviewWindowState=5\r\n[Params]\r\nJpegQuality=0\r\n");
     LoadSettingsFrom(Ini(), &w);

@@ -166,22 +166,33 @@ TEST_F(RasterOpenJpegTiff, ChangeableTiledTiffWorksOnABmpCopy) {
     EXPECT_EQ(r.FileName(), File("t.tif"));
 }
 
-TEST_F(RasterOpenJpegTiff, StrippedTiffIsHeldWholeAndGreyKeepsItsBits) {
+// A stripped TIFF is read strip by strip into a work copy at open time, a
+// grey one into an 8-bit grey copy; with FullInMemory it is held whole.
+TEST_F(RasterOpenJpegTiff, StrippedTiffIsReadIntoAWorkCopyAndGreyKeepsItsBits) {
     TTiffSpec spec;
     spec.Samples = 1;
     spec.TileSize = 0;
     spec.Compression = COMPRESSION_NONE;
     const std::string f = File("s.tif");
     WriteTiff(f, spec);
+    uint8_t rgb[3];
+    Gradient(17, 33, rgb);
     TRaster r;
     r.LoadFromFile(f);
-    EXPECT_TRUE(r.IsFullInMemory());
+    EXPECT_FALSE(r.IsFullInMemory());
+    EXPECT_TRUE(r.WorkCopy());
     EXPECT_FALSE(r.Tiled());
     EXPECT_EQ(r.BitCount(), 8);
     EXPECT_FLOAT_EQ(r.XResolution(), 96);  // no unit: kept
-    uint8_t rgb[3];
-    Gradient(17, 33, rgb);
-    EXPECT_EQ(r.GetPixel(17, 33), uint32_t(rgb[0]) * 0x010101u);
+    EXPECT_EQ(r.GetPixel(17, 33), rgb[0]);  // the index of the grey table
+    EXPECT_EQ(r.ColorTable()[rgb[0]].rgbRed, rgb[0]);
+
+    TRaster whole;
+    whole.SetFullInMemory(true);
+    whole.LoadFromFile(f);
+    EXPECT_TRUE(whole.IsFullInMemory());
+    EXPECT_EQ(whole.BitCount(), 8);
+    EXPECT_EQ(whole.GetPixel(17, 33), uint32_t(rgb[0]) * 0x010101u);
 }
 
 TEST_F(RasterOpenJpegTiff, TiledTiffWithFullInMemoryIsLoadedWhole) {

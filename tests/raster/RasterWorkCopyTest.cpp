@@ -107,6 +107,38 @@ TEST_F(RasterWorkCopy, AnExistingNameIsNotReplaced) {
     EXPECT_EQ(raster.GetPixel(1, 1), Pattern(1, 1, 24));  // still open as it was
 }
 
+// A name that is taken passes on to the next: with one name of 9999 still
+// free the copy takes that one.
+TEST_F(RasterWorkCopy, ATakenNameGivesWayToTheNextFreeOne) {
+    for (int n = 0; n <= 9998; ++n)
+        if (n != 4321) WriteFile(workDir_ + "/Rstr" + std::to_string(n) + ".bmp", "x");
+    const std::string name = SmallBmp("scan.bmp");
+    TRaster raster;
+    raster.SetReadOnly(false);
+    raster.LoadFromFile(name);
+    EXPECT_EQ(raster.WorkFileName(), workDir_ + "/Rstr4321.bmp");
+    EXPECT_EQ(raster.GetPixel(5, 4), Pattern(5, 4, 24));
+}
+
+// The work copy is held locked while the raster uses it: clearing stale
+// work copies (a run starting elsewhere) never takes it, and takes what a
+// killed program left.
+TEST_F(RasterWorkCopy, HeldWhileInUseAndStaleOnesAreCleared) {
+    WriteFile(workDir_ + "/Rstr9.bmp", "left by a killed run");
+    WriteFile(workDir_ + "/Rstr-notes.bmp", "not a work copy");
+    const std::string name = SmallBmp("scan.bmp");
+    TRaster raster;
+    raster.SetReadOnly(false);
+    raster.LoadFromFile(name);
+    EXPECT_EQ(TRaster::RemoveStaleWorkCopies(), 1);
+    EXPECT_FALSE(std::filesystem::exists(workDir_ + "/Rstr9.bmp"));
+    EXPECT_TRUE(std::filesystem::exists(raster.WorkFileName()));
+    EXPECT_TRUE(std::filesystem::exists(workDir_ + "/Rstr-notes.bmp"));
+    raster.SetPixel(1, 1, 0x123456);
+    EXPECT_EQ(raster.GetPixel(1, 1), 0x123456u);
+    EXPECT_EQ(TempFiles().size(), 2u);
+}
+
 TEST_F(RasterWorkCopy, WholeImagesAreChangedInMemoryOnly) {
     const std::string name = SmallBmp("scan.bmp");
     TRaster raster;

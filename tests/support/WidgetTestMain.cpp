@@ -1,7 +1,9 @@
-// The main of the widget libraries' test programs: the shared fixed regional
-// settings, plus the QApplication every window needs. Without a platform
-// chosen the tests run offscreen.
+// The main of the widget libraries' test programs: what every test program
+// has (tests/support/TestMain.cpp), plus the QApplication every window
+// needs. Without a platform chosen the tests run offscreen.
 #include "platform/Locale.h"
+#include "platform/Startup.h"
+#include "tests/support/PrivateTempDir.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -18,10 +20,12 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 }  // namespace
 
 int main(int argc, char** argv) {
+    StartPlatform();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     previousHandler = qInstallMessageHandler(QuietHandler);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     SetLocaleSettings(TLocaleSettings{});
+    TPrivateTempDir temp;
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,5 @@
+#include "platform/Startup.h"
+
+#include <csignal>
+
+void StartPlatform() { std::signal(SIGXFSZ, SIG_IGN); }
