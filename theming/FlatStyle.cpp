@@ -22,18 +22,19 @@ namespace {
 
 QString Caption(const QString& text) { return text.section('\t', 0, 0); }
 
-// The item an option describes: the action at its rectangle when the menu
-// has laid it out, else the first whose caption it carries.
-QAction* ItemOf(const QWidget* holder, const QStyleOptionMenuItem* option) {
+// The item an option describes: when painting (the menu is laid out) the
+// action at its rectangle, else the first whose caption it carries (a menu
+// measures its items while it lays itself out).
+QAction* ItemOf(const QWidget* holder, const QStyleOptionMenuItem* option, bool laidOut) {
     QList<QAction*> actions;
     QAction* at = nullptr;
     if (const auto* menu = qobject_cast<const QMenu*>(holder)) {
         actions = menu->actions();
-        if (option->rect.isValid()) at = menu->actionAt(option->rect.center());
+        if (laidOut) at = menu->actionAt(option->rect.center());
         if (at && menu->actionGeometry(at) == option->rect) return at;
     } else if (const auto* bar = qobject_cast<const QMenuBar*>(holder)) {
         actions = bar->actions();
-        if (option->rect.isValid()) at = bar->actionAt(option->rect.center());
+        if (laidOut) at = bar->actionAt(option->rect.center());
         if (at && bar->actionGeometry(at) == option->rect) return at;
     }
     const bool separator = option->menuItemType == QStyleOptionMenuItem::Separator;
@@ -100,7 +101,7 @@ void DrawSubMenuArrow(const QStyle* base, const QStyleOptionMenuItem* option, QP
 bool DrawThemedMenuItem(const QStyle* base, const QStyleOption* option, QPainter* painter, const QWidget* holder) {
     const auto* opt = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
     if (!opt) return false;
-    QAction* action = ItemOf(holder, opt);
+    QAction* action = ItemOf(holder, opt, true);
     TFlatTheme* theme = ItemPainter(holder, action, kOnDrawItem);
     if (!theme) return false;
     const TMenuItemInfo item = ItemInfo(holder, action, opt);
@@ -269,7 +270,7 @@ QSize TFlatStyle::sizeFromContents(ContentsType type, const QStyleOption* option
     if (type != CT_MenuItem && type != CT_MenuBarItem) return measured;
     const auto* opt = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
     if (!opt) return measured;
-    const QAction* action = ItemOf(widget, opt);
+    const QAction* action = ItemOf(widget, opt, false);
     TFlatTheme* theme = ItemPainter(widget, action, kOnMeasureItem);
     if (!theme) return measured;
     TMenuItemInfo item = ItemInfo(widget, action, opt);
