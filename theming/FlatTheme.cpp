@@ -4,6 +4,7 @@
 #include "theming/FlatTheme.h"
 
 #include "theming/ControlSubClass.h"
+#include "theming/FlatAdmission.h"
 #include "theming/FlatStyle.h"
 #include "theming/SystemColors.h"
 
@@ -152,9 +153,22 @@ void TFlatTheme::ActivateAllForms() {
 bool TFlatTheme::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (IsFormWindow(widget)) FormShown(widget);
+        if (IsFormWindow(widget))
+            FormShown(widget);
+        else if (IsFrame(widget))
+            FrameShown(widget);
     }
     return false;
+}
+
+// A frame docked into a themed form after the form was themed (the run
+// window's contents move between their host windows) is themed when it
+// shows there.
+void TFlatTheme::FrameShown(QWidget* frame) {
+    if (!active_ || destroying_ || !Has(flatContainers_, fccFrame)) return;
+    QWidget* form = frame->window();
+    const bool themedHere = form == ownerForm_ || (!disableSubclassing_ && Holds(appliedForms_, form));
+    if (themedHere) ActivateChildren(frame, true, true);
 }
 
 // A form shown for the first time is queued while the global look is on

@@ -111,6 +111,7 @@ private:
     void BecomeGlobal(bool disableSubclassing);
     void HandOver(bool disableSubclassing);
     void FormShown(QWidget* form);
+    void FrameShown(QWidget* frame);
     void ThemePendingForms();
     void ApplyToForms(bool active);
     void Rethemed(const std::function<void()>& change);

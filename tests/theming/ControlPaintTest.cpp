@@ -45,6 +45,16 @@ protected:
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QCoreApplication::sendEvent(w, &enter);
     }
+    // What a double click brings: press, release, double click, release.
+    static void DoubleClick(QWidget* w, QPoint at) {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            const bool down = type != QEvent::MouseButtonRelease;
+            QMouseEvent event(type, at, w->mapToGlobal(at), Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &event);
+        }
+    }
     static void Leave(QWidget* w) {
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(w, &leave);
@@ -108,6 +118,21 @@ TEST_F(ControlPaint, PushButtonPressedWithSpace) {
     image = Render(button);
     EXPECT_COLOR(PixelAt(image, 40, 0), 0xA6A6A6);
     EXPECT_COLOR(PixelAt(image, 40, 23), 0x4E504E);
+}
+
+// A double click acts as a second click on buttons and check boxes (Qt
+// takes it as a press); an edit gets nothing extra.
+TEST_F(ControlPaint, DoubleClickIsASecondClick) {
+    auto* box = new QCheckBox("Инфо", &form);
+    box->setGeometry(20, 60, 100, 20);
+    auto* button = Place(new QPushButton("Просмотр..."), {80, 24});
+    ASSERT_NE(TControlSubClass::Of(box), nullptr);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    DoubleClick(button, QPoint(40, 12));
+    EXPECT_EQ(clicks, 2);
+    DoubleClick(box, QPoint(5, 10));
+    EXPECT_FALSE(box->isChecked());  // toggled twice
 }
 
 // The box of a 20-pixel check box: (2, 4)-(13, 16); the tick passes (6, 13).

@@ -47,6 +47,23 @@ TEST_F(Lifecycle, AFormShownWhileActiveIsThemedOneTurnLater) {
     EXPECT_EQ(TControlSubClass::Of(edit), nullptr);
 }
 
+// The run window's contents move into their host window for a run.
+class TDockedFrame : public QFrame {};
+
+TEST_F(Lifecycle, AFrameDockedIntoAThemedFormIsThemedWhenItShows) {
+    QWidget host;
+    host.show();
+    TFlatTheme theme(&host);
+    theme.SetActive(true);
+    TDockedFrame frame;
+    auto* button = new QPushButton("Стоп", &frame);
+    frame.setParent(&host);
+    EXPECT_EQ(TControlSubClass::Of(button), nullptr);
+    frame.show();
+    EXPECT_NE(TControlSubClass::Of(button), nullptr);
+    frame.setParent(nullptr);  // undocked again before it goes
+}
+
 TEST_F(Lifecycle, AFormShownWhileInactiveIsNotQueued) {
     QWidget owner;
     TFlatTheme theme(&owner);
