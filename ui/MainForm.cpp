@@ -209,6 +209,7 @@ void TMainForm::FillFilters() {
 void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     Guarded([&] {
+        SetFlatStyleActive(FlatStyle);
         UpdateInfo();
         // A restored window is shown again: the command line is applied once.
         if (!commandLineApplied_) {

@@ -8,10 +8,12 @@
 // has no variable (ISettingsWindow).
 #include "core/SettingsFile.h"
 #include "batch/windows/WorkFrame.h"
+#include "theming/FlatTheme.h"
 #include "ui/FileListControls.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -168,6 +170,14 @@ private:
     // Paths of the selection list and the identities (device, inode) of
     // their files, so that a second spelling of a listed file is refused.
     std::unordered_set<std::string> selectionKeys_;
+
+    // The flat style of all windows, switched by the setting FlatStyle; it
+    // exists before the settings are loaded, and goes before the controls.
+    static std::unique_ptr<TFlatTheme> CreateFlatTheme(TMainForm* form);
+    std::unique_ptr<TFlatTheme> FlatTheme = CreateFlatTheme(this);
+
+public:
+    TFlatTheme& Theme() const { return *FlatTheme; }
 };
 
 extern TMainForm* MainForm;

@@ -53,6 +53,12 @@ void TMainForm::SetIncludeSubDir(bool on) { chbIncludeSubDir->setChecked(on); }
 bool TMainForm::ShowInfo() const { return btnInfo->isChecked(); }
 void TMainForm::SetShowInfo(bool on) { btnInfo->setChecked(on); }
 
-// The flat style comes with the theming; until then there is nothing to
-// switch.
-void TMainForm::SetFlatStyleActive(bool) {}
+// Group boxes keep their own frame; the controls inside them are themed.
+std::unique_ptr<TFlatTheme> TMainForm::CreateFlatTheme(TMainForm* form) {
+    auto theme = std::make_unique<TFlatTheme>(form);
+    theme->SetFlatControls(kAllFlatControls & ~Bit(fcGroupBox));
+    theme->UseDimColor = false;
+    return theme;
+}
+
+void TMainForm::SetFlatStyleActive(bool on) { FlatTheme->SetActive(on); }

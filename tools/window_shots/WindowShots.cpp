@@ -22,6 +22,7 @@
 #include "ui/MainForm.h"
 #include "ui/ParamsForm.h"
 #include "ui/SettingsDialogShots.h"
+#include "tools/window_shots/ThemeShots.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
     ParamsForm->hide();
     AdvParamsForm->hide();
 
+    ok = ShootFlatStyle(outDir) && ok;
     DestroyForms();
     return ok ? 0 : 1;
 }
