@@ -2,6 +2,7 @@
 
 #include "platform/Locale.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -9,13 +10,14 @@
 
 namespace {
 
-// |value| = 0.d1 d2 d3 ... x 10^exponent, digits rounded half up to `keep`.
 struct TDecimal {
     std::string digits;  // no leading zeros; empty for zero
     int exponent = 0;
 };
 
-TDecimal Decimal(double value, int keep) {
+// |value| = 0.d1 d2 d3 ... x 10^exponent, rounded half up once, to at most
+// `precision` significant digits and at most `decimals` after the point.
+TDecimal Decimal(double value, int precision, int decimals) {
     TDecimal d;
     if (value == 0) return d;
     char buf[64];
@@ -25,22 +27,19 @@ TDecimal Decimal(double value, int keep) {
     for (size_t i = 0; i < e; ++i)
         if (text[i] != '.') d.digits += text[i];
     d.exponent = std::atoi(text.c_str() + e + 1) + 1;
+    const int keep = std::min(precision, d.exponent + decimals);
+    if (keep < 0) return TDecimal{};
     if (static_cast<int>(d.digits.size()) > keep) {
-        const bool up = d.digits[static_cast<size_t>(keep)] >= '5';
+        bool up = d.digits[static_cast<size_t>(keep)] >= '5';
         d.digits.resize(static_cast<size_t>(keep));
-        for (int i = keep - 1; up; --i) {
-            if (i < 0) {  // 999.. became 1000..
-                d.digits.insert(d.digits.begin(), '1');
-                d.digits.pop_back();
-                ++d.exponent;
-                break;
-            }
+        for (int i = keep - 1; up && i >= 0; --i) {
             char& c = d.digits[static_cast<size_t>(i)];
-            if (c != '9') {
-                ++c;
-                break;
-            }
-            c = '0';
+            up = c == '9';
+            c = up ? '0' : static_cast<char>(c + 1);
+        }
+        if (up) {  // 999.. became 1000..
+            d.digits.insert(d.digits.begin(), '1');
+            ++d.exponent;
         }
     }
     while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
@@ -58,7 +57,7 @@ std::string FixedFloatText(double value, int precision, int digits) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
     const char separator = LocaleSettings().DecimalSeparator;
-    const TDecimal d = Decimal(value, precision < 1 ? 1 : precision);
+    const TDecimal d = Decimal(value, precision < 1 ? 1 : precision, digits < 0 ? 0 : digits);
     const std::string sign = value < 0 && !d.digits.empty() ? "-" : "";
     if (d.exponent > precision) {
         std::string text = sign + d.digits.substr(0, 1);

@@ -104,10 +104,16 @@ void TPreviewForm::ListDirectory() {
     const std::vector<int> rows = SelectedRows();
     std::vector<std::string> selected;
     for (int row : rows) selected.push_back(files_->Item(row)->Path);
+    std::vector<TPreviewFileItem> items = ListDirectoryItems(browseDir_, fileMask_);
+    // Reading the files' orientation again after every activation of the
+    // window would take seconds in a folder of many TIFFs: unchanged files
+    // keep what was read.
+    const bool orientationKnown = factKnown_[psOriented] && CarryOrientation(files_->Items(), items);
     ClearItems();
-    SetListItems(ListDirectoryItems(browseDir_, fileMask_));
+    SetListItems(std::move(items));
     factKnown_[psNumber] = factKnown_[psPath] = factKnown_[psListPath] = true;
     factKnown_[psTime] = factKnown_[psSize] = true;
+    factKnown_[psOriented] = orientationKnown;
     cmbSortChange();
     // Files still listed stay selected: the directory is read again whenever
     // the window is activated, and that must not lose the operator's choice.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 
 namespace {
 
@@ -94,4 +95,18 @@ void FillFact(std::vector<TPreviewFileItem>& items, TPreviewSlot slot) {
             default: return;
         }
     }
+}
+
+bool CarryOrientation(const std::vector<TPreviewFileItem>& before, std::vector<TPreviewFileItem>& after) {
+    std::unordered_map<std::string, const TPreviewFileItem*> known;
+    for (const TPreviewFileItem& item : before) known.emplace(item.Path, &item);
+    bool all = true;
+    for (TPreviewFileItem& item : after) {
+        const auto it = known.find(item.Path);
+        if (it != known.end() && it->second->Size == item.Size && it->second->Time == item.Time)
+            item.Oriented = it->second->Oriented;
+        else
+            all = false;
+    }
+    return all;
 }

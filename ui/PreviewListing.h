@@ -29,5 +29,11 @@ void ReadDiskFacts(TPreviewFileItem& item);
 // extension are not read). Other slots are not filled here.
 void FillFact(std::vector<TPreviewFileItem>& items, TPreviewSlot slot);
 
+// Carries the orientation facts of `before` over to the entries of `after`
+// with the same path, size and time (the same file, unchanged). True when
+// every entry of `after` got one, so the slot stays filled without reading
+// any file again.
+bool CarryOrientation(const std::vector<TPreviewFileItem>& before, std::vector<TPreviewFileItem>& after);
+
 // The file name part of a path ("/a/b.tif" -> "b.tif").
 std::string FileNameOf(const std::string& path);
