@@ -25,6 +25,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -87,6 +88,21 @@ QToolButton* Button(const char* name, const char* hint, QStyle::StandardPixmap g
     return button;
 }
 
+// A magnifying glass with "+" or "-" in it, the zoom buttons' glyph.
+QIcon MagnifierIcon(bool plus) {
+    QPixmap glyph(16, 16);
+    glyph.fill(Qt::transparent);
+    QPainter painter(&glyph);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(40, 40, 40), 1.6));
+    painter.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+    painter.drawLine(QPointF(4, 6), QPointF(8, 6));
+    if (plus) painter.drawLine(QPointF(6, 4), QPointF(6, 8));
+    painter.setPen(QPen(QColor(40, 40, 40), 2.6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(10, 10), QPointF(14, 14));
+    return QIcon(glyph);
+}
+
 QToolButton* FlatToggle(const char* name, const char* hint, QStyle::StandardPixmap glyph) {
     QToolButton* button = Button(name, hint, glyph);
     button->setCheckable(true);
@@ -136,8 +152,10 @@ void TPreviewForm::CreateControls() {
     pnlControls = Panel("pnlControls");
     auto* buttons = new QHBoxLayout(pnlControls);
     buttons->setContentsMargins(4, 2, 4, 2);
-    btnZoomOut = Button("btnZoomOut", "Уменьшить", QStyle::SP_TitleBarMinButton);
-    btnZoomIn = Button("btnZoomIn", "Увеличить", QStyle::SP_TitleBarMaxButton);
+    btnZoomOut = Button("btnZoomOut", "Уменьшить", QStyle::SP_CustomBase);
+    btnZoomIn = Button("btnZoomIn", "Увеличить", QStyle::SP_CustomBase);
+    btnZoomOut->setIcon(MagnifierIcon(false));
+    btnZoomIn->setIcon(MagnifierIcon(true));
     btnPrevFile = Button("btnPrevFile", "Предыдущий файл", QStyle::SP_ArrowUp);
     btnNextFile = Button("btnNextFile", "Следующий файл", QStyle::SP_ArrowDown);
     btnPrevGrnd = Button("btnPrevGrnd", "Предыдущая опорная точка", QStyle::SP_MediaSeekBackward);

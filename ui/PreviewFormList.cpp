@@ -179,7 +179,10 @@ void TPreviewForm::SelectIndex(int index) {
     lbxFiles->selectionModel()->setCurrentIndex(files_->index(index), QItemSelectionModel::ClearAndSelect);
     selecting_ = false;
     lbxFiles->scrollTo(files_->index(index));
-    if (item->Path != currentFile_) lbxFilesClick();
+    if (item->Path != currentFile_)
+        lbxFilesClick();
+    else
+        UpdateButtons();  // the entry may have moved (a sort)
 }
 
 void TPreviewForm::lbxFilesClick() {

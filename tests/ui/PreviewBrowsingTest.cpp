@@ -414,3 +414,21 @@ TEST_F(PreviewBrowsing, ClosingOtherwiseRestoresTheMainWindow) {
     EXPECT_TRUE(main.isVisible());
     EXPECT_FALSE(main.isMinimized());
 }
+
+// Opening a file pops its name up for 1.5 s, unless PreviewShowHints is off.
+TEST_F(PreviewBrowsing, FileNameHintWhenAFileOpens) {
+    previewscans::WriteScan(dir.File("M-34-37-А-а-1.bmp"));
+    previewscans::WriteScan(dir.File("M-34-37-А-а-2.bmp"));
+    PreviewShowHints = true;
+    TPreviewForm& preview = Browse(dir.Path(), dir.File("M-34-37-А-а-1.bmp"));
+    auto* hint = preview.findChild<THint*>("HintWnd");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text().toStdString(), dir.File("M-34-37-А-а-1.bmp"));
+    EXPECT_EQ(hint->Timer().interval(), 1500);
+    hint->HideHint();
+    PreviewShowHints = false;
+    preview.btnNextFile->click();
+    EXPECT_EQ(preview.CurrentFile(), dir.File("M-34-37-А-а-2.bmp"));
+    EXPECT_FALSE(hint->isVisible());
+}

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QToolButton>
 
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -162,6 +163,8 @@ TEST_F(PreviewSort, ByOrientationReadsEachTiffOnce) {
     EXPECT_TRUE(preview.Files().Items()[3].Oriented);
     EXPECT_EQ(preview.CurrentFile(), opened);  // still selected, not opened again
     EXPECT_EQ(preview.ItemIndex(), 3);
+    EXPECT_FALSE(preview.btnNextFile->isEnabled());
+    EXPECT_TRUE(preview.btnPrevFile->isEnabled());
     EXPECT_TRUE(boxes.empty());
 
     // The block of file 1 is wiped in place, size and date kept: nothing

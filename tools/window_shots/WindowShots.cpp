@@ -18,6 +18,7 @@
 #include "ui/FormInfo.h"
 #include "ui/Hint.h"
 #include "ui/MainForm.h"
+#include "tools/window_shots/PreviewShots.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
     FormInfo->show();
     ok = Save(FormInfo, outDir, "instruction.png") && ok;
     FormInfo->hide();
+
+    ok = SavePreviewShots(scratch.path().toStdString(), [&](QWidget* w, const char* n) { return Save(w, outDir, n); }) && ok;
 
     DestroyForms();
     return ok ? 0 : 1;
