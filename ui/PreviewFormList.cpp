@@ -165,7 +165,8 @@ void TPreviewForm::SelectPaths(const std::vector<std::string>& paths) {
 void TPreviewForm::SelectFile(const std::string& fileName) {
     if (fileName.empty()) return;
     const auto& items = files_->Items();
-    auto found = std::find_if(items.begin(), items.end(), [&](const TPreviewFileItem& i) { return i.Path == fileName; });
+    auto found =
+        std::find_if(items.begin(), items.end(), [&](const TPreviewFileItem& i) { return i.Path == fileName; });
     if (found == items.end() && FileExists(fileName))
         found = std::find_if(items.begin(), items.end(),
                              [&](const TPreviewFileItem& i) { return SameFile(i.Path, fileName); });

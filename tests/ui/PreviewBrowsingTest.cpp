@@ -193,8 +193,9 @@ TEST_F(PreviewBrowsing, ZoomCaptions) {
 TEST_F(PreviewBrowsing, StatusOfAPyramidTiff) {
     const std::string tiff = dir.File("pyramid.tif");
     std::vector<drawtest::TLevel> levels;
-    for (int32_t ratio : {2, 4, 8, 16}) levels.push_back({ratio, 64, COMPRESSION_NONE});
-    drawtest::WritePyramidTiff(tiff, 1024, 1024, 64, levels, drawtest::Photo);
+    for (int32_t ratio : {2, 4, 8, 16}) levels.push_back({ratio, 32, COMPRESSION_NONE});
+    drawtest::WritePyramidTiff(tiff, 512, 512, 64, levels, drawtest::Photo, 0, COMPRESSION_NONE,
+                               drawtest::TLevelPixels::Middle);
     TPreviewForm& preview = Browse(dir.Path(), tiff);
     preview.SetZoom(1);
     EXPECT_EQ(preview.StatusText(), "растр кэшируется и используется пирамида масштабов");
@@ -332,8 +333,9 @@ TEST_F(PreviewBrowsing, ResultEntriesShowTheirPathUnderTheMouse) {
     TPreviewForm& preview = Preview();
     preview.ShowFiles("", "", &results, nullptr, nullptr, false, 4);
     const QRect row = preview.lbxFiles->visualRect(preview.Files().index(0));
-    QMouseEvent move(QEvent::MouseMove, QPointF(row.center()), QPointF(preview.lbxFiles->viewport()->mapToGlobal(row.center())),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    const QPoint global = preview.lbxFiles->viewport()->mapToGlobal(row.center());
+    QMouseEvent move(QEvent::MouseMove, QPointF(row.center()), QPointF(global), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(preview.lbxFiles->viewport(), &move);
     const auto* hint = preview.findChild<THint*>("HintWnd");
     ASSERT_NE(hint, nullptr);

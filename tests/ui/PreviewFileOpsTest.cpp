@@ -87,7 +87,8 @@ TEST_F(PreviewFileOps, NoSkipsOneFileTheRestGoOn) {
     preview.nPaste->trigger();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Caption, "Внимание");
-    EXPECT_EQ(boxes[0].Text, "Заменить файл \n" + FileStamp(from + "/a.tif") + "\n на \n" + FileStamp(to + "/a.tif") + " ?");
+    EXPECT_EQ(boxes[0].Text,
+              "Заменить файл \n" + FileStamp(from + "/a.tif") + "\n на \n" + FileStamp(to + "/a.tif") + " ?");
     EXPECT_NE(boxes[0].Text.find(from + "/a.tif  6 байт  "), std::string::npos);
     EXPECT_EQ(dir.Read("to/a.tif"), "older a");
     EXPECT_EQ(dir.Read("to/b.tif"), "scan b");

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     ok = Save(FormInfo, outDir, "instruction.png") && ok;
     FormInfo->hide();
 
-    ok = SavePreviewShots(scratch.path().toStdString(), [&](QWidget* w, const char* n) { return Save(w, outDir, n); }) && ok;
+    ok &= SavePreviewShots(scratch.path().toStdString(), [&](QWidget* w, const char* n) { return Save(w, outDir, n); });
 
     DestroyForms();
     return ok ? 0 : 1;
