@@ -74,6 +74,8 @@ public:
     void btnClearListClick();
     // Set only after a "-v" start, until the operator works in this window.
     bool PreviewOnly() const { return previewOnly_; }
+    // The preview's "В список" is work in this window too.
+    void ClearPreviewOnly() { previewOnly_ = false; }
     // What a run reads: the full paths of the selection list, in order, and
     // the mask of a filter item.
     std::vector<std::string> SelectedPaths() const;

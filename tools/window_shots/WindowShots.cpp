@@ -23,6 +23,7 @@
 #include "ui/ParamsForm.h"
 #include "ui/SettingsDialogShots.h"
 #include "tools/window_shots/ThemeShots.h"
+#include "tools/window_shots/PreviewShots.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -120,6 +121,8 @@ int main(int argc, char** argv) {
     AdvParamsForm->hide();
 
     ok = ShootFlatStyle(outDir) && ok;
+    ok &= SavePreviewShots(scratch.path().toStdString(), [&](QWidget* w, const char* n) { return Save(w, outDir, n); });
+
     DestroyForms();
     return ok ? 0 : 1;
 }

@@ -1,0 +1,170 @@
+// The preview's facts grid and its report: the facts of a TIFF the program
+// wrote (with the header reserve and the orientation), of a JPEG and of a
+// BMP without resolution; the report's bytes.
+#include "core/FixedFloat.h"
+#include "platform/Locale.h"
+#include "tests/ui/PreviewTestSupport.h"
+#include "ui/PreviewFacts.h"
+
+#include <QAction>
+#include <QStringDecoder>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <sys/time.h>
+
+#include <ctime>
+
+namespace {
+
+// 15 March 2004, noon, local time.
+void SetMarch15(const std::string& path) {
+    std::tm tm{};
+    tm.tm_year = 104;
+    tm.tm_mon = 2;
+    tm.tm_mday = 15;
+    tm.tm_hour = 12;
+    tm.tm_isdst = -1;
+    const timeval t{std::mktime(&tm), 0};
+    const timeval times[2] = {t, t};
+    ASSERT_EQ(::utimes(path.c_str(), times), 0);
+}
+
+class PreviewReport : public PreviewTest {
+protected:
+    // The grid's filled rows as "caption = value".
+    std::vector<std::string> Grid(const TPreviewForm& preview) const {
+        std::vector<std::string> rows;
+        for (int r = 0; r < preview.grdInfo->rowCount(); ++r) {
+            const QTableWidgetItem* caption = preview.grdInfo->item(r, 0);
+            const QTableWidgetItem* value = preview.grdInfo->item(r, 1);
+            if (!caption) continue;
+            rows.push_back(caption->text().toStdString() + " = " + (value ? value->text().toStdString() : ""));
+        }
+        return rows;
+    }
+
+    // A 24-bit BMP scan of 1024 x 512 pixels: 1 572 918 bytes, about 1.5 MB.
+    std::string HalfMegaBmp(const std::string& name, double dpi) {
+        const QImage scan = previewscans::Render({}).Image.scaled(1024, 512);
+        WriteBmp24(scan, dir.File(name), dpi);
+        SetMarch15(dir.File(name));
+        return dir.File(name);
+    }
+
+    // The report written for the whole folder, decoded from Windows-1251.
+    std::string Report(TPreviewForm& preview) {
+        SelectRows(preview, {});
+        for (int r = 0; r < preview.Files().Count(); ++r)
+            preview.lbxFiles->selectionModel()->select(preview.Files().index(r), QItemSelectionModel::Select);
+        saveAs = dir.File("out/report");
+        preview.nCreateRep->trigger();
+        if (!FileExists(dir.File("out/report.txt"))) return {};
+        QStringDecoder cp1251("windows-1251");
+        const std::string bytes = dir.Read("out/report.txt");
+        return QString(cp1251(QByteArray::fromStdString(bytes))).toStdString();
+    }
+};
+
+}  // namespace
+
+// A TIFF as a run writes it: tiled, JPEG-compressed, oriented, with the
+// frame's four ground points in metres.
+TEST_F(PreviewReport, FactsOfAnOrientedTiff) {
+    const std::string tiff = dir.File("M-34-37-А-а-1.tif");
+    previewscans::WriteOrientedTiff(tiff);
+    TPreviewForm& preview = Browse(dir.Path(), tiff);
+    const TRaster& raster = preview.RasterView().Raster();
+    const TPointsArray& ground = raster.GroundPoints();
+    ASSERT_EQ(ground.size(), 4u);
+    std::vector<std::string> expected = {
+        "Номенклатура = M-34-37-А-а-1",
+        "Тип = TIFF Tiled",
+        "Компрессия = JPEG 75%",
+        "Размер, Мб = " + FixedFloatText(raster.GetImageSize() / 1048576.0, 5, 1),
+        "Бит на пиксел = 24",
+        "Разрешение, dpi = 150.0",
+        "Ширина, пикс. = " + std::to_string(raster.Width()),
+        "Высота, пикс. = " + std::to_string(raster.Height()),
+        "Ширина, см = " + FixedFloatText(raster.Width() / 150.0 * 2.539457, 5, 1),
+        "Высота, см = " + FixedFloatText(raster.Height() / 150.0 * 2.539457, 5, 1),
+        " = ",
+        "Пирамида = нет",
+        "Ориентирован = да",
+    };
+    for (size_t k = 0; k < 4; ++k) {
+        expected.push_back(" = ");
+        expected.push_back("Точка " + std::to_string(k + 1) + "  X = " + FixedFloatText(ground[k].X, 7, 1));
+        expected.push_back("Точка " + std::to_string(k + 1) + "  Y = " + FixedFloatText(ground[k].Y, 7, 1));
+    }
+    EXPECT_EQ(Grid(preview), expected);
+    EXPECT_EQ(preview.grdInfo->rowCount(), 26);
+    EXPECT_NEAR(ground[0].X, 5.7e6, 1e5);  // northing of a sheet of row M
+    EXPECT_EQ(Grid(preview)[14], "Точка 1  X = " + FixedFloatText(ground[0].X, 7, 1));
+}
+
+TEST_F(PreviewReport, FactsOfAJpegAndOfABmpWithoutResolution) {
+    previewscans::WriteScan(dir.File("M-34-38.jpg"));
+    previewscans::WriteScan(dir.File("scan 017.bmp"), {}, 0);
+    TPreviewForm& preview = Browse(dir.Path(), dir.File("M-34-38.jpg"));
+    const TRaster& raster = preview.RasterView().Raster();
+    const std::string w = std::to_string(raster.Width()), h = std::to_string(raster.Height());
+    const std::string mb = FixedFloatText(raster.GetImageSize() / 1048576.0, 5, 1);
+    EXPECT_EQ(Grid(preview), (std::vector<std::string>{
+                                 "Номенклатура = M-34-38", "Тип = JPEG", "Размер, Мб = " + mb, "Бит на пиксел = 24",
+                                 "Разрешение, dpi = 150.0", "Ширина, пикс. = " + w, "Высота, пикс. = " + h,
+                                 "Ширина, см = " + FixedFloatText(raster.Width() / 150.0 * 2.539457, 5, 1),
+                                 "Высота, см = " + FixedFloatText(raster.Height() / 150.0 * 2.539457, 5, 1), " = "}));
+    preview.btnNextFile->click();
+    EXPECT_EQ(Grid(preview), (std::vector<std::string>{"Тип = BMP", "Размер, Мб = " + mb, "Бит на пиксел = 24",
+                                                       "Разрешение, dpi = 0.0", "Ширина, пикс. = " + w,
+                                                       "Высота, пикс. = " + h, " = "}));
+}
+
+// The report's bytes: Windows-1251, a tab after every field, CR LF, the
+// total of the sizes in column 4, numbers in the user's format.
+TEST_F(PreviewReport, ReportOfASmallFolder) {
+    TLocaleSettings comma;
+    comma.DecimalSeparator = ',';
+    SetLocaleSettings(comma);
+    HalfMegaBmp("M-34-37-А-а-1.bmp", 150);
+    HalfMegaBmp("M-34-37-А-а-2.bmp", 150);
+    HalfMegaBmp("karta.bmp", 150);
+    Folder("out");
+    TPreviewForm& preview = Browse(dir.Path());
+    const std::string report = Report(preview);
+    SetLocaleSettings(TLocaleSettings{});
+    const std::string row = "\t1,50\t15.03.2004\tBMP\t\t24\t150,0\t17,3\t8,7\tнет\tнет\t\r\n";
+    EXPECT_EQ(report,
+              "№\tНоменклатура\tИмя файла\tРазмер, Мб\tИзменен\tТип\tКомпрессия\tБит на пиксел\tРазрешение, dpi\t"
+              "Ширина, см\tВысота, см\tПирамида\tОриентирован\t\r\n"
+              "1\tM-34-37-А-а-1\tM-34-37-А-а-1.bmp" + row +
+              "2\tM-34-37-А-а-2\tM-34-37-А-а-2.bmp" + row +
+              "3\t\tkarta.bmp" + row +
+              "\t\tВсего\t4,50 Мб\r\n");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].Filter, "Текстовый файл|*.txt");
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A file without resolution gets empty centimetre columns (no division by
+// zero); a file that cannot be opened ends the report with the error box
+// and writes nothing; cancelling the dialog writes nothing.
+TEST_F(PreviewReport, ReportOfFilesWithoutResolutionOrUnreadable) {
+    HalfMegaBmp("scan 017.bmp", 0);
+    Folder("out");
+    TPreviewForm& preview = Browse(dir.Path());
+    EXPECT_EQ(Report(preview).substr(Report(preview).find("\r\n") + 2),
+              "1\t\tscan 017.bmp\t1.50\t15.03.2004\tBMP\t\t24\t0.0\t\t\tнет\tнет\t\r\n\t\tВсего\t1.50 Мб\r\n");
+
+    std::filesystem::remove(dir.File("out/report.txt"));
+    dir.Write("broken.bmp", "BM not really a bitmap");
+    preview.ListDirectory();
+    EXPECT_EQ(Report(preview), "");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].Text.find("broken.bmp"), std::string::npos);
+
+    saveAs.reset();
+    preview.nCreateRep->trigger();
+    EXPECT_FALSE(FileExists(dir.File("out/report.txt")));
+}

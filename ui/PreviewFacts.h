@@ -1,0 +1,26 @@
+#pragma once
+// What the preview shows about an open image: the rows of the facts grid.
+// Everything comes from what opening the image read (the file's headers and
+// the TIFF's orientation block); no pixels are decoded for it.
+#include <string>
+#include <utility>
+#include <vector>
+
+class TRaster;
+
+// A caption and its value; both empty for a spacer row.
+using TInfoRow = std::pair<std::string, std::string>;
+
+// "-", "BMP", "JPEG", "TIFF" by the raster's file type, then " Tiled" for a
+// tiled image.
+std::string RasterTypeText(const TRaster& raster);
+
+// The nomenclature read from a path's base name; empty when none is found.
+std::string NomenclatureOf(const std::string& path);
+
+// The facts of the image open in `raster` (opened from `fileName`), in the
+// grid's order: nomenclature, type, compression, size, bits, resolution,
+// width and height in pixels and (with a resolution) in centimetres, an
+// empty row, then for a TIFF the pyramid, the orientation and the ground
+// points.
+std::vector<TInfoRow> InfoRows(const TRaster& raster, const std::string& fileName);
