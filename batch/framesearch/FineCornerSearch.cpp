@@ -3,8 +3,10 @@
 #include "batch/framesearch/FrameSearchGeometry.h"
 #include "batch/framesearch/FrameSearchThreshold.h"
 #include "batch/framesearch/FrameSideScan.h"
+#include "batch/framesearch/LineCentreFit.h"
 #include "core/FileUtils.h"
 #include "core/Helpers.h"
+#include "core/Numbers.h"
 
 #include <algorithm>
 #include <array>
@@ -371,11 +373,53 @@ bool CornerStrips(int c, const TFloatPoint& p, const TFineSearchSizes& z, TRect&
            ToSearchPixel(x + across, vertical.Right) && ToSearchPixel(vb, vertical.Bottom);
 }
 
+// How far the corner lies across from a strip's line.
+double CornerOffset(const THoughLine& l, bool vertical, const TFloatPoint& corner) {
+    return vertical ? std::fabs(HoughAcross(l, true, corner.Y) - corner.X)
+                    : std::fabs(HoughAcross(l, false, corner.X) - corner.Y);
+}
+
+// The measured centre line of a strip's line, over the part of the strip
+// along the side (from a millimetre past the corner, clear of the crossing,
+// to the strip's far end).
+bool CentreOfStripLine(IGrayImage& image, const TRect& strip, bool vertical, const THoughLine& line,
+                       const TFloatPoint& corner, double dpi, TCentreLine& centre) {
+    TGrayCounts counts;
+    image.GetHistogramRect(counts, strip);
+    const int32_t threshold = HistogramThreshold(counts), paper = HistogramPeak(counts);
+    const int32_t clear = RoundToInt32(MmToPixels(1.0, dpi));
+    const int32_t maxWidth = RoundToInt32(MmToPixels(0.4, dpi)) + 2;
+    const double at = vertical ? corner.Y : corner.X;
+    const int32_t first = vertical ? strip.Top : strip.Left, last = (vertical ? strip.Bottom : strip.Right) - 1;
+    // The strip runs from the corner into the sheet on one side of it.
+    const bool forward = last - at > at - first;
+    const int32_t from = forward ? RoundToInt32(at) + clear : first;
+    const int32_t to = forward ? last : RoundToInt32(at) - clear;
+    return from < to && FitLineCentre(image, vertical, line, from, to, threshold, paper, maxWidth, centre);
+}
+
+// The centre line of the frame line through the corner. The corner from the
+// refined pass lies on the inner frame line's outer edge, within a tenth of
+// a millimetre or two of its centre. A strip line farther than Tol from the
+// corner may be another line: a kilometre grid line along the side inside
+// the strip has as many votes as the frame line. The line is then measured
+// where it passes through the corner, at the strip line's angle; only when
+// no line is there (a corner given farther off) is the strip line measured.
+bool FrameLineCentre(IGrayImage& image, const TRect& strip, bool vertical, const THoughLine& line,
+                     const TFloatPoint& corner, double dpi, TCentreLine& centre) {
+    if (CornerOffset(line, vertical, corner) > MmToPixels(0.5, dpi)) {
+        const THoughLine throughCorner{0.0f, line.Angle, static_cast<float>(corner.X), static_cast<float>(corner.Y)};
+        if (CentreOfStripLine(image, strip, vertical, throughCorner, corner, dpi, centre)) return true;
+    }
+    return CentreOfStripLine(image, strip, vertical, line, corner, dpi, centre);
+}
+
 }  // namespace
 
 void RefineFrameCorners(IGrayImage& image, TPointsArray& corners) {
     TFineSearchSizes z;
     if (corners.size() < 4 || !z.Compute(image.XResolution())) return;
+    const double dpi = image.XResolution();
     for (int c = 0; c < 4; ++c) {
         TFloatPoint& corner = corners[static_cast<size_t>(c)];
         TRect hs, vs;
@@ -385,6 +429,10 @@ void RefineFrameCorners(IGrayImage& image, TPointsArray& corners) {
         const bool vFound = FindLineInStrip(image, vs, true, z.MaxGap, lv);
         if (!hFound || !vFound || std::fabs(90.0 - std::fabs(lh.Angle - lv.Angle)) > 5.0) continue;
         TFloatPoint p;
-        if (IntersectLines(lh, lv, p) && FloatPointDistance(p, corner) <= z.Across) corner = p;
+        TCentreLine ch, cv;
+        const bool measured = FrameLineCentre(image, hs, false, lh, corner, dpi, ch) &&
+                              FrameLineCentre(image, vs, true, lv, corner, dpi, cv) && CrossCentreLines(cv, ch, p);
+        if (!measured && !IntersectLines(lh, lv, p)) continue;
+        if (FloatPointDistance(p, corner) <= z.Across) corner = p;
     }
 }
