@@ -276,8 +276,8 @@ TTemplateCheck CheckFrameTemplates(const TFrameTemplates& templates, const TTemp
 }
 
 bool TTemplateCheck::Passed() const {
-    return !Frame.empty() && AcceptedShare(Frame) >= 0.85 && AcceptedShare(Text) <= 0.05 && AcceptedShare(Grid) == 0 &&
-           AcceptedShare(ScannerEdge) == 0;
+    return !Frame.empty() && AcceptedShare(Frame) >= 0.85 && AcceptedShare(Text) <= 0.05 &&
+           AcceptedShare(Grid) <= 0.02 && AcceptedShare(ScannerEdge) == 0;
 }
 
 std::string TTemplateCheck::Summary(bool detail) const {

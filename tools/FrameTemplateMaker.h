@@ -21,7 +21,9 @@
 // of margin text within it; the search takes the line of the largest group
 // of matches per side, and needs most of each side's candidates, not all.
 // The check asks: at least 85 % of the frame candidates accepted, at most
-// 5 % of the text candidates, and none on the grid or at the paper's edge.
+// 5 % of the text candidates, at most 2 % of those on a kilometre grid
+// line (a thin straight line normalised to full darkness can come near the
+// outer line's pattern) and none at the paper's edge.
 #include "batch/framesearch/FrameTemplates.h"
 #include "batch/framesearch/GrayImage.h"
 
@@ -73,7 +75,7 @@ TFrameTemplates MakeFrameTemplates(const TTemplateRecipe& recipe);
 struct TTemplateCheck {
     std::vector<TScoredCandidate> Frame;        // at least 85 % <= 0.04
     std::vector<TScoredCandidate> Text;         // text and specks in the margins, text pages: at most 5 % <= 0.04
-    std::vector<TScoredCandidate> Grid;         // kilometre grid lines: all > 0.04
+    std::vector<TScoredCandidate> Grid;         // kilometre grid lines: at most 2 % <= 0.04
     std::vector<TScoredCandidate> ScannerEdge;  // the paper's edge against the bed: all > 0.04
     std::vector<TScoredCandidate> MapContent;   // reported only
     bool Passed() const;

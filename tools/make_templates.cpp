@@ -8,7 +8,8 @@
 // of candidate, the count, the share accepted and the range of distances to
 // the templates, and fails (exit code 1) unless at least 85 % of the frame
 // candidates lie at most 0.04 from their side's template, at most 5 % of the
-// text candidates do, and no grid or scanner-edge candidate does.
+// text candidates and 2 % of the grid candidates do, and no scanner-edge
+// candidate does.
 #include "tools/FrameTemplateMaker.h"
 
 #include <cstdio>
