@@ -229,6 +229,14 @@ std::vector<TPoint> ScanLineCandidates(IGrayImage& image, uint8_t threshold, TPo
     return out;
 }
 
+void SnapLargestCellToOne(TFeatureGrid& grid) {
+    float* largest = &grid.Cells[0][0];
+    for (auto& column : grid.Cells)
+        for (float& c : column)
+            if (c > *largest) largest = &c;
+    *largest = 1.0f;
+}
+
 TFrameTemplates MakeFrameTemplates(const TTemplateRecipe& recipe) {
     TFrameTemplates sum;
     int counts[kFrameTemplateCount] = {};
@@ -248,6 +256,7 @@ TFrameTemplates MakeFrameTemplates(const TTemplateRecipe& recipe) {
     for (int k = 0; k < kFrameTemplateCount; ++k) {
         if (counts[k] == 0) throw std::runtime_error("no samples for template " + std::to_string(k));
         NormalizeFeatureGrid(sum[k]);
+        SnapLargestCellToOne(sum[k]);
     }
     return sum;
 }

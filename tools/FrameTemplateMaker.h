@@ -71,6 +71,9 @@ std::vector<TPoint> ScanLineCandidates(IGrayImage& image, uint8_t threshold, TPo
                                        int32_t steps);
 
 TFrameTemplates MakeFrameTemplates(const TTemplateRecipe& recipe);
+// Normalising multiplies by 1 / max in single precision, which can leave
+// the largest cell a rounding short of 1.0: a stored template has it 1.0.
+void SnapLargestCellToOne(TFeatureGrid& grid);
 
 struct TTemplateCheck {
     std::vector<TScoredCandidate> Frame;        // at least 85 % <= 0.04
