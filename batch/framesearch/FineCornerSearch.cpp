@@ -373,12 +373,6 @@ bool CornerStrips(int c, const TFloatPoint& p, const TFineSearchSizes& z, TRect&
            ToSearchPixel(x + across, vertical.Right) && ToSearchPixel(vb, vertical.Bottom);
 }
 
-// How far the corner lies across from a strip's line.
-double CornerOffset(const THoughLine& l, bool vertical, const TFloatPoint& corner) {
-    return vertical ? std::fabs(HoughAcross(l, true, corner.Y) - corner.X)
-                    : std::fabs(HoughAcross(l, false, corner.X) - corner.Y);
-}
-
 // The measured centre line of a strip's line, over the part of the strip
 // along the side (from a millimetre past the corner, clear of the crossing,
 // to the strip's far end).
@@ -400,18 +394,24 @@ bool CentreOfStripLine(IGrayImage& image, const TRect& strip, bool vertical, con
 
 // The centre line of the frame line through the corner. The corner from the
 // refined pass lies on the inner frame line's outer edge, within a tenth of
-// a millimetre or two of its centre. A strip line farther than Tol from the
-// corner may be another line: a kilometre grid line along the side inside
-// the strip has as many votes as the frame line. The line is then measured
-// where it passes through the corner, at the strip line's angle; only when
-// no line is there (a corner given farther off) is the strip line measured.
+// a millimetre or two of its centre, and the side lines of the refined pass
+// (fitted over the whole side) give the line's direction. The line is first
+// measured where it passes through the corner in that direction: the strip's
+// Hough line may be another one, a kilometre grid line along the side inside
+// the strip, which has as many votes as the frame line. Only when no line is
+// there (a corner given farther off, as the written search allows up to
+// Across) is the strip's Hough line measured instead.
 bool FrameLineCentre(IGrayImage& image, const TRect& strip, bool vertical, const THoughLine& line,
-                     const TFloatPoint& corner, double dpi, TCentreLine& centre) {
-    if (CornerOffset(line, vertical, corner) > MmToPixels(0.5, dpi)) {
-        const THoughLine throughCorner{0.0f, line.Angle, static_cast<float>(corner.X), static_cast<float>(corner.Y)};
-        if (CentreOfStripLine(image, strip, vertical, throughCorner, corner, dpi, centre)) return true;
-    }
-    return CentreOfStripLine(image, strip, vertical, line, corner, dpi, centre);
+                     const TFloatPoint& corner, const TFloatPoint& along, double dpi, TCentreLine& centre) {
+    // The normal form of the line through the corner with direction Along
+    // (the line's frame has y upwards).
+    double angle = std::atan2(along.X, along.Y) * 180.0 / std::numbers::pi;
+    if (angle < 0) angle += 180.0;
+    if (angle >= 180.0) angle -= 180.0;
+    const THoughLine throughCorner{0.0f, static_cast<float>(angle), static_cast<float>(corner.X),
+                                   static_cast<float>(corner.Y)};
+    return CentreOfStripLine(image, strip, vertical, throughCorner, corner, dpi, centre) ||
+           CentreOfStripLine(image, strip, vertical, line, corner, dpi, centre);
 }
 
 }  // namespace
@@ -420,6 +420,10 @@ void RefineFrameCorners(IGrayImage& image, TPointsArray& corners) {
     TFineSearchSizes z;
     if (corners.size() < 4 || !z.Compute(image.XResolution())) return;
     const double dpi = image.XResolution();
+    const TPointsArray given = corners;  // the refined pass's corners: the sides' directions
+    // The sides from each corner: horizontal (top for NW, NE; bottom for SE,
+    // SW) and vertical (left for NW, SW; right for NE, SE).
+    static const int kHorizontalMate[4] = {1, 0, 3, 2}, kVerticalMate[4] = {3, 2, 1, 0};
     for (int c = 0; c < 4; ++c) {
         TFloatPoint& corner = corners[static_cast<size_t>(c)];
         TRect hs, vs;
@@ -430,8 +434,11 @@ void RefineFrameCorners(IGrayImage& image, TPointsArray& corners) {
         if (!hFound || !vFound || std::fabs(90.0 - std::fabs(lh.Angle - lv.Angle)) > 5.0) continue;
         TFloatPoint p;
         TCentreLine ch, cv;
-        const bool measured = FrameLineCentre(image, hs, false, lh, corner, dpi, ch) &&
-                              FrameLineCentre(image, vs, true, lv, corner, dpi, cv) && CrossCentreLines(cv, ch, p);
+        const TFloatPoint& hm = given[static_cast<size_t>(kHorizontalMate[c])];
+        const TFloatPoint& vm = given[static_cast<size_t>(kVerticalMate[c])];
+        const TFloatPoint hd{hm.X - corner.X, hm.Y - corner.Y}, vd{vm.X - corner.X, vm.Y - corner.Y};
+        const bool measured = FrameLineCentre(image, hs, false, lh, corner, hd, dpi, ch) &&
+                              FrameLineCentre(image, vs, true, lv, corner, vd, dpi, cv) && CrossCentreLines(cv, ch, p);
         if (!measured && !IntersectLines(lh, lv, p)) continue;
         if (FloatPointDistance(p, corner) <= z.Across) corner = p;
     }
