@@ -382,7 +382,10 @@ bool CentreOfStripLine(IGrayImage& image, const TRect& strip, bool vertical, con
     image.GetHistogramRect(counts, strip);
     const int32_t threshold = HistogramThreshold(counts), paper = HistogramPeak(counts);
     const int32_t clear = RoundToInt32(MmToPixels(1.0, dpi));
-    const int32_t maxWidth = RoundToInt32(MmToPixels(0.4, dpi)) + 2;
+    // A frame line is at most 0.2 mm, blurred by a pixel or so: a wider run
+    // is the line merged with another (a grid line a few tenths of a
+    // millimetre inside, a letter) and would pull the centre off.
+    const int32_t maxWidth = RoundToInt32(MmToPixels(0.25, dpi)) + 2;
     const double at = vertical ? corner.Y : corner.X;
     const int32_t first = vertical ? strip.Top : strip.Left, last = (vertical ? strip.Bottom : strip.Right) - 1;
     // The strip runs from the corner into the sheet on one side of it.
