@@ -377,7 +377,7 @@ bool CornerStrips(int c, const TFloatPoint& p, const TFineSearchSizes& z, TRect&
 // along the side (from a millimetre past the corner, clear of the crossing,
 // to the strip's far end).
 bool CentreOfStripLine(IGrayImage& image, const TRect& strip, bool vertical, const THoughLine& line,
-                       const TFloatPoint& corner, double dpi, TCentreLine& centre) {
+                       const TFloatPoint& corner, double dpi, TCentreLine& centre, const double* slope = nullptr) {
     TGrayCounts counts;
     image.GetHistogramRect(counts, strip);
     const int32_t threshold = HistogramThreshold(counts), paper = HistogramPeak(counts);
@@ -392,13 +392,14 @@ bool CentreOfStripLine(IGrayImage& image, const TRect& strip, bool vertical, con
     const bool forward = last - at > at - first;
     const int32_t from = forward ? RoundToInt32(at) + clear : first;
     const int32_t to = forward ? last : RoundToInt32(at) - clear;
-    return from < to && FitLineCentre(image, vertical, line, from, to, threshold, paper, maxWidth, centre);
+    return from < to && FitLineCentre(image, vertical, line, from, to, threshold, paper, maxWidth, centre, slope);
 }
 
 // The centre line of the frame line through the corner. The corner from the
 // refined pass lies on the inner frame line's outer edge, within a tenth of
 // a millimetre or two of its centre, and the side lines of the refined pass
-// (fitted over the whole side) give the line's direction. The line is first
+// (fitted over the whole side) give the line's direction, which is kept:
+// only the line's position is measured in the strip. The line is first
 // measured where it passes through the corner in that direction: the strip's
 // Hough line may be another one, a kilometre grid line along the side inside
 // the strip, which has as many votes as the frame line. Only when no line is
@@ -413,7 +414,11 @@ bool FrameLineCentre(IGrayImage& image, const TRect& strip, bool vertical, const
     if (angle >= 180.0) angle -= 180.0;
     const THoughLine throughCorner{0.0f, static_cast<float>(angle), static_cast<float>(corner.X),
                                    static_cast<float>(corner.Y)};
-    return CentreOfStripLine(image, strip, vertical, throughCorner, corner, dpi, centre) ||
+    // Across per along of the side: x per y for a vertical side, y per x
+    // for a horizontal one.
+    const double slope = vertical ? along.X / along.Y : along.Y / along.X;
+    return (std::isfinite(slope) &&
+            CentreOfStripLine(image, strip, vertical, throughCorner, corner, dpi, centre, &slope)) ||
            CentreOfStripLine(image, strip, vertical, line, corner, dpi, centre);
 }
 

@@ -11,9 +11,17 @@ struct TCentre {
     double Along, Across;
 };
 
-// Least squares of Across on Along; false when the points do not fix a line.
-bool FitCentres(const std::vector<TCentre>& c, double& a, double& b) {
+// Least squares of Across on Along (with a given slope B, of the position
+// alone); false when the points do not fix a line.
+bool FitCentres(const std::vector<TCentre>& c, const double* slope, double& a, double& b) {
     const double n = static_cast<double>(c.size());
+    if (slope && !c.empty()) {
+        b = *slope;
+        a = 0;
+        for (const TCentre& p : c) a += p.Across - b * p.Along;
+        a /= n;
+        return std::isfinite(a) && std::isfinite(b);
+    }
     if (c.size() < 2) return false;
     double ma = 0, mc = 0;
     for (const TCentre& p : c) ma += p.Along, mc += p.Across;
@@ -37,7 +45,7 @@ double HoughAcross(const THoughLine& l, bool vertical, double along) {
 }
 
 bool FitLineCentre(IGrayImage& image, bool vertical, const THoughLine& near, int32_t from, int32_t to,
-                   int32_t threshold, int32_t paper, int32_t maxWidth, TCentreLine& line) {
+                   int32_t threshold, int32_t paper, int32_t maxWidth, TCentreLine& line, const double* slope) {
     if (to < from) std::swap(from, to);
     const int32_t reach = maxWidth + 2;  // how far from the Hough line a run is looked for
     auto gray = [&](int32_t along, int32_t across) {
@@ -69,9 +77,9 @@ bool FitLineCentre(IGrayImage& image, bool vertical, const THoughLine& near, int
     }
     if (3 * static_cast<int64_t>(centres.size()) < int64_t{to} - from + 1) return false;
     double a = 0, b = 0;
-    if (!FitCentres(centres, a, b)) return false;
+    if (!FitCentres(centres, slope, a, b)) return false;
     std::erase_if(centres, [&](const TCentre& c) { return std::fabs(c.Across - (a + b * c.Along)) > 1.0; });
-    if (3 * static_cast<int64_t>(centres.size()) < int64_t{to} - from + 1 || !FitCentres(centres, a, b)) return false;
+    if (3 * static_cast<int64_t>(centres.size()) < int64_t{to} - from + 1 || !FitCentres(centres, slope, a, b)) return false;
     line = {vertical, a, b};
     return true;
 }

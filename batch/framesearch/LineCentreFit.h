@@ -31,9 +31,13 @@ struct TCentreLine {
 // Threshold decides which pixels are dark; Paper is the paper's grey level
 // (darkness weights are Paper - grey); runs wider than MaxWidth pixels (a
 // crossing line, a blot) are left out. False when fewer than a third of the
-// rows give a centre.
+// rows give a centre. With a Slope (Across per Along) only the line's
+// position is fitted: a side's direction is best known over its whole
+// length, and a printed line wobbles by a fraction of a pixel, which over a
+// strip's length can tilt a free fit by a pixel at the corner.
 bool FitLineCentre(IGrayImage& image, bool vertical, const THoughLine& near, int32_t from, int32_t to,
-                   int32_t threshold, int32_t paper, int32_t maxWidth, TCentreLine& line);
+                   int32_t threshold, int32_t paper, int32_t maxWidth, TCentreLine& line,
+                   const double* slope = nullptr);
 
 // Where a vertical and a horizontal centre line cross; false for lines that
 // do not (parallel, or not finite).
