@@ -122,7 +122,8 @@ void GenerateMissingSheets(const std::vector<TSheet>& sheets) {
                 file.Dpi = kDpi;
                 file.TiffLayout = TTiffLayout::Tiles;
                 file.TiffCompression = TTiffCompression::None;
-                WriteTiff(TSyntheticScan(s.Options).Render(), s.Path + ".part", file);
+                const TSyntheticScan scan(s.Options);
+                WriteTiff(BandsOf(scan), s.Path + ".part", file);
                 fs::rename(s.Path + ".part", s.Path);
                 return 0;
             },

@@ -1,12 +1,13 @@
-// The frame search on a generated 300 dpi 1:100 000 sheet (about 5000 x 5500
-// pixels, 24-bit BMP) read block by block, against one full read of the same
-// image through the block cache (every pixel through GetGray, and band by
-// band through CopyRectTo), the search's peak memory and its corner error.
+// The frame search on a generated 300 dpi 1:100 000 sheet (about 5000 x 5200
+// pixels) in every format the scans come in (BMP, JPEG, TIFF in strips, in
+// tiles, LZW-compressed), against one full read of the same image band by
+// band through CopyRectTo, each on a raster just opened (the opening itself
+// is not timed: a JPEG or a stripped TIFF is decoded whole by it, in the
+// run's load step). The target: FindFrame costs at most half a full read,
+// for every format. Also the search's peak memory and corner error.
 //
-// The scan is generated once into the temporary directory, in a child
-// process, so that its rendering does not count in this process's peak.
-// Peak memory is the process's high-water mark (VmHWM), reset before each
-// measured search.
+// The scans are generated once into the temporary directory, in a child
+// process, so that their rendering does not count in this process's peak.
 #include "batch/framesearch/FrameSearch.h"
 #include "batch/framesearch/FrameSearchThreshold.h"
 #include "batch/framesearch/RasterGrayImage.h"
@@ -33,36 +34,59 @@ namespace {
 
 constexpr double kDpi = 300;
 
+struct TFormat {
+    const char* Name;
+    const char* Extension;
+    TTiffLayout Layout;
+    TTiffCompression Compression;
+};
+const TFormat kFormats[] = {{"bmp", ".bmp", TTiffLayout::Tiles, TTiffCompression::None},
+                            {"jpeg", ".jpg", TTiffLayout::Tiles, TTiffCompression::None},
+                            {"tiff-strips", ".tif", TTiffLayout::Strips, TTiffCompression::None},
+                            {"tiff-tiles", ".tif", TTiffLayout::Tiles, TTiffCompression::None},
+                            {"tiff-lzw-tiles", ".tif", TTiffLayout::Tiles, TTiffCompression::Lzw}};
+
 // The sheet of the benchmark: M-34-37 at 1:100 000.
 TSyntheticScanOptions SheetOptions() {
     TSyntheticScanOptions o;
     o.Dpi = kDpi;
     o.SkewDegrees = 0.8;
+    o.Seed = 5;
     return o;
 }
 
-const std::string& ScanFile() {
-    static const std::string file = [] {
-        const auto dir = std::filesystem::temp_directory_path() / "tessamorin-bench";
-        std::filesystem::create_directories(dir);
-        const std::string name = (dir / "M-34-37-300dpi.bmp").string();
-        if (!std::filesystem::exists(name)) {
-            const pid_t child = fork();
-            if (child == 0) {
-                const TSyntheticScanOptions o = SheetOptions();
-                TScanFileOptions f;
-                f.Dpi = kDpi;
-                const std::string part = (dir / "part-M-34-37-300dpi.bmp").string();
-                WriteScanFile(TSyntheticScan(o).Render(), part, f);
-                std::filesystem::rename(part, name);
-                _exit(0);
-            }
-            int status = 0;
-            waitpid(child, &status, 0);
+const std::string& ScanFile(int format) {
+    static std::string files[std::size(kFormats)];
+    std::string& file = files[format];
+    if (!file.empty()) return file;
+    const auto dir = std::filesystem::temp_directory_path() / "tessamorin-bench";
+    std::filesystem::create_directories(dir);
+    const TFormat& f = kFormats[format];
+    file = (dir / (std::string("M-34-37-300dpi-s5-") + f.Name + f.Extension)).string();
+    if (!std::filesystem::exists(file)) {
+        const pid_t child = fork();
+        if (child == 0) {
+            const TSyntheticScan scan(SheetOptions());
+            TScanFileOptions o;
+            o.Dpi = kDpi;
+            o.JpegQuality = 85;
+            o.TiffLayout = f.Layout;
+            o.TiffCompression = f.Compression;
+            const std::string part = file + ".part" + f.Extension;
+            WriteScanFile(BandsOf(scan), part, o);
+            std::filesystem::rename(part, file);
+            _exit(0);
         }
-        return name;
-    }();
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
     return file;
+}
+
+uint8_t Threshold(TRaster& raster) {
+    THistogram counts{};
+    raster.GetHistogram(counts, true);
+    return HistogramThreshold(counts);
 }
 
 // Resident-set high-water mark of this process, in megabytes.
@@ -75,108 +99,63 @@ double PeakMegabytes() {
 
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-void BM_FullBlockRead(benchmark::State& state) {
-    const std::string& file = ScanFile();
+// One full read band by band through CopyRectTo (each block read once, no
+// per-pixel calls): the cheapest way through the block cache.
+void BM_FullBandRead(benchmark::State& state) {
+    const std::string& file = ScanFile(static_cast<int>(state.range(0)));
     int64_t sum = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         TRaster raster;
         raster.LoadFromFile(file);
-        for (int32_t y = 0; y < raster.Height(); ++y)
-            for (int32_t x = 0; x < raster.Width(); ++x) sum += raster.GetGray(x, y);
-        state.counters["width"] = raster.Width();
-        state.counters["height"] = raster.Height();
+        TDIB band;
+        state.ResumeTiming();
+        const int32_t rows = raster.Tiled() ? raster.TileHeight() : std::max(1, raster.RowsPerBlock());
+        for (int32_t top = 0; top < raster.Height(); top += rows) {
+            const int32_t n = std::min(rows, raster.Height() - top);
+            band.SetSize(raster.Width(), n, 24);
+            raster.CopyRectTo(TRect{0, top, raster.Width() - 1, top + n - 1}, band);
+            sum += band.PBits()[0];
+        }
     }
+    state.SetLabel(kFormats[state.range(0)].Name);
     benchmark::DoNotOptimize(sum);
 }
 
 void BM_FindFrame(benchmark::State& state) {
-    const std::string& file = ScanFile();
+    const int format = static_cast<int>(state.range(0));
+    const std::string& file = ScanFile(format);
     ResetSettingsToDefaults();  // FineFrameSearch on
     ClearStopRequest();
-    double peak = 0;
+    double peak = 0, worst = 0;
     const TPointsArray truth = TSyntheticScan(SheetOptions()).TrueCorners();
     for (auto _ : state) {
-        state.PauseTiming();  // the bookkeeping of the peak is not part of the search
-        ResetPeak();
-        state.ResumeTiming();
+        state.PauseTiming();
         TRaster raster;
         raster.LoadFromFile(file);
-        THistogram counts{};
-        raster.GetHistogram(counts, true);
-        TRasterGrayImage image(raster);
-        TPointsArray corners;
-        TError result;
-        FindFrame(image, HistogramThreshold(counts), corners, result);
-        state.PauseTiming();
-        if (result.Code != 0) state.SkipWithError("frame not found");
-        peak = std::max(peak, PeakMegabytes());
-        double worst = 0;
-        for (int i = 0; i < 4 && result.Code == 0; ++i)
-            worst = std::max(worst, std::hypot(corners[i].X - truth[i].X, corners[i].Y - truth[i].Y));
-        state.counters["corner_error_px"] = worst;
+        const uint8_t threshold = Threshold(raster);
+        raster.Close();
+        raster.LoadFromFile(file);  // the histogram's blocks out of the cache
+        ResetPeak();
         state.ResumeTiming();
-    }
-    state.counters["peak_MB"] = peak;
-}
-
-// The same full read band by band through CopyRectTo (each block read once,
-// no per-pixel calls): the cheapest way through the block cache.
-void BM_FullBandRead(benchmark::State& state) {
-    int64_t sum = 0;
-    for (auto _ : state) {
-        TRaster raster;
-        raster.LoadFromFile(ScanFile());
-        TDIB band;
-        for (int32_t top = 0; top < raster.Height(); top += raster.RowsPerBlock()) {
-            const int32_t rows = std::min(raster.RowsPerBlock(), raster.Height() - top);
-            band.SetSize(raster.Width(), rows, 24);
-            raster.CopyRectTo(TRect{0, top, raster.Width() - 1, top + rows - 1}, band);
-            sum += band.PBits()[0];
-        }
-    }
-    benchmark::DoNotOptimize(sum);
-}
-
-// The parts: opening and the sparse histogram; the search alone (coarse and
-// refined passes, then the fine corner search).
-void BM_OpenAndHistogram(benchmark::State& state) {
-    for (auto _ : state) {
-        TRaster raster;
-        raster.LoadFromFile(ScanFile());
-        THistogram counts{};
-        raster.GetHistogram(counts, true);
-        benchmark::DoNotOptimize(counts);
-    }
-}
-
-void BM_SearchOnly(benchmark::State& state) {
-    ResetSettingsToDefaults();
-    FineFrameSearch = state.range(0) != 0;
-    uint8_t threshold = 0;
-    {
-        TRaster raster;
-        raster.LoadFromFile(ScanFile());
-        THistogram counts{};
-        raster.GetHistogram(counts, true);
-        threshold = HistogramThreshold(counts);
-    }
-    for (auto _ : state) {
-        TRaster raster;
-        raster.LoadFromFile(ScanFile());
         TRasterGrayImage image(raster);
         TPointsArray corners;
         TError result;
         FindFrame(image, threshold, corners, result);
+        state.PauseTiming();
         if (result.Code != 0) state.SkipWithError("frame not found");
+        peak = std::max(peak, PeakMegabytes());
+        for (int i = 0; i < 4 && result.Code == 0; ++i)
+            worst = std::max(worst, std::hypot(corners[i].X - truth[i].X, corners[i].Y - truth[i].Y));
+        state.ResumeTiming();
     }
-    ResetSettingsToDefaults();
+    state.SetLabel(kFormats[format].Name);
+    state.counters["corner_error_px"] = worst;
+    state.counters["peak_MB"] = peak;
 }
 
 }  // namespace
 
-BENCHMARK(BM_OpenAndHistogram)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SearchOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_FullBlockRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FullBandRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FindFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FullBandRead)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindFrame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

@@ -307,8 +307,8 @@ public:
     // Repaints of any part thus join without seams, and a point (px, py) of
     // the raster shows at (OriginX + Floor(px * z), OriginY + Floor(py * z)).
     void DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t originY);
-    // The ground points as pixel positions (X column, Y row, fractional), in
-    // their order. False, and no points, without orientation or when the
+    // The ground points as pixel positions (X column, Y row, fractional, a
+    // pixel's centre at whole numbers), in their order. False, and no points, without orientation or when the
     // orientation cannot be inverted.
     bool GetGroundPointsInPixels(TPointsArray& points) const;
 

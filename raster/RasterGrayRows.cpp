@@ -2,13 +2,15 @@
 // search: one block lookup per row instead of one per pixel, and rows of a
 // BMP held in blocks read straight from the file when their band is not
 // cached, so that a sparse histogram or a scan line reads only the pixels it
-// needs instead of whole bands.
+// needs instead of whole bands. Rectangles are read block by block.
 #include "raster/Raster.h"
+#include "raster/RasterGrayRect.h"
 
 #include "core/Helpers.h"
 #include "core/MessageTable.h"
 #include "raster/RasterMessages.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -88,5 +90,20 @@ void TRaster::GetGrayRow(int32_t y, int32_t x0, int32_t step, int32_t count, uin
     for (int32_t i = 0; i < count; ++i) {
         const int64_t x = x0 + int64_t{step} * i;
         gray[i] = x >= 0 && x < width_ ? static_cast<uint8_t>(GetGray(static_cast<int32_t>(x), y)) : 0;
+    }
+}
+
+void GetGrayRect(TRaster& raster, const TRect& r, uint8_t* const* rows) {
+    for (int32_t y = r.Top; y <= r.Bottom;) {
+        const int32_t bottom = std::min(raster.BlockRectAt(TPoint{r.Left, y}).Bottom, r.Bottom);
+        for (int32_t x = r.Left; x <= r.Right;) {
+            TRasterBlock& block = raster.GetBlock(TPoint{x, y});
+            const int32_t right = std::min(block.Rect.Right, r.Right);
+            for (int32_t row = y; row <= bottom; ++row)
+                GrayOfBitmapRow(block.Bitmap, row - block.Rect.Top, x - block.Rect.Left, 1, right - x + 1,
+                                rows[row - r.Top] + (x - r.Left));
+            x = right + 1;
+        }
+        y = bottom + 1;
     }
 }

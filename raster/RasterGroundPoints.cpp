@@ -1,6 +1,8 @@
 // The raster's ground points as pixel positions, for drawing them over the
 // image: ground -> plate through the inverted orientation, plate -> pixel
-// through the image's plate map.
+// through the image's plate map, which puts pixel (c, r) at [c, c + 1) x
+// [r, r + 1). The positions handed out count a pixel's centre as whole
+// numbers, as the frame corners and the views do.
 #include "raster/Raster.h"
 
 #include "core/OrientationFit.h"
@@ -23,7 +25,7 @@ bool TRaster::GetGroundPointsInPixels(TPointsArray& points) const {
         TFloatPoint plate, pixel;
         ApplyAffine(TFloatPoint{ground.Y, ground.X}, plate, inverse);
         MapPoint(plate, plateToPixel, pixel);
-        points.push_back(pixel);
+        points.push_back({pixel.X - 0.5, pixel.Y - 0.5});
     }
     return true;
 }

@@ -3,39 +3,33 @@
 // corners, for tests, benchmarks and the template tool.
 //
 // The sheet is drawn from its frame corners on the ground (the projected
-// trapezoid of the sheet, in Gauss-Krüger metres), at a chosen scale,
-// resolution and skew, in the frame style of these sheets:
-//  - the thin inner frame line (the sheet's own trapezoid), its sides
-//    extended beyond the corners up to the outer frame;
-//  - a thick outer frame, 4 mm wide (thicker than any line of text, so that
-//    text does not pass for it), its outer edge 10.5 mm outside the inner line (the refined pass of the frame search looks 8 to 13 mm inside
-//    the outer edge);
-//  - grid labels between the two frames, clear of both search windows;
-//  - paper margins beyond the inner frame wider than the crop defaults
-//    (left 20, top 25, right 20, bottom 35 mm);
-//  - map content inside the frame (kilometre grid, contours, rivers, roads,
-//    forest, settlements, labels), text in the margins;
-//  - light paper with uneven lighting, noise and dust on a dark scanner bed.
-// Everything is drawn with the painter's transform from paper millimetres to
-// pixels, so the true corners are that transform applied to the trapezoid.
+// trapezoid of the sheet, in Gauss-Krüger metres) at a chosen scale,
+// resolution and skew, in the frame style of real sheets (SheetStyle.h):
+// the thin inner frame line on the sheet's trapezoid, the kilometre grid up
+// to it with its labels and the corner coordinates outside it, the minute
+// frame, the thick outer frame line and paper margins with text. Inside the
+// frame: map content (forest, contours, rivers, roads, settlements, names).
+// The scanner adds uneven lighting, blur, noise and specks, and a dark bed
+// on the edges the paper does not cover. Unless the options fix them, every
+// value of the frame style and of the scan's look is drawn from the seed.
+//
+// Everything is drawn with the painter's transform from paper millimetres
+// to pixels, so the true corners are that transform applied to the
+// trapezoid.
 #include "core/Types.h"
+#include "tools/ScanWriters.h"
+#include "tools/SheetStyle.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <QPointF>
 #include <QPolygonF>
 #include <QRect>
 #include <QTransform>
 
 #include <cstdint>
-
-// Frame style, in millimetres on the paper.
-struct TSheetStyle {
-    double InnerLineWidth = 0.2;
-    double OuterFrameWidth = 4.0;
-    double OuterFrameDistance = 10.5;  // inner line centre to the outer frame's outer edge
-    double MarginLeft = 26, MarginTop = 32, MarginRight = 26, MarginBottom = 44;  // paper beyond the inner line
-    double ScannerBorder = 6;  // dark scanner bed around the paper (plus a little, by seed)
-};
+#include <optional>
+#include <string>
 
 struct TSyntheticScanOptions {
     // The sheet's corners on the ground, NW, NE, SE, SW (X northing, Y
@@ -44,24 +38,20 @@ struct TSyntheticScanOptions {
                                   {5655161.198, 4324514.421},
                                   {5618085.991, 4323259.393},
                                   {5619399.056, 4287917.081}};
-    double Scale = 100000;   // scale denominator
+    double Scale = 100000;      // the scale it is drawn at (denominator)
+    double SheetScale = 0;      // the sheet's own scale, for its kilometre grid; 0: Scale
     double Dpi = 300;
-    double SkewDegrees = 0;  // clockwise on the image
+    double SkewDegrees = 0;     // clockwise on the image
     double ShiftX = 0, ShiftY = 0;  // sub-pixel shift of the whole picture, pixels
     uint32_t Seed = 1;
+    bool Paper = true;          // false: the scanner bed alone
     bool Frame = true;
-    bool Grid = true;            // kilometre grid inside the frame
-    bool MapFeatures = true;     // contours, rivers, roads, forest, settlements, labels
+    bool Grid = true;           // kilometre grid inside the frame
+    bool MapFeatures = true;    // forest, contours, rivers, roads, settlements, names
     bool MarginText = true;
-    bool TextPage = false;       // lines of text over the map area (a text-only page)
-    bool ScannerBed = true;      // dark border around the paper
-    // Grey levels. 0 with ScannerBed on is no real image: the paper keeps its
-    // lighting gradient (10 grey levels) while the bed is one level that
-    // outnumbers each of the paper's, so the histogram's peak is the bed's
-    // (docs/frame-search.md). Clean images: 0 with ScannerBed false.
-    double NoiseSigma = 5.0;
-    double EdgeJitter = 0.3;     // wobble of the frame lines' edges, pixels (sigma)
-    TSheetStyle Style;
+    bool TextPage = false;      // lines of text over the map area (a text-only page)
+    std::optional<TSheetStyle> Style;  // default: drawn from the seed
+    std::optional<TScanLook> Look;     // default: drawn from the seed
 };
 
 class TSyntheticScan {
@@ -71,14 +61,19 @@ public:
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
     const TSyntheticScanOptions& Options() const { return options_; }
+    const TSheetStyle& Style() const { return style_; }
+    const TScanLook& Look() const { return look_; }
 
     // The true corners of the sheet frame (the centre line of the inner
-    // frame), NW, NE, SE, SW, in pixels: X column, Y row, integer values at
-    // pixel centres (as the frame search counts).
+    // frame line), NW, NE, SE, SW, in pixels: X column, Y row, with a
+    // pixel's centre at whole coordinates (as the frame search counts).
     const TPointsArray& TrueCorners() const { return trueCorners_; }
-    // The corners of the outer frame's outer edge, same convention.
+    // The same corners in the plate map's convention: pixel (0, 0) covers
+    // [0, 1) x [0, 1), so each is TrueCorners() + (0.5, 0.5).
+    TPointsArray TrueCornersPlate() const;
+    // The corners of the outer frame line's outer edge (search convention).
     const TPointsArray& OuterFrameCorners() const { return outerCorners_; }
-    // Distance in pixels from a point (same convention) to the outer edge
+    // Distance in pixels from a point (search convention) to the outer edge
     // of the outer frame's side (0 left, 1 top, 2 right, 3 bottom).
     double DistanceToOuterEdge(int side, const TFloatPoint& p) const;
 
@@ -87,30 +82,56 @@ public:
     QImage Render() const;
     QImage Render(const QRect& region) const;
 
-    // Paper millimetres to the painter's pixel coordinates (pixel centres at
-    // half-integers).
+    // Paper millimetres to the painter's pixel coordinates (pixel centres
+    // at half-integers).
     const QTransform& PaperToPixels() const { return paperToPixels_; }
 
 private:
     void Layout();
-    void DrawPaper(QPainter& p) const;
-    void DrawFrame(QPainter& p) const;
-    void DrawGrid(QPainter& p) const;
+    void LayoutImage();
+    QImage Paint(const QRect& region) const;
+    // SheetMapDrawing.cpp
     void DrawMapFeatures(QPainter& p) const;
-    void DrawMarginText(QPainter& p) const;
+    void DrawGrid(QPainter& p) const;
     void DrawTextPage(QPainter& p) const;
-    void AddNoise(QImage& image, const QRect& region) const;
+    // SheetFrameDrawing.cpp
+    void DrawFrame(QPainter& p) const;
+    void DrawMinuteFrame(QPainter& p) const;
+    void DrawFrameLabels(QPainter& p) const;
+    // SheetMarginDrawing.cpp
+    void DrawMarginText(QPainter& p) const;
+    void DrawSpecks(QPainter& p) const;
     QPolygonF JitteredClosedLine(const QPolygonF& corners, uint32_t salt) const;
+    double GridSpacing() const;  // metres, 0 without a grid
+    // Culling while a region is painted (a sheet is painted piece by piece,
+    // and most of its items lie outside any one piece): whether a box on
+    // the paper, or the ring between two offsets of the inner frame, reaches
+    // into the region.
+    bool Shows(const QRectF& boxMm) const { return visibleMm_.intersects(boxMm); }
+    bool ShowsRing(double inner, double outer) const;
+    // DrawPseudoText, skipped when the text lies outside the region.
+    double Text(QPainter& p, QPointF origin, double height, const std::string& text, bool bold,
+                double angle = 0) const;
 
     TSyntheticScanOptions options_;
+    TSheetStyle style_;
+    TScanLook look_;
     QPolygonF innerMm_;      // inner frame corners on the paper, NW, NE, SE, SW
     QRectF paperMm_;
     QTransform groundToPaper_;
     QTransform paperToPixels_;
     int32_t width_ = 0, height_ = 0;
     TPointsArray trueCorners_, outerCorners_;
+    mutable QRectF visibleMm_;  // the region being painted, on the paper
 };
+
+// The scan's pixels band by band, for the writers (a large scan is never
+// held whole). The scan must outlive the source.
+TScanSource BandsOf(const TSyntheticScan& scan);
 
 // The corners of the polygon whose sides are those of Corners (clockwise on
 // the image: NW, NE, SE, SW) moved outward by Distance.
 QPolygonF OffsetQuadrilateral(const QPolygonF& corners, double distance);
+// Outward normal of the side from A to B of such a polygon.
+QPointF OutwardNormal(QPointF a, QPointF b);
+QPointF Normalised(QPointF v);

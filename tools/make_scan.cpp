@@ -5,13 +5,18 @@
 //             [--skew DEG] [--seed N]
 //             [--shift DX DY] [--no-resolution] [--quality Q] [--strips]
 //             [--compression none|lzw|deflate|jpeg] [--ground X1 Y1 ... X4 Y4]
-//             [--no-frame] [--no-grid] [--no-features] [--no-margin-text]
-//             [--no-bed] [--text-page] [--blank] [--noise SIGMA] [--jitter PX]
+//             [--sheet-scale N] [--no-frame] [--no-grid] [--no-features]
+//             [--no-margin-text] [--text-page] [--blank] [--bed-only]
+//             [--clean] [--grey] [--colour] [--noise SIGMA]
+//
+// --grey writes an 8-bit grey file of a grey scan.
 //
 // --sheet takes the frame and the scale from a nomenclature (M-34-37,
 // X-28-45-А, ...); --ground gives the sheet's corners on the ground instead
 // (NW, NE, SE, SW; northing and easting in metres) and --scale its scale.
-// The default is sheet M-34-37 at 1:100 000.
+// The default is sheet M-34-37 at 1:100 000. The frame style and the scan's
+// look come from the seed; --clean renders without the scanner's effects,
+// --grey and --colour fix the kind of scan, --noise its noise.
 #include "tools/ScanWriters.h"
 #include "tools/SheetCorners.h"
 #include "tools/SyntheticScan.h"
@@ -20,7 +25,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +56,8 @@ int main(int argc, char** argv) try {
     TScanFileOptions f;
     bool withResolution = true;
     const std::string out = argv[1];
+    // Changes to the seed's look, applied once the seed is known.
+    std::vector<std::function<void(TScanLook&)>> lookChanges;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--dpi") o.Dpi = Number(i, argc, argv);
@@ -76,16 +85,27 @@ int main(int argc, char** argv) try {
         else if (a == "--no-grid") o.Grid = false;
         else if (a == "--no-features") o.MapFeatures = false;
         else if (a == "--no-margin-text") o.MarginText = false;
-        else if (a == "--no-bed") o.ScannerBed = false;
+        else if (a == "--sheet-scale") o.SheetScale = Number(i, argc, argv);
         else if (a == "--text-page") o.TextPage = true, o.Frame = o.Grid = o.MapFeatures = false;
         else if (a == "--blank") o.Frame = o.Grid = o.MapFeatures = o.MarginText = false;
-        else if (a == "--noise") o.NoiseSigma = Number(i, argc, argv);
-        else if (a == "--jitter") o.EdgeJitter = Number(i, argc, argv);
+        else if (a == "--bed-only") o.Paper = false;
+        else if (a == "--clean") lookChanges.push_back([](TScanLook& k) { k = TScanLook::Clean(); });
+        else if (a == "--grey") lookChanges.push_back([](TScanLook& k) { k.Colour = false; }), f.Grey = true;
+        else if (a == "--colour") lookChanges.push_back([](TScanLook& k) { k.Colour = true; });
+        else if (a == "--noise") {
+            const double sigma = Number(i, argc, argv);
+            lookChanges.push_back([sigma](TScanLook& k) { k.NoiseSigma = sigma; });
+        }
         else throw std::runtime_error("unknown option: " + a);
+    }
+    if (!lookChanges.empty()) {
+        TScanLook look = TScanLook::FromSeed(o.Seed);
+        for (const auto& change : lookChanges) change(look);
+        o.Look = look;
     }
     f.Dpi = withResolution ? o.Dpi : 0;
     const TSyntheticScan scan(o);
-    WriteScanFile(scan.Render(), out, f);
+    WriteScanFile(BandsOf(scan), out, f);
     std::printf("%s %d x %d pixels, %.1f dpi\n", out.c_str(), scan.Width(), scan.Height(), o.Dpi);
     static const char* kNames[4] = {"NW", "NE", "SE", "SW"};
     for (int i = 0; i < 4; ++i)

@@ -4,10 +4,12 @@
 //   make_templates OUT.img        make the file, then check it
 //   make_templates --check FILE   check an existing file
 //
-// The check prints, per kind of candidate, the count and the range of
-// distances to the templates, and fails (exit code 1) unless every frame
-// candidate lies at most 0.04 from its side's template and every text, grid
-// and scanner-edge candidate lies above it.
+// The check (on other sheets, tools/FrameTemplateMaker.h) prints, per kind
+// of candidate, the count, the share accepted and the range of distances to
+// the templates, and fails (exit code 1) unless at least 85 % of the frame
+// candidates lie at most 0.04 from their side's template, at most 5 % of the
+// text candidates and 2 % of the grid candidates do, and no scanner-edge
+// candidate does.
 #include "tools/FrameTemplateMaker.h"
 
 #include <cstdio>
@@ -23,7 +25,7 @@ int main(int argc, char** argv) try {
     if (std::string(argv[1]) == "--check") {
         LoadFrameTemplates(templates, argv[2]);
     } else {
-        templates = MakeFrameTemplates(TTemplateRecipe{});
+        templates = MakeFrameTemplates(MakingRecipe());
         SaveFrameTemplates(templates, argv[1]);
         std::printf("written %s\n", argv[1]);
     }

@@ -3,8 +3,10 @@
 #include "batch/framesearch/FrameSearchGeometry.h"
 #include "batch/framesearch/FrameSearchThreshold.h"
 #include "batch/framesearch/FrameSideScan.h"
+#include "batch/framesearch/LineCentreFit.h"
 #include "core/FileUtils.h"
 #include "core/Helpers.h"
+#include "core/Numbers.h"
 
 #include <algorithm>
 #include <array>
@@ -371,11 +373,65 @@ bool CornerStrips(int c, const TFloatPoint& p, const TFineSearchSizes& z, TRect&
            ToSearchPixel(x + across, vertical.Right) && ToSearchPixel(vb, vertical.Bottom);
 }
 
+// The measured centre line of a strip's line, over the part of the strip
+// along the side (from a millimetre past the corner, clear of the crossing,
+// to the strip's far end).
+bool CentreOfStripLine(IGrayImage& image, const TRect& strip, bool vertical, const THoughLine& line,
+                       const TFloatPoint& corner, double dpi, TCentreLine& centre, const double* slope = nullptr) {
+    TGrayCounts counts;
+    image.GetHistogramRect(counts, strip);
+    const int32_t threshold = HistogramThreshold(counts), paper = HistogramPeak(counts);
+    const int32_t clear = RoundToInt32(MmToPixels(1.0, dpi));
+    // A frame line is at most 0.2 mm, blurred by a pixel or so: a wider run
+    // is the line merged with another (a grid line a few tenths of a
+    // millimetre inside, a letter) and would pull the centre off.
+    const int32_t maxWidth = RoundToInt32(MmToPixels(0.25, dpi)) + 2;
+    const double at = vertical ? corner.Y : corner.X;
+    const int32_t first = vertical ? strip.Top : strip.Left, last = (vertical ? strip.Bottom : strip.Right) - 1;
+    // The strip runs from the corner into the sheet on one side of it.
+    const bool forward = last - at > at - first;
+    const int32_t from = forward ? RoundToInt32(at) + clear : first;
+    const int32_t to = forward ? last : RoundToInt32(at) - clear;
+    return from < to && FitLineCentre(image, vertical, line, from, to, threshold, paper, maxWidth, centre, slope);
+}
+
+// The centre line of the frame line through the corner. The corner from the
+// refined pass lies on the inner frame line's outer edge, within a tenth of
+// a millimetre or two of its centre, and the side lines of the refined pass
+// (fitted over the whole side) give the line's direction, which is kept:
+// only the line's position is measured in the strip. The line is first
+// measured where it passes through the corner in that direction: the strip's
+// Hough line may be another one, a kilometre grid line along the side inside
+// the strip, which has as many votes as the frame line. Only when no line is
+// there (a corner given farther off, as the written search allows up to
+// Across) is the strip's Hough line measured instead.
+bool FrameLineCentre(IGrayImage& image, const TRect& strip, bool vertical, const THoughLine& line,
+                     const TFloatPoint& corner, const TFloatPoint& along, double dpi, TCentreLine& centre) {
+    // The normal form of the line through the corner with direction Along
+    // (the line's frame has y upwards).
+    double angle = std::atan2(along.X, along.Y) * 180.0 / std::numbers::pi;
+    if (angle < 0) angle += 180.0;
+    if (angle >= 180.0) angle -= 180.0;
+    const THoughLine throughCorner{0.0f, static_cast<float>(angle), static_cast<float>(corner.X),
+                                   static_cast<float>(corner.Y)};
+    // Across per along of the side: x per y for a vertical side, y per x
+    // for a horizontal one.
+    const double slope = vertical ? along.X / along.Y : along.Y / along.X;
+    return (std::isfinite(slope) &&
+            CentreOfStripLine(image, strip, vertical, throughCorner, corner, dpi, centre, &slope)) ||
+           CentreOfStripLine(image, strip, vertical, line, corner, dpi, centre);
+}
+
 }  // namespace
 
 void RefineFrameCorners(IGrayImage& image, TPointsArray& corners) {
     TFineSearchSizes z;
     if (corners.size() < 4 || !z.Compute(image.XResolution())) return;
+    const double dpi = image.XResolution();
+    const TPointsArray given = corners;  // the refined pass's corners: the sides' directions
+    // The sides from each corner: horizontal (top for NW, NE; bottom for SE,
+    // SW) and vertical (left for NW, SW; right for NE, SE).
+    static const int kHorizontalMate[4] = {1, 0, 3, 2}, kVerticalMate[4] = {3, 2, 1, 0};
     for (int c = 0; c < 4; ++c) {
         TFloatPoint& corner = corners[static_cast<size_t>(c)];
         TRect hs, vs;
@@ -385,6 +441,13 @@ void RefineFrameCorners(IGrayImage& image, TPointsArray& corners) {
         const bool vFound = FindLineInStrip(image, vs, true, z.MaxGap, lv);
         if (!hFound || !vFound || std::fabs(90.0 - std::fabs(lh.Angle - lv.Angle)) > 5.0) continue;
         TFloatPoint p;
-        if (IntersectLines(lh, lv, p) && FloatPointDistance(p, corner) <= z.Across) corner = p;
+        TCentreLine ch, cv;
+        const TFloatPoint& hm = given[static_cast<size_t>(kHorizontalMate[c])];
+        const TFloatPoint& vm = given[static_cast<size_t>(kVerticalMate[c])];
+        const TFloatPoint hd{hm.X - corner.X, hm.Y - corner.Y}, vd{vm.X - corner.X, vm.Y - corner.Y};
+        const bool measured = FrameLineCentre(image, hs, false, lh, corner, hd, dpi, ch) &&
+                              FrameLineCentre(image, vs, true, lv, corner, vd, dpi, cv) && CrossCentreLines(cv, ch, p);
+        if (!measured && !IntersectLines(lh, lv, p)) continue;
+        if (FloatPointDistance(p, corner) <= z.Across) corner = p;
     }
 }

@@ -4,8 +4,11 @@
 // for a band that is not cached) and kept here as grey values, so that a
 // pixel costs a table lookup. A row is read a piece (a fixed run of
 // columns) at a time, as the scans near the image's sides need only a few;
-// once a row has three pieces, the next read takes the whole row. Kept rows
-// are bounded by a byte budget and replaced first in, first out.
+// once a row has three pieces, the next read takes the whole row. An image
+// held in tiles is read a tile band at a time (the same columns of all rows
+// of a band of tiles), so that each tile is read once per pass however many
+// tiles a row crosses. Kept rows are bounded by a byte budget and replaced
+// first in, first out.
 // The view reads each pixel once: do not change the raster while a view on
 // it is in use.
 #include "batch/framesearch/GrayImage.h"
@@ -38,9 +41,15 @@ public:
 
 private:
     // Reads the piece of row Y that holds column X (or the rest of the row)
-    // and returns the pixel's grey value.
+    // and returns the pixel's grey value. For an image held in tiles, the
+    // same piece of every row of the tile band is read with it.
     int32_t Load(int32_t x, int32_t y);
     void Allocate();
+    // The kept row Y, given a slot (and no pieces) when it has none.
+    uint8_t* RowSlot(int32_t y);
+    // The rows of the tile band that holds row Y (Top to Bottom), or Y
+    // alone when the image is not held in tiles.
+    TRect TileBand(int32_t y) const;
 
     TRaster& raster_;
     int64_t rowBudget_;

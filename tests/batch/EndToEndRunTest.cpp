@@ -20,20 +20,28 @@ namespace {
 
 class EndToEndRun : public ImageRunTest {
 protected:
-    // Checks one oriented result and adds its mean error to the run's.
-    void ExpectOnTheGround(const std::string& path, const std::string& nomenclature) {
+    // Checks one oriented result and adds its mean error to the run's. With
+    // the scan's true corners (a result with the scan's own pixels), those
+    // are measured instead of the corners found again, and must land within
+    // a pixel of their ground corners.
+    void ExpectOnTheGround(const std::string& path, const std::string& nomenclature,
+                           const TPointsArray* truthPlate = nullptr) {
         TOrientation t;
         ASSERT_TRUE(StoredOrientation(path, ModelsIni, t)) << path;
-        const TFrameCheck check = CheckOrientedResult(path, t, GroundCornersOf(nomenclature));
+        const TFrameCheck check = CheckOrientedResult(path, t, GroundCornersOf(nomenclature), truthPlate);
         ASSERT_TRUE(check.FrameFound) << path;
         EXPECT_LE(check.WorstMetres, MaxFrameError) << path;
+        if (truthPlate) {
+            EXPECT_LE(check.WorstMetres, check.GroundPixel) << path;
+        }
         meanNorthingPx_ += check.MeanNorthing / check.GroundPixel;
         meanEastingPx_ += check.MeanEasting / check.GroundPixel;
         ++checked_;
         lastCheck = check;
     }
     // No shift common to the results: the frame search's own scatter
-    // averages out, a half-pixel slip of the orientation would not.
+    // averages out, a half-pixel slip of the orientation (fitting pixel
+    // centres as pixel corners) would not.
     void ExpectNoCommonShift() const {
         ASSERT_GT(checked_, 0);
         EXPECT_LE(std::fabs(meanNorthingPx_ / checked_), 0.25);
@@ -115,9 +123,14 @@ TEST_F(EndToEndRun, OrientationOnlyGoesIntoTheTiffBlockOrTheModelsIni) {
     EXPECT_FALSE(ini.SectionExists("Image " + reserved)) << "the TIFF carries its own";
     EXPECT_FALSE(ini.SectionExists("Image " + foreign));
 
-    ExpectOnTheGround(reserved, "M-34-37-А-а-1");
-    ExpectOnTheGround(bmp, "M-34-37-А-а-2");
-    ExpectOnTheGround(jpg, "M-34-37-А-а-3");
+    // The files keep the scans' pixels: their true corners, in the plate
+    // map's convention, land on the ground corners.
+    const TPointsArray truth1 = TSyntheticScan(ScanOptions({.Nomenclature = "M-34-37-А-а-1", .Skew = 0.8})).TrueCornersPlate();
+    const TPointsArray truth2 = TSyntheticScan(ScanOptions({.Nomenclature = "M-34-37-А-а-2", .Skew = -1.7})).TrueCornersPlate();
+    const TPointsArray truth3 = TSyntheticScan(ScanOptions({.Nomenclature = "M-34-37-А-а-3", .Skew = 2.2})).TrueCornersPlate();
+    ExpectOnTheGround(reserved, "M-34-37-А-а-1", &truth1);
+    ExpectOnTheGround(bmp, "M-34-37-А-а-2", &truth2);
+    ExpectOnTheGround(jpg, "M-34-37-А-а-3", &truth3);
     ExpectNoCommonShift();
 }
 
@@ -159,10 +172,10 @@ TEST_F(EndToEndRun, RotateCropConvertRenameAndMove) {
         // Upright, and cropped to the frame plus the margins.
         const TPointsArray& f = lastCheck.Found;
         EXPECT_NEAR(f[0].X, f[3].X, 1.0);
-        EXPECT_NEAR(f[0].X, MmToPixels(CropLeft, 200), 2.0);
-        EXPECT_NEAR(f[0].Y, MmToPixels(CropTop, 200), 2.0);
-        EXPECT_NEAR(lastCheck.Width - 1 - (f[1].X + f[2].X) / 2, MmToPixels(CropRight, 200), 2.0);
-        EXPECT_NEAR(lastCheck.Height - 1 - f[3].Y, MmToPixels(CropBottom, 200), 2.0);
+        EXPECT_NEAR(f[0].X, MmToPixels(CropLeft, 150), 2.0);
+        EXPECT_NEAR(f[0].Y, MmToPixels(CropTop, 150), 2.0);
+        EXPECT_NEAR(lastCheck.Width - 1 - (f[1].X + f[2].X) / 2, MmToPixels(CropRight, 150), 2.0);
+        EXPECT_NEAR(lastCheck.Height - 1 - f[3].Y, MmToPixels(CropBottom, 150), 2.0);
     }
     ExpectNoCommonShift();
 }
@@ -187,7 +200,7 @@ TEST_F(EndToEndRun, CropOnly) {
     ExpectOnTheGround(result, "M-34-37-А-а-1");
     EXPECT_LT(lastCheck.Width, sourceWidth - 50);
     const TPointsArray& f = lastCheck.Found;
-    EXPECT_NEAR((f[0].X + f[3].X) / 2, MmToPixels(CropLeft, 200), 1.5);
+    EXPECT_NEAR((f[0].X + f[3].X) / 2, MmToPixels(CropLeft, 150), 1.5);
     EXPECT_GT(std::fabs(f[0].X - f[3].X), 20.0) << "still tilted";
 }
 
@@ -217,13 +230,13 @@ TEST_F(EndToEndRun, ManualModeWithoutSearchStartsFromPredictedCorners) {
     ASSERT_EQ(offered.size(), 2u);
     EXPECT_EQ(frameFound, (std::vector<bool>{false, false}));
     // The first corner FirstPntX/FirstPntY millimetres in, the others the
-    // sheet's side lengths on the paper (the sheet is drawn at 1:30 000, the
+    // sheet's side lengths on the paper (the sheet is drawn at 1:15 000, the
     // prediction assumes its own scale, 1:10 000).
     const TPointsArray& p = offered[0];
-    EXPECT_NEAR(p[0].X, MmToPixels(FirstPntX, 200), 0.05);  // the BMP holds 200 dpi in whole pixels per metre
-    EXPECT_NEAR(p[0].Y, MmToPixels(FirstPntY, 200), 0.05);
-    EXPECT_NEAR((p[1].X - p[0].X) / (truth[1].X - truth[0].X), 3.0, 0.05);
-    EXPECT_NEAR((p[2].Y - p[1].Y) / (truth[2].Y - truth[1].Y), 3.0, 0.05);
+    EXPECT_NEAR(p[0].X, MmToPixels(FirstPntX, 150), 0.05);  // the BMP holds 150 dpi in whole pixels per metre
+    EXPECT_NEAR(p[0].Y, MmToPixels(FirstPntY, 150), 0.05);
+    EXPECT_NEAR((p[1].X - p[0].X) / (truth[1].X - truth[0].X), 1.5, 0.05);
+    EXPECT_NEAR((p[2].Y - p[1].Y) / (truth[2].Y - truth[1].Y), 1.5, 0.05);
     EXPECT_EQ(p[1].Y, p[0].Y);
     EXPECT_EQ(p[2].Y, p[3].Y);
 

@@ -35,12 +35,14 @@ inline TPointsArray GroundCornersOf(const std::string& nomenclature) {
     return corners;
 }
 
-// A scan of a sheet: 1:10 000 sheets drawn at 1:30 000 and 200 dpi keep the
-// images near 1600 x 1800 pixels while a pixel stays under 4 m on the ground.
+// A scan of a sheet in the frame style of real ones: 1:10 000 sheets drawn
+// at 1:15 000 and 150 dpi keep the images near 2300 x 2500 pixels while a
+// pixel stays under 3 m on the ground (and the bottom frame within the
+// fifth of the image the coarse pass scans).
 struct TScanSpec {
     std::string Nomenclature = "M-34-37-А-а-1";
-    double Scale = 30000;
-    double Dpi = 200;
+    double Scale = 15000;
+    double Dpi = 150;
     double Skew = 1.4;  // degrees, clockwise on the image
     uint32_t Seed = 7;
     bool StateResolution = true;
@@ -51,6 +53,7 @@ inline TSyntheticScanOptions ScanOptions(const TScanSpec& spec) {
     TSyntheticScanOptions o;
     o.GroundCorners = GroundCornersOf(spec.Nomenclature);
     o.Scale = spec.Scale;
+    o.SheetScale = 10000;
     o.Dpi = spec.Dpi;
     o.SkewDegrees = spec.Skew;
     o.Seed = spec.Seed;
@@ -68,6 +71,7 @@ inline void WriteSheetScan(const std::string& path, const TScanSpec& spec = {}) 
                             "/" + std::to_string(spec.Skew) + "/" + std::to_string(spec.Seed) + (spec.Frame ? "" : "/no frame");
     auto it = rendered.find(key);
     if (it == rendered.end()) it = rendered.emplace(key, TSyntheticScan(ScanOptions(spec)).Render()).first;
+    if (rendered.size() > 8) rendered.erase(rendered.begin() == it ? std::next(it) : rendered.begin());
     TScanFileOptions file;
     file.Dpi = spec.StateResolution ? spec.Dpi : 0;
     file.JpegQuality = 95;
@@ -101,18 +105,23 @@ inline bool StoredOrientation(const std::string& path, const std::string& models
 }
 
 // How far the frame found again in a result lands from the ground corners,
-// through the stored orientation.
+// through the stored orientation. Pixel corners are taken in the plate
+// map's convention (pixel (c, r) covers [c, c + 1) x [r, r + 1)): the
+// found corners half a pixel right and down, as the run fits them; a
+// result whose pixels are the scan's own can be measured with the scan's
+// true corners instead (TruthPlate), independently of the search.
 struct TFrameCheck {
     bool FrameFound = false;
     double WorstMetres = 1e30;      // the largest distance of a corner
     double MeanNorthing = 0;        // mean signed error of the four corners
     double MeanEasting = 0;
     double GroundPixel = 0;         // metres per pixel, along the top side
-    TPointsArray Found;             // the corners found in the result
+    TPointsArray Found;             // the corners found in the result (search convention)
     int32_t Width = 0, Height = 0;
 };
 
-inline TFrameCheck CheckOrientedResult(const std::string& path, const TOrientation& t, const TPointsArray& ground) {
+inline TFrameCheck CheckOrientedResult(const std::string& path, const TOrientation& t, const TPointsArray& ground,
+                                       const TPointsArray* truthPlate = nullptr) {
     TFrameCheck check;
     TRaster raster;
     raster.LoadFromFile(path);
@@ -125,15 +134,18 @@ inline TFrameCheck CheckOrientedResult(const std::string& path, const TOrientati
     FindFrame(image, HistogramThreshold(counts), check.Found, err);
     check.Width = raster.Width();
     check.Height = raster.Height();
-    if (err.Failed()) return check;
-    check.FrameFound = true;
+    if (err.Failed() && !truthPlate) return check;
+    check.FrameFound = !err.Failed();
+    TPointsArray plateCorners = truthPlate ? *truthPlate : check.Found;
+    if (!truthPlate)
+        for (TFloatPoint& p : plateCorners) p.X += 0.5, p.Y += 0.5;
     TLinearMap toPlate, toPixel;
     BuildPlateMaps(raster.Width(), raster.Height(), raster.TileWidth(), raster.TileHeight(), raster.XResolution(),
                    toPlate, toPixel);
     check.WorstMetres = 0;
     for (int i = 0; i < 4; ++i) {
         TFloatPoint plate, g;
-        MapPoint(check.Found[static_cast<size_t>(i)], toPlate, plate);
+        MapPoint(plateCorners[static_cast<size_t>(i)], toPlate, plate);
         ApplyAffine(plate, g, t);  // X easting, Y northing
         const double dn = g.Y - ground[static_cast<size_t>(i)].X, de = g.X - ground[static_cast<size_t>(i)].Y;
         check.WorstMetres = std::max(check.WorstMetres, std::hypot(dn, de));
@@ -141,7 +153,7 @@ inline TFrameCheck CheckOrientedResult(const std::string& path, const TOrientati
         check.MeanEasting += de / 4;
     }
     check.GroundPixel = std::hypot(ground[1].X - ground[0].X, ground[1].Y - ground[0].Y) /
-                        std::hypot(check.Found[1].X - check.Found[0].X, check.Found[1].Y - check.Found[0].Y);
+                        std::hypot(plateCorners[1].X - plateCorners[0].X, plateCorners[1].Y - plateCorners[0].Y);
     return check;
 }
 

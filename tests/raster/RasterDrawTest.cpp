@@ -227,8 +227,9 @@ TEST_F(RasterDraw, GroundPointsLandOnTheirPixelsAtEveryZoom) {
     TRaster raster;
     WritePyramidTiff(File("g.tif"), 300, 200, 64, {}, Checker, 300);
     raster.LoadFromFile(File("g.tif"));
+    // Positions in the plate map's convention (pixel (c, r) covers [c, c + 1)
+    // x [r, r + 1)), and ground points made from them by the forward mapping.
     const TPointsArray pixels = {{40.3, 50.7}, {299.9, 0.2}, {150.5, 199.5}, {0.25, 0.5}, {63.99, 64.0}, {95.5, 31.9}};
-    // Ground points made from those pixels by the forward mapping.
     const TOrientation o{500000.0, 6000000.0, 0.5, 0.1, -0.08, 0.6};
     TLinearMap toPlate, toPixel;
     BuildPlateMaps(300, 200, raster.TileWidth(), raster.TileHeight(), raster.XResolution(), toPlate, toPixel);
@@ -243,14 +244,18 @@ TEST_F(RasterDraw, GroundPointsLandOnTheirPixelsAtEveryZoom) {
     TPointsArray got;
     ASSERT_TRUE(raster.GetGroundPointsInPixels(got));
     ASSERT_EQ(got.size(), pixels.size());
+    // Handed out with a pixel's centre at whole numbers.
     for (size_t i = 0; i < got.size(); ++i) {
-        EXPECT_NEAR(got[i].X, pixels[i].X, 1e-6);
-        EXPECT_NEAR(got[i].Y, pixels[i].Y, 1e-6);
+        EXPECT_NEAR(got[i].X, pixels[i].X - 0.5, 1e-6);
+        EXPECT_NEAR(got[i].Y, pixels[i].Y - 0.5, 1e-6);
     }
     // Each point, drawn where the view puts it, shows its own pixel.
     for (int zi = 0; zi < 9; ++zi) {
         raster.SetZoom(uint8_t(zi));
-        for (const TFloatPoint& p : got) {
+        for (const TFloatPoint& centre : got) {
+            // Where the painted image has the point (its pixel's corner at
+            // whole numbers).
+            const TFloatPoint p{centre.X + 0.5, centre.Y + 0.5};
             SCOPED_TRACE(std::to_string(zi) + ": " + std::to_string(p.X) + "," + std::to_string(p.Y));
             // A 64 x 64 view with the point in its middle.
             const int64_t ox = 32 - Zoomed(p.X, zi), oy = 32 - Zoomed(p.Y, zi);

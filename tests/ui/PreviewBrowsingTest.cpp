@@ -275,7 +275,7 @@ TEST_F(PreviewBrowsing, GroundPointsAcrossEntries) {
         dir.File("M-34-37-А-а-3.tif"), TSheetScan{"M-34-37-А-а-3", 60000, 150, -0.6, 5});
     TPreviewForm& preview = Preview();
     preview.ShowFiles(dir.File("M-34-37-А-а-1.tif"), dir.Path(), nullptr, nullptr, nullptr, true, 1);
-    preview.resize(560, 450);  // small enough to bring every corner to the middle
+    preview.resize(560, 360);  // small enough to bring every corner to the middle
     QCoreApplication::processEvents();
     ASSERT_TRUE(preview.btnNextGrnd->isEnabled());
     EXPECT_EQ(preview.GroundIndex(), -1);

@@ -28,10 +28,14 @@ struct TSheetScan {
     uint32_t Seed = 3;
 };
 
-// The sheet's picture and its true frame corners in pixels.
+// The sheet's picture and its true frame corners in pixels: PixelCorners
+// with a pixel's centre at whole numbers (as the frame search and the ground
+// points in pixels give them), PlateCorners in the plate map's convention
+// (pixel (c, r) covers [c, c + 1)) that orientations are fitted in.
 struct TRenderedScan {
     QImage Image;
     TPointsArray PixelCorners;
+    TPointsArray PlateCorners;
     TPointsArray GroundCorners;
 };
 
@@ -50,7 +54,7 @@ inline const TRenderedScan& Render(const TSheetScan& spec) {
     o.SkewDegrees = spec.Skew;
     o.Seed = spec.Seed;
     const TSyntheticScan scan(o);
-    return rendered.emplace(key, TRenderedScan{scan.Render(), scan.TrueCorners(), o.GroundCorners}).first->second;
+    return rendered.emplace(key, TRenderedScan{scan.Render(), scan.TrueCorners(), scan.TrueCornersPlate(), o.GroundCorners}).first->second;
 }
 
 // A scan written by its extension (BMP, JPEG at quality 90, or a tiled
@@ -74,7 +78,7 @@ inline TPointsArray WriteOrientedTiff(const std::string& path, const TSheetScan&
         float dx = 0, dy = 0;
         TOrientation t;
         ComputeOrientation(raster.Width(), raster.Height(), raster.TileWidth(), raster.TileHeight(),
-                           raster.XResolution(), scan.PixelCorners, scan.GroundCorners, dx, dy, t);
+                           raster.XResolution(), scan.PlateCorners, scan.GroundCorners, dx, dy, t);
         raster.SetOrientation(t, scan.GroundCorners);
         raster.SaveTiff(path, 75, true, false);
     }

@@ -18,9 +18,10 @@
 
 namespace {
 
-TSyntheticScanOptions SmallSheet(double dpi, double skew, uint32_t seed) {
+// Sheet M-34-37 at its own scale, 1:100 000; its frame style and look from
+// the seed.
+TSyntheticScanOptions SheetM3437(double dpi, double skew, uint32_t seed) {
     TSyntheticScanOptions o;
-    o.Scale = 250000;
     o.Dpi = dpi;
     o.SkewDegrees = skew;
     o.Seed = seed;
@@ -54,10 +55,10 @@ protected:
 }  // namespace
 
 TEST_F(FrameSearchOnRaster, FindsTheCornersOfABmpReadInBlocks) {
-    const TSyntheticScan scan(SmallSheet(200, -1.2, 51));
+    const TSyntheticScan scan(SheetM3437(200, -1.2, 51));
     TScanFileOptions file;
     file.Dpi = 200;
-    WriteScanFile(scan.Render(), dir_.File("M-34-37.bmp"), file);
+    WriteScanFile(BandsOf(scan), dir_.File("M-34-37.bmp"), file);
 
     TRaster raster;
     raster.LoadFromFile(dir_.File("M-34-37.bmp"));
@@ -75,14 +76,15 @@ TEST_F(FrameSearchOnRaster, FindsTheCornersOfJpegAndTiledTiffScans) {
         const char* name;
         TTiffCompression compression;
     };
+    const TSyntheticScan scan(SheetM3437(150, 1.7, 53));
+    const QImage picture = scan.Render();
     for (const Case c : {Case{"M-34-37.jpg", TTiffCompression::None}, Case{"M-34-37.tif", TTiffCompression::Deflate},
                          Case{"M-34-37-j.tif", TTiffCompression::Jpeg}}) {
-        const TSyntheticScan scan(SmallSheet(150, 1.7, 53));
         TScanFileOptions file;
         file.Dpi = 150;
         file.JpegQuality = 85;
         file.TiffCompression = c.compression;
-        WriteScanFile(scan.Render(), dir_.File(c.name), file);
+        WriteScanFile(picture, dir_.File(c.name), file);
         TRaster raster;
         raster.LoadFromFile(dir_.File(c.name));
         ASSERT_NEAR(raster.XResolution(), 150.0f, 0.01f) << c.name;
@@ -98,8 +100,8 @@ TEST_F(FrameSearchOnRaster, FindsTheCornersOfJpegAndTiledTiffScans) {
 }
 
 TEST_F(FrameSearchOnRaster, ImageWithoutResolutionNeedsOneFirst) {
-    const TSyntheticScan scan(SmallSheet(150, 2.5, 52));
-    WriteScanFile(scan.Render(), dir_.File("M-34-37.bmp"), TScanFileOptions{});  // no resolution
+    const TSyntheticScan scan(SheetM3437(150, 2.5, 52));
+    WriteScanFile(BandsOf(scan), dir_.File("M-34-37.bmp"), TScanFileOptions{});  // no resolution
     TRaster raster;
     raster.LoadFromFile(dir_.File("M-34-37.bmp"));
     ASSERT_EQ(raster.XResolution(), 0.0f);
@@ -120,8 +122,8 @@ TEST(FrameCross, NineByNineCrossAtTheRoundedPoint) {
     TSyntheticScanOptions o;
     o.Scale = 2000000;
     o.Dpi = 150;
-    o.Frame = o.Grid = o.MapFeatures = o.MarginText = o.ScannerBed = false;
-    o.NoiseSigma = 0;
+    o.Frame = o.Grid = o.MapFeatures = o.MarginText = false;
+    o.Look = TScanLook::Clean();
     WriteScanFile(TSyntheticScan(o).Render(), dir.File("white.bmp"), TScanFileOptions{});
     TRaster raster;
     raster.SetFullInMemory(true);

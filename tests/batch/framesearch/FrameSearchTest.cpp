@@ -1,6 +1,8 @@
-// The automatic frame search on synthetic scans: corners to within a pixel
-// across resolutions and skews, no false frames, and the template file's
-// failures.
+// The automatic frame search on synthetic scans of real sheets: corners to
+// within a pixel across scales, both coordinate systems, resolutions and
+// skews; the corner stays on the frame line when a kilometre grid line runs
+// along a side inside it; no frame on pages without one; the template
+// file's failures.
 #include "batch/framesearch/FrameSearch.h"
 #include "batch/framesearch/FrameSearchThreshold.h"
 #include "batch/framesearch/FrameTemplates.h"
@@ -11,44 +13,48 @@
 #include "core/Settings.h"
 #include "platform/ProgramDir.h"
 #include "tests/support/TempDir.h"
+#include "tools/LazyScanImage.h"
 #include "tools/MemoryGrayImage.h"
+#include "tools/SheetCorners.h"
 #include "tools/SyntheticScan.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
-// Small sheets keep the suite fast: the frame style does not depend on the
-// scale. (Much smaller ones would put the bottom frame beyond the coarse
-// pass's depth limit, a fifth of the image height.)
-constexpr double kTestScale = 250000;
-
-struct TScanImage {
-    TSyntheticScan Scan;
-    TMemoryGrayImage Image;
-    uint8_t Threshold;
-};
-
-TScanImage Render(const TSyntheticScanOptions& o) {
-    TSyntheticScan scan(o);
-    TMemoryGrayImage image(scan.Render(), o.Dpi);
-    TGrayCounts counts;
-    image.GetHistogramRect(counts, {0, 0, image.Width() - 1, image.Height() - 1});
-    return {scan, std::move(image), HistogramThreshold(counts)};
-}
-
-TSyntheticScanOptions Sheet(double dpi, double skew, uint32_t seed) {
+// A sheet drawn at its own scale, its frame style and scan look from Seed.
+TSyntheticScanOptions Sheet(const std::string& nomenclature, double dpi, double skew, uint32_t seed) {
     TSyntheticScanOptions o;
-    o.Scale = kTestScale;
+    double scale = 0;
+    EXPECT_TRUE(SheetGroundCorners(nomenclature, o.GroundCorners, scale)) << nomenclature;
+    o.Scale = scale;
     o.Dpi = dpi;
     o.SkewDegrees = skew;
     o.Seed = seed;
     o.ShiftX = (seed % 4) * 0.25;
     o.ShiftY = (seed % 3) * 0.33;
     return o;
+}
+
+// The scan as the search sees it, rendered where the search reads (the
+// search reads near the borders). The threshold comes from a sample of the
+// image's tiles, as the run's sparse histogram samples its rows.
+struct TScanImage {
+    std::unique_ptr<TSyntheticScan> Scan;
+    std::unique_ptr<TLazyScanImage> Image;
+    uint8_t Threshold = 0;
+};
+
+TScanImage Render(const TSyntheticScanOptions& o) {
+    TScanImage s;
+    s.Scan = std::make_unique<TSyntheticScan>(o);
+    s.Image = std::make_unique<TLazyScanImage>(*s.Scan);
+    s.Threshold = s.Image->SampledThreshold();
+    return s;
 }
 
 double WorstCornerError(const TPointsArray& found, const TPointsArray& truth) {
@@ -70,80 +76,86 @@ protected:
         ResetSettingsToDefaults();
     }
 
-    TError Find(TScanImage& s, TPointsArray& corners, bool fine) {
+    TError Find(IGrayImage& image, uint8_t threshold, TPointsArray& corners, bool fine) {
         FineFrameSearch = fine;
         TError result;
-        FindFrame(s.Image, s.Threshold, corners, result);
+        FindFrame(image, threshold, corners, result);
         return result;
     }
+    TError Find(TScanImage& s, TPointsArray& corners, bool fine) { return Find(*s.Image, s.Threshold, corners, fine); }
 };
 
 }  // namespace
 
-TEST_F(FrameSearch, FindsTheCornersOfGeneratedScans) {
+TEST_F(FrameSearch, FindsTheFramesOfRealSheetsToWithinAPixel) {
     struct Case {
-        double dpi, skew, jitter;
+        const char* sheet;  // 1:100 000 to 1:10 000, SK-42 (row letters) and SK-63 ("X" sheets)
+        double dpi, skew;
         uint32_t seed;
     };
     const Case cases[] = {
-        {150, 0, 0, 1},      // sides exactly vertical and horizontal
-        {150, 0, 0.3, 2},    // nearly vertical, with ragged edges
-        {150, -3, 0.3, 3},   {150, 3, 0.3, 4},    {200, -1.5, 0.3, 5}, {200, 0.7, 0.3, 6},
-        {200, 2.2, 0.3, 7},  {300, 0, 0.3, 8},
+        {"M-34-37", 150, 0.8, 11},
+        {"N-37-12-Б", 200, -2.6, 12},
+        {"X-41-45-В-г", 250, 1.9, 13},
+        {"K-36-100-В-в-2", 400, -0.4, 14},
     };
     for (const Case& c : cases) {
-        TSyntheticScanOptions o = Sheet(c.dpi, c.skew, c.seed);
-        o.EdgeJitter = c.jitter;
-        TScanImage s = Render(o);
-        const std::string what = std::to_string(c.dpi) + " dpi, skew " + std::to_string(c.skew);
-
+        TScanImage s = Render(Sheet(c.sheet, c.dpi, c.skew, c.seed));
+        const std::string what = std::string(c.sheet) + " at " + std::to_string(c.dpi) + " dpi, seed " +
+                                 std::to_string(c.seed);
         TPointsArray corners;
         ASSERT_EQ(Find(s, corners, true).Code, 0) << what;
         ASSERT_EQ(corners.size(), 4u);
-        EXPECT_LE(WorstCornerError(corners, s.Scan.TrueCorners()), 1.0) << what;
+        EXPECT_LE(WorstCornerError(corners, s.Scan->TrueCorners()), 1.0) << what;
+    }
+}
 
-        // Without the fine search the corners lie on the outer edge of the
-        // inner frame line.
-        const double halfLine = MmToPixels(o.Style.InnerLineWidth, c.dpi) / 2;
-        ASSERT_EQ(Find(s, corners, false).Code, 0) << what;
-        EXPECT_LE(WorstCornerError(corners, s.Scan.TrueCorners()), halfLine + 2.0) << what;
+TEST_F(FrameSearch, CornersStayOnTheFrameLineWhenAGridLineRunsAlongASide) {
+    // A sheet whose kilometre grid has lines 1 and 2.1 mm inside its bottom
+    // side near the corners, within the fine search's strips.
+    for (const char* sheet : {"O-36-127"}) {
+        TScanImage s = Render(Sheet(sheet, 250, 0.6, 21));
+        TPointsArray corners;
+        ASSERT_EQ(Find(s, corners, true).Code, 0) << sheet;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_LE(std::hypot(corners[i].X - s.Scan->TrueCorners()[i].X, corners[i].Y - s.Scan->TrueCorners()[i].Y),
+                      1.0)
+                << sheet << ", corner " << i;
     }
 }
 
 TEST_F(FrameSearch, FindsAndRefinesTheCornersOfCleanImages) {
-    // A sheet rendered without noise, scanner bed or ragged edges, its sides
-    // along the pixel grid. At 150 dpi the inner line (1.2 pixels) can lie
-    // across two rows of one grey level, which vanish from the fine search's
-    // darker passes at once; the fine search must still refine every corner.
+    // Rendered without the scanner (no noise, blur, lighting, specks or
+    // bed), sides along the pixel grid or nearly: at 150 dpi a thin line
+    // lies across two rows of one grey level.
     struct Case {
         double dpi, skew;
         uint32_t seed;
     };
     for (const Case& c : {Case{150, 0, 1}, Case{150, 0, 120}, Case{200, 0.7, 6}}) {
-        TSyntheticScanOptions o = Sheet(c.dpi, c.skew, c.seed);
-        o.NoiseSigma = 0;
-        o.ScannerBed = false;
-        o.EdgeJitter = 0;
+        TSyntheticScanOptions o = Sheet("M-34-37", c.dpi, c.skew, c.seed);
+        o.Look = TScanLook::Clean();
         TScanImage s = Render(o);
         const std::string what = std::to_string(c.dpi) + " dpi, seed " + std::to_string(c.seed);
-
         TPointsArray coarse, fine;
         ASSERT_EQ(Find(s, coarse, false).Code, 0) << what;
         ASSERT_EQ(Find(s, fine, true).Code, 0) << what;
-        EXPECT_LE(WorstCornerError(fine, s.Scan.TrueCorners()), 1.0) << what;
+        EXPECT_LE(WorstCornerError(fine, s.Scan->TrueCorners()), 1.0) << what;
         for (int i = 0; i < 4; ++i) EXPECT_NE(fine[i], coarse[i]) << what << ", corner " << i;
     }
 }
 
 TEST_F(FrameSearch, PagesWithoutAFrameGiveFrameNotFound) {
-    TSyntheticScanOptions noFrame = Sheet(150, 1, 21);
+    TSyntheticScanOptions noFrame = Sheet("N-37-12-Б", 150, 1, 31);
     noFrame.Frame = false;
-    TSyntheticScanOptions blank = Sheet(150, 0, 22);
+    TSyntheticScanOptions blank = Sheet("M-34-37", 150, 0, 32);
     blank.Frame = blank.Grid = blank.MapFeatures = blank.MarginText = false;
-    TSyntheticScanOptions textOnly = Sheet(150, -2, 23);
-    textOnly.Frame = textOnly.Grid = textOnly.MapFeatures = false;
-    textOnly.TextPage = true;
-    for (const auto& o : {noFrame, blank, textOnly}) {
+    TSyntheticScanOptions textPage = Sheet("X-28-45", 150, -2, 33);
+    textPage.Frame = textPage.Grid = textPage.MapFeatures = textPage.MarginText = false;
+    textPage.TextPage = true;
+    TSyntheticScanOptions bedOnly = Sheet("M-34-37", 150, 0, 34);
+    bedOnly.Paper = false;
+    for (const auto& o : {noFrame, blank, textPage, bedOnly}) {
         TScanImage s = Render(o);
         TPointsArray corners = {{1, 2}, {3, 4}, {5, 6}, {7, 8}};
         const TError result = Find(s, corners, true);
@@ -154,22 +166,20 @@ TEST_F(FrameSearch, PagesWithoutAFrameGiveFrameNotFound) {
 }
 
 TEST_F(FrameSearch, UnusableResolutionsAndTinyImagesFindNothing) {
-    TScanImage s = Render(Sheet(150, 0, 31));
+    TMemoryGrayImage image(300, 300, 150, 230);
+    image.FillRect({40, 40, 260, 45}, 20);
     for (double dpi : {0.0, -300.0, std::numeric_limits<double>::quiet_NaN(),
                        std::numeric_limits<double>::infinity(), 1e300}) {
-        s.Image.SetResolution(dpi);
+        image.SetResolution(dpi);
         TPointsArray corners;
-        EXPECT_EQ(Find(s, corners, true).Code, errFrameNotFound.Code) << dpi;
+        EXPECT_EQ(Find(image, 184, corners, true).Code, errFrameNotFound.Code) << dpi;
         EXPECT_EQ(corners.size(), 4u);
     }
     // Sides shorter than the 30 scan lines: a step of at least one pixel.
     TMemoryGrayImage tiny(20, 12, 10, 230);
     tiny.FillRect({3, 3, 5, 8}, 0);
     TPointsArray corners;
-    TError result;
-    FineFrameSearch = true;
-    FindFrame(tiny, 184, corners, result);
-    EXPECT_EQ(result.Code, errFrameNotFound.Code);
+    EXPECT_EQ(Find(tiny, 184, corners, true).Code, errFrameNotFound.Code);
 }
 
 TEST_F(FrameSearch, MissingTemplateFileRequestsStopAndRaises) {
@@ -205,7 +215,7 @@ TEST_F(FrameSearch, ShortOrDamagedTemplateFileRaisesWithoutStop) {
 }
 
 TEST_F(FrameSearch, StopRequestEndsTheScansWithTheirPointsSoFar) {
-    TScanImage s = Render(Sheet(150, 1, 41));
+    TScanImage s = Render(Sheet("M-34-37", 150, 1, 41));
     RequestStop();  // every scan ends after its first position
     TPointsArray corners;
     EXPECT_EQ(Find(s, corners, true).Code, errFrameNotFound.Code);

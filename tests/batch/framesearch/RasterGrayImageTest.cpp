@@ -6,6 +6,7 @@
 #include "raster/Raster.h"
 #include "tests/raster/RasterTestBmp.h"
 #include "tests/support/TempDir.h"
+#include "tools/ScanWriters.h"
 
 #include <gtest/gtest.h>
 
@@ -47,5 +48,38 @@ TEST(RasterGrayImage, PiecesRowsAndDroppedRowsGiveTheRastersGrey) {
             raster.GetHistogramRect(fromRaster, r);
             EXPECT_EQ(fromView, fromRaster);
         }
+    }
+}
+
+// A tiled TIFF whose rows cross twelve tiles, more than the block cache
+// holds: the view reads it a tile band at a time when two bands fit its
+// budget, and row by row otherwise; either way it gives the raster's grey.
+TEST(RasterGrayImage, TiledImageReadByTileBandsGivesTheRastersGrey) {
+    TempDir dir;
+    QImage picture(3000, 300, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 7 + y) % 256, (x + y * 3) % 256, (x ^ y) % 256));
+    TScanFileOptions file;
+    file.Dpi = 300;
+    file.TiffLayout = TTiffLayout::Tiles;
+    file.TiffCompression = TTiffCompression::None;
+    WriteScanFile(picture, dir.File("t.tif"), file);
+    for (int64_t budget : {int64_t{2 * 256 * 3000}, int64_t{40 * 3000}}) {
+        SCOPED_TRACE(budget);
+        TRaster raster;
+        raster.LoadFromFile(dir.File("t.tif"));
+        ASSERT_TRUE(raster.Tiled());
+        TRasterGrayImage image(raster, budget);
+        std::mt19937 random(7);
+        for (int i = 0; i < 400; ++i) {
+            const auto x = static_cast<int32_t>(random() % 3020) - 10;
+            const auto y = static_cast<int32_t>(random() % 320) - 10;
+            ASSERT_EQ(image.GetGray(x, y), raster.GetGray(x, y)) << x << " " << y;
+        }
+        TGrayCounts fromView, fromRaster;
+        image.GetHistogramRect(fromView, {5, 250, 2990, 262});  // across the two bands
+        raster.GetHistogramRect(fromRaster, {5, 250, 2990, 262});
+        EXPECT_EQ(fromView, fromRaster);
     }
 }

@@ -1,0 +1,14 @@
+#pragma once
+// Grey values of a rectangle of a raster, block by block: each block the
+// rectangle touches is fetched once (loaded into the block cache when it is
+// not there), however many rows of it the rectangle holds. For images held
+// in tiles, where a row crosses more tiles than the block cache keeps, this
+// is how a run of rows is read without reading each tile once per row.
+#include "raster/Raster.h"
+
+#include <cstdint>
+
+// GetGray of every pixel of R (inclusive, inside the image) into Rows: row
+// R.Top + i goes to Rows[i][0 .. R.Right - R.Left]. Raises as GetBlock when
+// a block cannot be read.
+void GetGrayRect(TRaster& raster, const TRect& r, uint8_t* const* rows);
