@@ -9,6 +9,10 @@
 #include <cstdint>
 
 // GetGray of every pixel of R (inclusive, inside the image) into Rows: row
-// R.Top + i goes to Rows[i][0 .. R.Right - R.Left]. Raises as GetBlock when
-// a block cannot be read.
+// R.Top + i goes to Rows[i][0 .. R.Right - R.Left]; a null Rows[i] leaves
+// its row out (only the rows wanted are read from a block held in memory).
+// Raises as GetBlock when a block cannot be read.
 void GetGrayRect(TRaster& raster, const TRect& r, uint8_t* const* rows);
+// The same for the columns R.Left, R.Left + Step, ... up to R.Right (Step at
+// least 1): Rows[i][k] is column R.Left + k * Step of row R.Top + i.
+void GetGrayRect(TRaster& raster, const TRect& r, int32_t step, uint8_t* const* rows);

@@ -49,6 +49,26 @@ void GrayOfBitmapRow(TDIB& bitmap, int32_t row, int32_t x0, int32_t step, int32_
         gray[i] = static_cast<uint8_t>(GrayOf(bitmap.Pixels(x, row)));
 }
 
+// Rows of a rectangle lie a whole image row apart in memory, too far for
+// the processor to guess the next: the pixels of the row this many rows
+// ahead are asked for while a row is converted, so that reading a block
+// held in memory waits for memory once per rectangle, not once per row.
+constexpr int32_t kPrefetchRows = 4;
+
+void PrefetchRow(TDIB& bitmap, int32_t row, int32_t x0, int32_t step, int32_t count) {
+    const int32_t bitCount = bitmap.BitCount();
+    if (bitCount != 24 && bitCount != 32) return;
+    const int64_t bytes = bitCount / 8, advance = bytes * step;
+    const uint8_t* p = bitmap.ScanLineReadOnly(row) + x0 * bytes;
+    if (advance >= 64) {  // a line of memory for each pixel
+        for (int32_t i = 0; i < count; ++i) __builtin_prefetch(p + i * advance);
+        return;
+    }
+    const int64_t span = (count - 1) * advance + bytes;
+    for (int64_t offset = 0; offset < span; offset += 64) __builtin_prefetch(p + offset);
+    __builtin_prefetch(p + span - 1);
+}
+
 }  // namespace
 
 void TRaster::GetGrayRow(int32_t y, int32_t x0, int32_t step, int32_t count, uint8_t* gray) {
@@ -93,16 +113,24 @@ void TRaster::GetGrayRow(int32_t y, int32_t x0, int32_t step, int32_t count, uin
     }
 }
 
-void GetGrayRect(TRaster& raster, const TRect& r, uint8_t* const* rows) {
+void GetGrayRect(TRaster& raster, const TRect& r, uint8_t* const* rows) { GetGrayRect(raster, r, 1, rows); }
+
+void GetGrayRect(TRaster& raster, const TRect& r, int32_t step, uint8_t* const* rows) {
     for (int32_t y = r.Top; y <= r.Bottom;) {
         const int32_t bottom = std::min(raster.BlockRectAt(TPoint{r.Left, y}).Bottom, r.Bottom);
-        for (int32_t x = r.Left; x <= r.Right;) {
+        for (int64_t k = 0; r.Left + k * step <= r.Right;) {
+            // The columns of this block: Left + K * Step .. Left + Last * Step.
+            const auto x = static_cast<int32_t>(r.Left + k * step);
             TRasterBlock& block = raster.GetBlock(TPoint{x, y});
-            const int32_t right = std::min(block.Rect.Right, r.Right);
-            for (int32_t row = y; row <= bottom; ++row)
-                GrayOfBitmapRow(block.Bitmap, row - block.Rect.Top, x - block.Rect.Left, 1, right - x + 1,
-                                rows[row - r.Top] + (x - r.Left));
-            x = right + 1;
+            const int64_t last = (std::min(block.Rect.Right, r.Right) - int64_t{r.Left}) / step;
+            const auto count = static_cast<int32_t>(last - k + 1);
+            const int32_t top = block.Rect.Top, left = x - block.Rect.Left;
+            for (int32_t row = y; row <= bottom; ++row) {
+                const int32_t ahead = row + kPrefetchRows;
+                if (ahead <= bottom && rows[ahead - r.Top]) PrefetchRow(block.Bitmap, ahead - top, left, step, count);
+                if (rows[row - r.Top]) GrayOfBitmapRow(block.Bitmap, row - top, left, step, count, rows[row - r.Top] + k);
+            }
+            k = last + 1;
         }
         y = bottom + 1;
     }

@@ -35,11 +35,9 @@ TFrameSideScanner::TFrameSideScanner(IGrayImage& image, uint8_t threshold, const
     : image_(image), threshold_(threshold), templates_(templates), sizes_(sizes) {}
 
 bool TFrameSideScanner::MatchesTemplate(uint8_t side, int32_t x, int32_t y) {
-    TFeatureGrid grid;
     const int32_t s = sizes_.S;
-    BuildFeatureGrid(grid, image_, TRect{x - s, y - s, x + s, y + s}, threshold_);
-    NormalizeFeatureGrid(grid);
-    return FeatureGridDistance(grid, templates_[side]) <= kAcceptedGridDistance;
+    return FeatureGridMatches(image_, TRect{x - s, y - s, x + s, y + s}, threshold_, templates_[side],
+                              kAcceptedGridDistance);
 }
 
 std::vector<int32_t> TFrameSideScanner::ScanPositions(int32_t len, int32_t lines) const {
@@ -49,9 +47,9 @@ std::vector<int32_t> TFrameSideScanner::ScanPositions(int32_t len, int32_t lines
     return positions;
 }
 
-bool TFrameSideScanner::Step(uint8_t side, TScanLine& line, int32_t depth) {
+bool TFrameSideScanner::Step(uint8_t side, TScanLine& line, int32_t depth, int32_t gray) {
     MapSideCoords(side, depth, line.Position, image_.Width(), image_.Height(), line.X, line.Y);
-    if (!IsDark(line.X, line.Y)) {
+    if (gray > threshold_) {
         ++line.Run;
     } else if (line.Run > 3) {  // a dark pixel right after dark ones (a scanner border) is skipped
         line.Run = 0;
@@ -66,8 +64,9 @@ void TFrameSideScanner::ScanSides(int32_t lines, std::array<TPointsArray, 4>& po
     for (int32_t position : ScanPositions(image_.Height(), lines)) {
         for (uint8_t side : {uint8_t{0}, uint8_t{2}}) {
             TScanLine line{position};
-            for (int32_t d = 0; d <= depthLimit && !Step(side, line, d); ++d) {
-            }
+            const int32_t width = image_.Width();
+            for (int32_t d = 0; d <= depthLimit; ++d)
+                if (Step(side, line, d, image_.GetGray(side == 0 ? d : width - d - 1, position))) break;
             if (line.Found) points[side].push_back({double(line.X), double(line.Y)});
         }
         if (StopRequested()) break;
@@ -77,17 +76,51 @@ void TFrameSideScanner::ScanSides(int32_t lines, std::array<TPointsArray, 4>& po
 }
 
 void TFrameSideScanner::ScanColumns(uint8_t side, int32_t lines, TPointsArray& points) {
+    const std::vector<int32_t> positions = ScanPositions(image_.Width(), lines);
     std::vector<TScanLine> scan;
-    for (int32_t position : ScanPositions(image_.Width(), lines)) scan.push_back({position});
+    for (int32_t position : positions) scan.push_back({position});
+    const int32_t step = positions.size() > 1 ? positions[1] - positions[0] : 1;
     const int32_t depthLimit = image_.Height() / 5;
-    for (int32_t d = 0; d <= depthLimit; ++d) {
-        bool open = false;
-        for (TScanLine& line : scan)
-            if (!line.Found) open = !Step(side, line, d) || open;
-        if (!open || StopRequested()) break;
+    // The pixels of the lines still open are read a band of depths at a
+    // time (Gray[depth within the band][line]): a few rows at once let the
+    // view read ahead. A line found within a band leaves its reads unused.
+    constexpr int32_t kBandDepths = 16;
+    std::vector<uint8_t> gray(static_cast<size_t>(kBandDepths) * scan.size());
+    for (int32_t band = 0; band <= depthLimit; band += kBandDepths) {
+        const int32_t depths = std::min(kBandDepths, depthLimit - band + 1);
+        ReadBand(side, scan, step, band, depths, gray.data());
+        for (int32_t d = band; d < band + depths; ++d) {
+            const uint8_t* row = gray.data() + static_cast<size_t>(d - band) * scan.size();
+            bool open = false;
+            for (size_t k = 0; k < scan.size(); ++k)
+                if (!scan[k].Found) open = !Step(side, scan[k], d, row[k]) || open;
+            if (!open || StopRequested()) {
+                band = depthLimit;  // done
+                break;
+            }
+        }
     }
     for (const TScanLine& line : scan)
         if (line.Found) points.push_back({double(line.X), double(line.Y)});
+}
+
+void TFrameSideScanner::ReadBand(uint8_t side, const std::vector<TScanLine>& scan, int32_t step, int32_t band,
+                                 int32_t depths, uint8_t* gray) {
+    const size_t lines = scan.size();
+    // Depth d lies on row d (top side) or Height - 1 - d (bottom side).
+    const int32_t top = side == 1 ? band : image_.Height() - band - depths;
+    std::vector<uint8_t*> rows(static_cast<size_t>(depths));
+    for (size_t first = 0, end = 0; first < lines; first = end) {
+        end = first + 1;
+        if (scan[first].Found) continue;
+        while (end < lines && !scan[end].Found) ++end;  // a run of open lines, Step apart
+        for (int32_t i = 0; i < depths; ++i) {
+            const int32_t depth = side == 1 ? top + i : image_.Height() - 1 - (top + i);
+            rows[static_cast<size_t>(i)] = gray + static_cast<size_t>(depth - band) * lines + first;
+        }
+        image_.GetGrayRect(TRect{scan[first].Position, top, scan[end - 1].Position, top + depths - 1}, step,
+                           rows.data());
+    }
 }
 
 // Depth at which the scan line at Position crosses the coarse side line.

@@ -65,9 +65,14 @@ private:
         int32_t X = 0, Y = 0;
     };
     std::vector<int32_t> ScanPositions(int32_t len, int32_t lines) const;
-    // One pixel of a scan line at Depth; true once the line has its point.
-    bool Step(uint8_t side, TScanLine& line, int32_t depth);
+    // One pixel of a scan line at Depth, of grey level Gray; true once the
+    // line has its point.
+    bool Step(uint8_t side, TScanLine& line, int32_t depth, int32_t gray);
     void ScanColumns(uint8_t side, int32_t lines, TPointsArray& points);
+    // The pixels of the open lines of Scan (Step apart) at depths Band ..
+    // Band + Depths - 1 of the top or bottom side: Gray[depth - Band][line].
+    void ReadBand(uint8_t side, const std::vector<TScanLine>& scan, int32_t step, int32_t band, int32_t depths,
+                  uint8_t* gray);
     bool IsDark(int32_t x, int32_t y) { return image_.GetGray(x, y) <= threshold_; }
     bool MatchesTemplate(uint8_t side, int32_t x, int32_t y);
     bool CrossingDepth(uint8_t side, const TSlopeLine& coarse, int32_t position, int32_t& depth) const;

@@ -1,12 +1,15 @@
 #include "batch/framesearch/FrameTemplates.h"
 
+#include "batch/framesearch/FeatureGridBuilder.h"
 #include "batch/framesearch/FrameSearchMessages.h"
 #include "core/Helpers.h"
 #include "core/MessageIds.h"
 #include "core/MessageTable.h"
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <vector>
@@ -16,6 +19,36 @@ void ClearFeatureGrid(TFeatureGrid& grid) {
         for (float& cell : column) cell = 0.0f;
     grid.Empty = 1;
 }
+
+namespace {
+
+// Whether the distance of the normalised grid (NormalizeFeatureGrid, then
+// FeatureGridDistance) to Pattern is sure to exceed Limit when only rows
+// 0 .. Rows - 1 of its cells are known. A known cell c ends as c (an empty
+// grid is left as it is) or as c / M, M the largest cell, which is at least
+// the largest known cell (and more than 1e-5 when it scales) and at most 1
+// (a cell sums sixteen samples of at most 1/16): its final value lies in
+// [min(c, c / 1), max(c, c / max(Mk, 1e-5))], and its term of the distance
+// is at least the square of Pattern's cell's distance to that range. The
+// unknown cells add terms of at least 0. The float sums of the distance
+// differ from the exact one by far less than the margin kept here.
+bool DistanceSurelyBeyond(const TFeatureGrid& grid, int rows, const TFeatureGrid& pattern, float limit) {
+    double known = 0;  // the largest known cell
+    for (int i = 0; i < kFeatureGridSize; ++i)
+        for (int j = 0; j < rows; ++j) known = std::max(known, static_cast<double>(grid.Cells[i][j]));
+    const double scale = 1.0 / std::max(known, 1e-5);
+    double sum = 0;
+    for (int i = 0; i < kFeatureGridSize; ++i)
+        for (int j = 0; j < rows; ++j) {
+            const double c = grid.Cells[i][j], t = pattern.Cells[i][j];
+            const double lo = std::min(c, c * scale) - 1e-6, hi = std::max(c, c * scale) * 1.001 + 1e-6;
+            const double d = t < lo ? lo - t : t > hi ? t - hi : 0.0;
+            sum += d * d;
+        }
+    return sum / 100.0 > limit * 1.001 + 1e-6;
+}
+
+}  // namespace
 
 float FeatureGridDistance(const TFeatureGrid& a, const TFeatureGrid& b) {
     float sum = 0.0f;
@@ -38,25 +71,27 @@ float SampleLightness(IGrayImage& image, uint8_t threshold, float x, float y) {
     const auto px = static_cast<int32_t>(tx);
     const auto py = static_cast<int32_t>(ty);
     auto light = [&](int32_t u, int32_t v) { return image.GetGray(u, v) > threshold ? 1.0f : 0.0f; };
-    return (light(px, py) * (1 - fx) + light(px + 1, py) * fx) * (1 - fy) +
-           (light(px, py + 1) * (1 - fx) + light(px + 1, py + 1) * fx) * fy;
+    return BilinearLightness(light(px, py), light(px + 1, py), light(px, py + 1), light(px + 1, py + 1), fx, fy);
 }
 
 void BuildFeatureGrid(TFeatureGrid& grid, IGrayImage& image, const TRect& rect, uint8_t threshold) {
-    ClearFeatureGrid(grid);
-    // A 40 x 40 lattice: four samples per cell and direction, the first on
-    // Left/Top, the last at 39/40 of the width and height.
-    const auto sx = static_cast<float>((static_cast<double>(rect.Right) - rect.Left) * 0.25 / 10.0);
-    const auto sy = static_cast<float>((static_cast<double>(rect.Bottom) - rect.Top) * 0.25 / 10.0);
-    for (int i = 0; i < kFeatureGridSize; ++i)
-        for (int j = 0; j < kFeatureGridSize; ++j)
-            for (int a = 0; a < 4; ++a)
-                for (int b = 0; b < 4; ++b) {
-                    const auto x = static_cast<float>((4 * i + a) * static_cast<double>(sx) + rect.Left);
-                    const auto y = static_cast<float>((4 * j + b) * static_cast<double>(sy) + rect.Top);
-                    grid.Cells[i][j] += (1.0f - SampleLightness(image, threshold, x, y)) / 16.0f;
-                }
+    TFeatureGridBuilder builder(image, rect, threshold);
+    for (int j = 0; j < kFeatureGridSize; ++j) builder.AddCellRow(j);
+    grid = builder.Grid();
     grid.Empty = 0;
+}
+
+bool FeatureGridMatches(IGrayImage& image, const TRect& rect, uint8_t threshold, const TFeatureGrid& pattern,
+                        float limit) {
+    TFeatureGridBuilder builder(image, rect, threshold);
+    for (int j = 0; j < kFeatureGridSize; ++j) {
+        builder.AddCellRow(j);
+        if (j + 1 < kFeatureGridSize && DistanceSurelyBeyond(builder.Grid(), j + 1, pattern, limit)) return false;
+    }
+    TFeatureGrid grid = builder.Grid();
+    grid.Empty = 0;
+    NormalizeFeatureGrid(grid);
+    return FeatureGridDistance(grid, pattern) <= limit;
 }
 
 void NormalizeFeatureGrid(TFeatureGrid& grid) {

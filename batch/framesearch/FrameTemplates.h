@@ -48,6 +48,15 @@ float SampleLightness(IGrayImage& image, uint8_t threshold, float x, float y);
 // each direction, starting on Left/Top: cell += (1 - lightness) / 16.
 void BuildFeatureGrid(TFeatureGrid& grid, IGrayImage& image, const TRect& rect, uint8_t threshold);
 
+// Whether the normalised grid of Rect lies within Limit of Pattern: the
+// answer of BuildFeatureGrid, NormalizeFeatureGrid and FeatureGridDistance
+// (at most Limit), to the bit. The grid is built a row of cells at a time,
+// and the answer is no as soon as the cells built so far put the distance
+// surely beyond Limit, whatever the rest: the rest of the square is not
+// read then.
+bool FeatureGridMatches(IGrayImage& image, const TRect& rect, uint8_t threshold, const TFeatureGrid& pattern,
+                        float limit);
+
 // Scales the cells so that the largest is 1.0; a grid whose largest cell is
 // at most 1e-5 is marked empty and left as it is.
 void NormalizeFeatureGrid(TFeatureGrid& grid);

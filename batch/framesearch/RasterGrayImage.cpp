@@ -3,83 +3,71 @@
 #include "raster/RasterGrayRect.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
+#include <vector>
 
-void TRasterGrayImage::Allocate() {
-    const int32_t width = raster_.Width();
-    // At most 64 pieces to a row (the bits of pieces_), and at least 512
-    // columns to a piece.
-    while ((int64_t{width} >> pieceShift_) >= 64) ++pieceShift_;
-    const int64_t fit = rowBudget_ / width;
-    const auto slots = static_cast<size_t>(std::clamp<int64_t>(fit, 1, raster_.Height()));
-    rows_.assign(static_cast<size_t>(raster_.Height()), nullptr);
-    pieces_.assign(static_cast<size_t>(raster_.Height()), 0);
-    // Not cleared: a slot's bytes are read only after GetGrayRow wrote them,
-    // and memory untouched stays unused.
-    slots_.reset(new uint8_t[slots * static_cast<size_t>(width)]);
-    slotRow_.assign(slots, -1);
+TRasterGrayImage::TRasterGrayImage(TRaster& raster, int64_t budgetBytes) : raster_(raster) {
+    if (raster.Tiled() && !raster.IsFullInMemory())
+        tiles_ = std::make_unique<TGrayTileStore>(raster, budgetBytes);
+    else
+        rows_ = std::make_unique<TGrayRowStore>(raster, budgetBytes);
 }
 
-uint8_t* TRasterGrayImage::RowSlot(int32_t y) {
-    const auto r = static_cast<size_t>(y);
-    if (!rows_[r]) {
-        const size_t slot = nextSlot_;
-        nextSlot_ = (nextSlot_ + 1) % slotRow_.size();
-        if (slotRow_[slot] >= 0) rows_[static_cast<size_t>(slotRow_[slot])] = nullptr;
-        slotRow_[slot] = y;
-        rows_[r] = slots_.get() + slot * static_cast<size_t>(raster_.Width());
-        pieces_[r] = 0;
+void TRasterGrayImage::GetGrayRow(int32_t y, int32_t x0, int32_t step, int32_t count, uint8_t* gray) {
+    if (count <= 0) return;
+    if (step < 1 || y < 0 || y >= Height()) {
+        IGrayImage::GetGrayRow(y, x0, step, count, gray);
+        return;
     }
-    return rows_[r];
-}
-
-int32_t TRasterGrayImage::Load(int32_t x, int32_t y) {
-    if (rows_.empty()) Allocate();
-    const int32_t width = raster_.Width();
-    const auto r = static_cast<size_t>(y);
-    RowSlot(y);
-    // The columns to read: the piece that holds X, or the whole row once
-    // three pieces of it were wanted.
-    const bool whole = std::popcount(pieces_[r]) >= 3;
-    const int32_t left = whole ? 0 : (x >> pieceShift_) << pieceShift_;
-    const int32_t right = whole ? width - 1 : std::min(width, left + (int32_t{1} << pieceShift_)) - 1;
-    const uint64_t bits = whole ? ~uint64_t{0} : uint64_t{1} << (x >> pieceShift_);
-    const TRect band = TileBand(y);
-    if (band.Bottom > band.Top) {
-        // Tiles: the same columns of every row of the tile band at once, so
-        // that each tile is read once, not once per row.
-        std::vector<uint8_t*> rows;
-        for (int32_t row = band.Top; row <= band.Bottom; ++row) {
-            rows.push_back(RowSlot(row) + left);
-            pieces_[static_cast<size_t>(row)] |= bits;
-        }
-        GetGrayRect(raster_, TRect{left, band.Top, right, band.Bottom}, rows.data());
-    } else {
-        raster_.GetGrayRow(y, left, 1, right - left + 1, rows_[r] + left);
-        pieces_[r] |= bits;
+    // The pixels inside the image: indices First .. Last; those outside are 0.
+    const int64_t width = Width();
+    const int64_t first = x0 >= 0 ? 0 : (-int64_t{x0} + step - 1) / step;
+    const int64_t last = std::min<int64_t>(count - 1, x0 >= width ? -1 : (width - 1 - x0) / step);
+    if (first > last) {
+        std::memset(gray, 0, static_cast<size_t>(count));
+        return;
     }
-    return rows_[r][x];
+    std::memset(gray, 0, static_cast<size_t>(first));
+    std::memset(gray + last + 1, 0, static_cast<size_t>(count - 1 - last));
+    const auto from = static_cast<int32_t>(x0 + first * step), n = static_cast<int32_t>(last - first + 1);
+    if (tiles_) {
+        tiles_->GetRow(y, from, step, n, gray + first);
+        return;
+    }
+    if (step > 1 && raster_.IsFullInMemory()) {
+        // Scattered pixels of an image held whole (one of each scan line
+        // across a side): only they are converted, nothing is kept.
+        raster_.GetGrayRow(y, from, step, n, gray + first);
+        return;
+    }
+    const uint8_t* row = rows_->Row(y, from, step, n);
+    if (step == 1) {
+        std::memcpy(gray + first, row + from, static_cast<size_t>(n));
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i) gray[first + i] = row[from + int64_t{step} * i];
 }
 
-TRect TRasterGrayImage::TileBand(int32_t y) const {
-    // Only when the kept rows hold two bands: reading a band then never
-    // drops a row of it, nor the row asked for.
-    if (!raster_.Tiled() || raster_.IsFullInMemory() || raster_.TileHeight() <= 1 ||
-        2 * static_cast<size_t>(raster_.TileHeight()) > slotRow_.size())
-        return TRect{0, y, 0, y};
-    const int32_t top = y / raster_.TileHeight() * raster_.TileHeight();
-    return TRect{0, top, 0, std::min(top + raster_.TileHeight(), raster_.Height()) - 1};
-}
-
-void TRasterGrayImage::GetHistogramRect(TGrayCounts& counts, const TRect& r) {
-    counts.fill(0);
-    const int32_t left = std::max(r.Left, 0), top = std::max(r.Top, 0);
-    const int32_t right = std::min(r.Right, Width() - 1), bottom = std::min(r.Bottom, Height() - 1);
-    if (left > right) return;
+void TRasterGrayImage::GetGrayRect(const TRect& r, int32_t step, uint8_t* const* rows) {
+    if (tiles_ || !raster_.IsFullInMemory() || r.Right < r.Left || step < 1) {
+        IGrayImage::GetGrayRect(r, step, rows);  // through the kept pieces, row by row
+        return;
+    }
+    // An image held whole: the rows straight from it, read ahead in memory.
+    // The columns inside the image are K = First .. Last.
+    const int64_t count = (int64_t{r.Right} - r.Left) / step + 1;
+    const int64_t first = r.Left >= 0 ? 0 : (-int64_t{r.Left} + step - 1) / step;
+    const int64_t last = r.Left >= Width() ? -1 : std::min(count - 1, (int64_t{Width()} - 1 - r.Left) / step);
+    const int32_t top = std::max(r.Top, 0), bottom = std::min(r.Bottom, Height() - 1);
+    if (first > 0 || last < count - 1 || top > r.Top || bottom < r.Bottom)
+        for (int64_t y = r.Top; y <= r.Bottom; ++y)
+            if (uint8_t* row = rows[y - r.Top]) std::memset(row, 0, static_cast<size_t>(count));
+    if (first > last || top > bottom) return;
+    std::vector<uint8_t*> inside;
     for (int32_t y = top; y <= bottom; ++y) {
-        // GetGray reads the pieces the row still lacks.
-        for (int32_t x = left; x <= right; x = ((x >> pieceShift_) + 1) << pieceShift_) GetGray(x, y);
-        const uint8_t* row = rows_[static_cast<size_t>(y)];
-        for (int32_t x = left; x <= right; ++x) ++counts[row[x]];
+        uint8_t* row = rows[y - r.Top];
+        inside.push_back(row ? row + first : nullptr);
     }
+    const auto left = static_cast<int32_t>(r.Left + first * step), right = static_cast<int32_t>(r.Left + last * step);
+    ::GetGrayRect(raster_, TRect{left, top, right, bottom}, step, inside.data());
 }
