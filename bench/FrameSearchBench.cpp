@@ -127,8 +127,10 @@ double FindFrameMs(const std::string& file, uint8_t threshold, TPointsArray& cor
     TRaster raster;
     raster.LoadFromFile(file);
     const auto start = std::chrono::steady_clock::now();
-    TRasterGrayImage image(raster);
-    FindFrame(image, threshold, corners, result);
+    {
+        TRasterGrayImage image(raster);  // its release is timed too
+        FindFrame(image, threshold, corners, result);
+    }
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 

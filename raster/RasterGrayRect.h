@@ -16,3 +16,7 @@ void GetGrayRect(TRaster& raster, const TRect& r, uint8_t* const* rows);
 // The same for the columns R.Left, R.Left + Step, ... up to R.Right (Step at
 // least 1): Rows[i][k] is column R.Left + k * Step of row R.Top + i.
 void GetGrayRect(TRaster& raster, const TRect& r, int32_t step, uint8_t* const* rows);
+
+// GetGray of 24- or 32-bit pixels (blue, green, red and, at 32 bits, a byte
+// GetGray ignores) at P, P + Step pixels, ...: (blue + green + red) div 3.
+void GrayOfBgrPixels(const uint8_t* p, int32_t bytesPerPixel, int32_t step, int32_t count, uint8_t* gray);

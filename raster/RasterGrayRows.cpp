@@ -135,3 +135,7 @@ void GetGrayRect(TRaster& raster, const TRect& r, int32_t step, uint8_t* const* 
         y = bottom + 1;
     }
 }
+
+void GrayOfBgrPixels(const uint8_t* p, int32_t bytesPerPixel, int32_t step, int32_t count, uint8_t* gray) {
+    GrayOfBgrBytes(p, bytesPerPixel, step, count, gray);
+}

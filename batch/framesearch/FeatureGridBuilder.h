@@ -33,12 +33,17 @@ public:
     // Adds the cells of row J (0 .. 9): Cells[i][j] for every column i.
     void AddCellRow(int j);
     const TFeatureGrid& Grid() const { return grid_; }
+    // The most any cell can sum: 1, or up to 7 when a sample lies within a
+    // pixel before the image's first row or column (its coordinate
+    // truncates to 0 and its weights reach beyond 0..1).
+    double CellLimit() const { return cellLimit_; }
 
 private:
     // One direction of the lattice over Start .. End of an image Size pixels
     // long: each sample's first pixel (its coordinate truncated toward
     // zero) and fraction, and whether it lies inside (else it counts as
-    // light), as SampleLightness takes them.
+    // light), as SampleLightness takes them. A sample outside has First as
+    // its pixel and fraction 0.
     struct TAxis {
         int32_t Pixel[kLattice];
         float Fraction[kLattice];
@@ -50,11 +55,15 @@ private:
     // The lightness of the samples of lattice rows Ky .. Ky + 3 into
     // light_[0 .. 3].
     void SampleRows(int ky);
+    // The image rows Top .. Bottom that lattice rows Ky .. Ky + 3 take;
+    // false when none.
+    bool RowsOf(int ky, int32_t& top, int32_t& bottom) const;
 
     IGrayImage& image_;
     uint8_t threshold_;
     TAxis x_, y_;
     TFeatureGrid grid_;
+    double cellLimit_ = 1;
     float light_[4][kLattice];
     std::vector<uint8_t> gray_;    // image rows read for one row of cells
     std::vector<uint8_t*> rows_;   // where each of them goes, null when it is not read

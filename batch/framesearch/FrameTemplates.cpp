@@ -22,31 +22,43 @@ void ClearFeatureGrid(TFeatureGrid& grid) {
 
 namespace {
 
-// Whether the distance of the normalised grid (NormalizeFeatureGrid, then
-// FeatureGridDistance) to Pattern is sure to exceed Limit when only rows
-// 0 .. Rows - 1 of its cells are known. A known cell c ends as c (an empty
-// grid is left as it is) or as c / M, M the largest cell, which is at least
-// the largest known cell (and more than 1e-5 when it scales) and at most 1
-// (a cell sums sixteen samples of at most 1/16): its final value lies in
-// [min(c, c / 1), max(c, c / max(Mk, 1e-5))], and its term of the distance
-// is at least the square of Pattern's cell's distance to that range. The
-// unknown cells add terms of at least 0. The float sums of the distance
-// differ from the exact one by far less than the margin kept here.
-bool DistanceSurelyBeyond(const TFeatureGrid& grid, int rows, const TFeatureGrid& pattern, float limit) {
-    double known = 0;  // the largest known cell
-    for (int i = 0; i < kFeatureGridSize; ++i)
-        for (int j = 0; j < rows; ++j) known = std::max(known, static_cast<double>(grid.Cells[i][j]));
-    const double scale = 1.0 / std::max(known, 1e-5);
-    double sum = 0;
-    for (int i = 0; i < kFeatureGridSize; ++i)
-        for (int j = 0; j < rows; ++j) {
-            const double c = grid.Cells[i][j], t = pattern.Cells[i][j];
-            const double lo = std::min(c, c * scale) - 1e-6, hi = std::max(c, c * scale) * 1.001 + 1e-6;
+// A lower bound of the distance of a grid, once normalised
+// (NormalizeFeatureGrid, then FeatureGridDistance), to Pattern while only
+// some rows of its cells are known. A known cell c ends as c (an empty grid
+// is left as it is) or as c / M, M the largest cell, which is at least the
+// largest known cell Mk (and more than 1e-5 when it scales) and at most the
+// builder's CellLimit: its final value lies between the least and the
+// greatest of c, c / CellLimit and c / max(Mk, 1e-5), and its term of the
+// distance is at least the square of Pattern's cell's distance to that
+// range; the unknown cells add terms of at least 0. A row's terms are taken
+// with the largest cell known when it is added: later rows can only narrow
+// the range of an earlier cell, so its term stays a lower bound.
+class TDistanceBound {
+public:
+    TDistanceBound(const TFeatureGrid& pattern, double cellLimit) : pattern_(pattern), cellLimit_(cellLimit) {}
+    void AddRow(const TFeatureGrid& grid, int j) {
+        for (int i = 0; i < kFeatureGridSize; ++i) largest_ = std::max(largest_, static_cast<double>(grid.Cells[i][j]));
+        const double scale = 1.0 / std::max(largest_, 1e-5);
+        for (int i = 0; i < kFeatureGridSize; ++i) {
+            const double c = grid.Cells[i][j], t = pattern_.Cells[i][j];
+            const double least = std::min({c, c / cellLimit_, c * scale});
+            const double most = std::max({c, c / cellLimit_, c * scale});
+            // Widened by far more than the float rounding of the scaling.
+            const double lo = least - std::fabs(least) * 1e-3 - 1e-6, hi = most + std::fabs(most) * 1e-3 + 1e-6;
             const double d = t < lo ? lo - t : t > hi ? t - hi : 0.0;
-            sum += d * d;
+            sum_ += d * d;
         }
-    return sum / 100.0 > limit * 1.001 + 1e-6;
-}
+    }
+    // The float sums of the distance differ from the exact one by far less
+    // than the margin kept here.
+    bool SurelyBeyond(float limit) const { return sum_ / 100.0 > limit * 1.001 + 1e-6; }
+
+private:
+    const TFeatureGrid& pattern_;
+    double cellLimit_;
+    double largest_ = 0;  // the largest known cell
+    double sum_ = 0;
+};
 
 }  // namespace
 
@@ -84,9 +96,11 @@ void BuildFeatureGrid(TFeatureGrid& grid, IGrayImage& image, const TRect& rect, 
 bool FeatureGridMatches(IGrayImage& image, const TRect& rect, uint8_t threshold, const TFeatureGrid& pattern,
                         float limit) {
     TFeatureGridBuilder builder(image, rect, threshold);
+    TDistanceBound bound(pattern, builder.CellLimit());
     for (int j = 0; j < kFeatureGridSize; ++j) {
         builder.AddCellRow(j);
-        if (j + 1 < kFeatureGridSize && DistanceSurelyBeyond(builder.Grid(), j + 1, pattern, limit)) return false;
+        bound.AddRow(builder.Grid(), j);
+        if (j + 1 < kFeatureGridSize && bound.SurelyBeyond(limit)) return false;
     }
     TFeatureGrid grid = builder.Grid();
     grid.Empty = 0;

@@ -1,12 +1,15 @@
 #pragma once
 // Grey values of a raster's rows, read in pieces (runs of 64 columns or
-// more, at most 64 to a row) through TRaster::GetGrayRow and kept, so that a
-// pixel read again costs a table lookup. For an image held in bands (a BMP
-// or a work copy read from its file), where each read is a call into the
-// file, the missing pieces of a row that lie close together are read in one
-// go, and a single pixel brings 512 columns with it; for an image held whole
-// a read costs only what it converts, so just the pieces asked for are read.
-// Kept rows are bounded by a byte budget and replaced first in, first out.
+// more, at most 64 to a row) and kept, so that a pixel read again costs a
+// table lookup: the scans walk along rows pixel by pixel. The pieces come
+// straight from the raster's pixel rows when they can be reached
+// (RasterPixelRows.h) or from an image held whole, where a read costs only
+// what it converts, so just the pieces asked for are read; otherwise they
+// come through TRaster::GetGrayRow, a call into the file each for an image
+// held in bands, so the missing pieces of a row that lie close together are
+// read in one go, and a single pixel brings 512 columns with it. Kept rows
+// are bounded by a byte budget and replaced first in, first out.
+#include "batch/framesearch/RasterPixelRows.h"
 #include "raster/Raster.h"
 
 #include <cstdint>
@@ -15,7 +18,9 @@
 
 class TGrayRowStore {
 public:
-    TGrayRowStore(TRaster& raster, int64_t budgetBytes);
+    // Pixels: the raster's rows when they can be reached straight (else
+    // null); it must outlive the store.
+    TGrayRowStore(TRaster& raster, const TRasterPixelRows* pixels, int64_t budgetBytes);
 
     // The grey value of (X, Y), inside the image.
     uint8_t Get(int32_t x, int32_t y) {
@@ -36,6 +41,7 @@ private:
     uint64_t PiecesBetween(int32_t first, int32_t last) const;
 
     TRaster& raster_;
+    const TRasterPixelRows* pixels_;
     int32_t width_;
     int32_t pieceShift_ = 6;       // a piece is 2^pieceShift_ columns
     int32_t piecesPerRow_ = 0;

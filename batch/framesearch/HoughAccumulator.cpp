@@ -9,12 +9,13 @@ namespace {
 
 constexpr int kAngleColumns = kHoughAngleSteps + 1;
 constexpr int64_t kMaxAccumulatorCells = int64_t{8} * 1024 * 1024;
-// The first pass bounds blocks of 32 neighbouring angles, then splits the
-// block of the largest bound into four, and so on down to single angles,
-// until every bound left is below the best count less one: a few dozen
-// bounds from the voters instead of one for each of the 720 angles.
-constexpr int kTopBlockAngles = 32;
-constexpr int kBlockSplit = 4;
+// The first pass bounds blocks of 8 neighbouring angles by their voters'
+// spans of rows, then splits a block whose bound can still reach the best
+// count less one into its single angles. (A block's bound costs about four
+// single angles' exact ones; larger blocks, split in steps, cost more on
+// real strips: the angles near the frame line's are all split down.)
+constexpr int kTopBlockAngles = 8;
+constexpr int kBlockSplit = 8;
 
 // Rounds half to even under the default rounding mode, for |v| < 2^51,
 // without a library call (the voting loop runs it 720 times a pixel).
@@ -24,16 +25,21 @@ inline int32_t RoundHalfEven(double v) {
 }
 
 // The cell row of each voter at one angle: Round(rho + RhoOffset), with
-// rho = Dx cos + Dy sin as a Single. It runs for every voter at many angles
-// of every pass, so it is also built for processors with AVX2 (four
-// doubles at a time; the same IEEE operations, no fused multiply-add, so the
-// same results), picked when the program starts.
-__attribute__((target_clones("avx2", "default"))) void CellRows(const double* dx, const double* dy, size_t n,
-                                                                 double c, double s, double offset, int32_t* rows) {
+// rho = Dx cos + Dy sin as a Single; returns the least and greatest row. It
+// runs for every voter at many angles of every pass, so it is also built
+// for processors with AVX2 (four doubles at a time; the same IEEE
+// operations, no fused multiply-add, so the same results), picked when the
+// program starts.
+__attribute__((target_clones("avx2", "default"))) std::pair<int32_t, int32_t> CellRows(
+    const double* dx, const double* dy, size_t n, double c, double s, double offset, int32_t* rows) {
+    int32_t least = INT32_MAX, greatest = INT32_MIN;
     for (size_t k = 0; k < n; ++k) {
         const auto rho = static_cast<float>(dx[k] * c + dy[k] * s);
         rows[k] = RoundHalfEven(static_cast<double>(rho) + offset);
+        least = std::min(least, rows[k]);
+        greatest = std::max(greatest, rows[k]);
     }
+    return {least, greatest};
 }
 
 // Rho = Dx cos + Dy sin of each voter, as a Single (as CellRows has it
@@ -43,21 +49,45 @@ __attribute__((target_clones("avx2", "default"))) void CellRhos(const double* dx
     for (size_t k = 0; k < n; ++k) rhos[k] = static_cast<float>(dx[k] * c + dy[k] * s);
 }
 
-// The span of rows Lo .. Hi of each voter whose rho lies between its two
-// rhos A and B widened by Margin: Round(v) for v in [L, U] lies within
-// Ceil(L - 0.5) .. Floor(U + 0.5). Floors without a library call (a bias
-// keeps the values positive, so truncation floors), so that the loop runs
-// four or eight voters at a time.
-__attribute__((target_clones("avx2", "default"))) void RowSpans(const float* a, const float* b, size_t n,
-                                                                 double offset, double margin, int32_t* lo,
-                                                                 int32_t* hi) {
+// The span of rows of each voter whose rho lies between its two rhos A and
+// B widened by Margin, as Lo .. End - 1 within 0 .. Rows - 1 (Round(v) for v
+// in [L, U] lies within Ceil(L - 0.5) .. Floor(U + 0.5)); a span outside
+// those rows becomes Lo = End = Rows. Returns the least Lo and the greatest
+// End. Floors without a library call (a bias keeps the values positive, so
+// truncation floors), so that the loop runs four or eight voters at a time.
+__attribute__((target_clones("avx2", "default"))) std::pair<int32_t, int32_t> RowSpans(
+    const float* a, const float* b, size_t n, double offset, double margin, int32_t rows, int32_t* lo, int32_t* end) {
     constexpr double kBias = 1048576.0;  // rows and rhos stay far below
     const double low = kBias - offset + margin + 0.5, high = kBias + offset + margin + 0.5;
+    int32_t least = rows, greatest = 0;
     for (size_t k = 0; k < n; ++k) {
-        const double least = std::min(a[k], b[k]), most = std::max(a[k], b[k]);
-        lo[k] = static_cast<int32_t>(kBias) - static_cast<int32_t>(low - least);  // Ceil(least + offset - margin - 0.5)
-        hi[k] = static_cast<int32_t>(high + most) - static_cast<int32_t>(kBias);  // Floor(most + offset + margin + 0.5)
+        const double first = std::min(a[k], b[k]), last = std::max(a[k], b[k]);
+        // Ceil(first + offset - margin - 0.5) and Floor(last + offset + margin + 0.5) + 1.
+        const int32_t l = std::max(0, static_cast<int32_t>(kBias) - static_cast<int32_t>(low - first));
+        const int32_t e = std::min(rows, static_cast<int32_t>(high + last) - static_cast<int32_t>(kBias) + 1);
+        lo[k] = l < e ? l : rows;
+        end[k] = l < e ? e : rows;
+        least = std::min(least, lo[k]);
+        greatest = std::max(greatest, end[k]);
     }
+    return {least, greatest};
+}
+
+// Cosine and sine of each angle column, computed once.
+struct TAngleTable {
+    std::array<double, kHoughAngleSteps> Cos{}, Sin{};
+    TAngleTable() {
+        for (int ai = 0; ai < kHoughAngleSteps; ++ai) {
+            const double a = ai * static_cast<double>(kHoughAngleResolution) * std::numbers::pi / 180.0;
+            Cos[static_cast<size_t>(ai)] = std::cos(a);
+            Sin[static_cast<size_t>(ai)] = std::sin(a);
+        }
+    }
+};
+
+const TAngleTable& Angles() {
+    static const TAngleTable table;
+    return table;
 }
 
 }  // namespace
@@ -68,19 +98,17 @@ THoughAccumulator::THoughAccumulator(const TRect& strip, int32_t maxGap) : maxGa
     diagonal_ = std::sqrt(w * w + h * h);
     nRho_ = static_cast<int32_t>(std::trunc(diagonal_ * 2.0)) + 1;
     rhoOffset_ = nRho_ / 2;
-    for (int ai = 0; ai < kHoughAngleSteps; ++ai) {
-        const double a = ai * static_cast<double>(kHoughAngleResolution) * std::numbers::pi / 180.0;
-        const auto i = static_cast<size_t>(ai);
-        cos_[i] = std::cos(a);
-        sin_[i] = std::sin(a);
+    const TAngleTable& angles = Angles();
+    for (size_t i = 0; i < kHoughAngleSteps; ++i) {
+        const double c = std::fabs(angles.Cos[i]), s = std::fabs(angles.Sin[i]);
         // A row of cells at angle a holds the pixels whose rho lies within
         // half a row of its own (a little more: rho is rounded as a Single),
         // a band 1.01 / |cos a| pixels long on each of the strip's H pixel
         // rows, and 1.01 / |sin a| on each of its W columns; a band of length
         // L holds at most Floor(L) + 1 pixels of a row or column.
         double most = 65535;  // a cell's votes stop there
-        if (std::fabs(cos_[i]) > 1e-9) most = std::min(most, h * (std::floor(1.01 / std::fabs(cos_[i])) + 1));
-        if (std::fabs(sin_[i]) > 1e-9) most = std::min(most, w * (std::floor(1.01 / std::fabs(sin_[i])) + 1));
+        if (c > 1e-9) most = std::min(most, h * (std::floor(1.01 / c) + 1));
+        if (s > 1e-9) most = std::min(most, w * (std::floor(1.01 / s) + 1));
         stripBound_[i] = static_cast<int32_t>(most);
     }
 }
@@ -100,8 +128,8 @@ void THoughAccumulator::Vote(const TVoters& voters) {
     spanEnds_.resize(voters.Size());
     rhos_.resize(voters.Size());
     otherRhos_.resize(voters.Size());
-    votes_.resize(static_cast<size_t>(nRho_) * kHoughAngleSteps);
-    if (tally_.size() != 2 * static_cast<size_t>(nRho_) + 2) tally_.assign(2 * static_cast<size_t>(nRho_) + 2, 0);
+    votes_.clear();
+    if (tally_.size() != 4 * (static_cast<size_t>(nRho_) + 1)) tally_.assign(4 * (static_cast<size_t>(nRho_) + 1), 0);
     if (passes_++ == 0)
         VoteFirstPass(voters);
     else
@@ -109,10 +137,11 @@ void THoughAccumulator::Vote(const TVoters& voters) {
 }
 
 // Best first: the angles of the largest bound are bounded more tightly
-// (by their voters, by a block's parts, a single angle's exact bound) or,
-// when that bound is exact, voted on; it ends when the largest bound left
-// is below the best count less one. Most angles never get past the bound
-// from the strip's size.
+// (by their voters, by a block's parts, a single angle's exact bound); a
+// single angle is voted on as soon as its exact bound can still reach the
+// best count less one. It ends when the largest bound left is below the
+// best count less one. Most angles never get past the bound from the
+// strip's size.
 void THoughAccumulator::VoteFirstPass(const TVoters& voters) {
     bound_ = stripBound_;
     std::priority_queue<TBoundedAngles> queue;
@@ -121,16 +150,20 @@ void THoughAccumulator::VoteFirstPass(const TVoters& voters) {
     while (!queue.empty() && queue.top().Bound >= maxVotes_ - 1) {
         const TBoundedAngles angles = queue.top();
         queue.pop();
-        if (angles.Kind == TBoundKind::Strip) {
-            queue.push(VoterBounded(voters, angles));
-        } else if (angles.Count > 1) {
+        if (angles.Kind == TBoundKind::Spans) {  // split into parts bounded by the strip's size first
             const int part = std::max(1, angles.Count / kBlockSplit);
             for (int first = angles.First; first < angles.First + angles.Count; first += part)
                 queue.push(StripBounded(first, std::min(part, angles.First + angles.Count - first), angles.Bound));
-        } else {
-            RowsAtAngle(voters, angles.First, rows_);
-            VoteAtAngle(voters, angles.First);
-            voted_.push_back(angles.First);
+            continue;
+        }
+        const TBoundedAngles bounded = VoterBounded(voters, angles);
+        if (bounded.Kind == TBoundKind::Spans) {
+            queue.push(bounded);
+        } else if (bounded.Bound >= maxVotes_ - 1) {
+            // A single angle is voted on at once (rows_ holds its rows): a
+            // real count early leaves the other angles out sooner.
+            VoteAtAngle(voters);
+            voted_.push_back(bounded.First);
         }
     }
 }
@@ -148,7 +181,7 @@ void THoughAccumulator::VoteLaterPass(const TVoters& voters) {
         RowsAtAngle(voters, ai, rows_);
         bound = MostVotersInARow();
         if (bound < maxVotes_ - 1) continue;
-        VoteAtAngle(voters, ai);
+        VoteAtAngle(voters);
         voted_.push_back(ai);
     }
 }
@@ -186,34 +219,36 @@ double THoughAccumulator::Margin(int count) const {
 }
 
 void THoughAccumulator::RhosAtAngle(const TVoters& voters, int ai, std::vector<float>& rhos) const {
-    CellRhos(voters.Dx.data(), voters.Dy.data(), voters.Size(), cos_[static_cast<size_t>(ai)],
-             sin_[static_cast<size_t>(ai)], rhos.data());
+    const auto i = static_cast<size_t>(ai);
+    CellRhos(voters.Dx.data(), voters.Dy.data(), voters.Size(), Angles().Cos[i], Angles().Sin[i], rhos.data());
 }
 
-void THoughAccumulator::RowsAtAngle(const TVoters& voters, int ai, std::vector<int32_t>& rows) const {
-    CellRows(voters.Dx.data(), voters.Dy.data(), voters.Size(), cos_[static_cast<size_t>(ai)],
-             sin_[static_cast<size_t>(ai)], rhoOffset_, rows.data());
+void THoughAccumulator::RowsAtAngle(const TVoters& voters, int ai, std::vector<int32_t>& rows) {
+    const auto i = static_cast<size_t>(ai);
+    const auto [least, greatest] = CellRows(voters.Dx.data(), voters.Dy.data(), voters.Size(), Angles().Cos[i],
+                                            Angles().Sin[i], rhoOffset_, rows.data());
+    rowsFrom_ = std::max(least, 0);
+    rowsTo_ = std::min(greatest, nRho_ - 1);
 }
 
-// The most voters whose rows_ entry is one row. Two tallies, voters taken
-// alternately, so that neighbouring voters (often of one row) do not wait
-// for each other's count. Only the rows between the lowest and highest one
-// met are summed, and cleared again for the next angle.
+// The most voters whose rows_ entry is one row. Four tallies, voters taken
+// in turn, so that neighbouring voters (often of one row) do not wait for
+// each other's count. Only the rows between the lowest and highest one are
+// summed, and cleared again for the next use.
 int32_t THoughAccumulator::MostVotersInARow() {
-    const auto nRho = static_cast<size_t>(nRho_);
-    int32_t* const tally[2] = {tally_.data(), tally_.data() + nRho};
-    uint32_t lowest = UINT32_MAX, highest = 0;
+    const size_t size = static_cast<size_t>(nRho_) + 1;
+    int32_t* const tally[4] = {tally_.data(), tally_.data() + size, tally_.data() + 2 * size,
+                               tally_.data() + 3 * size};
+    const auto rows = static_cast<uint32_t>(nRho_);
     for (size_t k = 0; k < rows_.size(); ++k) {
         const auto ri = static_cast<uint32_t>(rows_[k]);
-        if (ri >= static_cast<uint32_t>(nRho_)) continue;
-        ++tally[k & 1][ri];
-        lowest = std::min(lowest, ri);
-        highest = std::max(highest, ri);
+        if (ri < rows) ++tally[k & 3][ri];
     }
     int32_t most = 0;
-    for (uint32_t ri = lowest; ri <= highest; ++ri) {
-        most = std::max(most, tally[0][ri] + tally[1][ri]);
-        tally[0][ri] = tally[1][ri] = 0;
+    for (int32_t ri = rowsFrom_; ri <= rowsTo_; ++ri) {
+        const auto r = static_cast<size_t>(ri);
+        most = std::max(most, tally[0][r] + tally[1][r] + tally[2][r] + tally[3][r]);
+        tally[0][r] = tally[1][r] = tally[2][r] = tally[3][r] = 0;
     }
     return most;
 }
@@ -225,21 +260,18 @@ int32_t THoughAccumulator::MostVotersInARow() {
 // a difference array (tally_), cleared again afterwards.
 int32_t THoughAccumulator::MostVotersInRowSpans(double margin) {
     const size_t n = rhos_.size();
-    RowSpans(rhos_.data(), otherRhos_.data(), n, rhoOffset_, margin, rows_.data(), spanEnds_.data());
-    // Two difference arrays, voters taken alternately (see MostVotersInARow).
+    const auto [lowest, end] = RowSpans(rhos_.data(), otherRhos_.data(), n, rhoOffset_, margin, nRho_, rows_.data(),
+                                        spanEnds_.data());
+    // Two difference arrays of NRho + 1 rows, voters taken alternately (see
+    // MostVotersInARow).
     const auto size = static_cast<size_t>(nRho_) + 1;
     int32_t* const starts[2] = {tally_.data(), tally_.data() + size};
-    int32_t lowest = nRho_, highest = -1;
     for (size_t k = 0; k < n; ++k) {
-        const int32_t lo = std::max(rows_[k], 0), hi = std::min(spanEnds_[k], nRho_ - 1);
-        if (lo > hi) continue;
-        ++starts[k & 1][lo];
-        --starts[k & 1][hi + 1];
-        lowest = std::min(lowest, lo);
-        highest = std::max(highest, hi);
+        ++starts[k & 1][rows_[k]];
+        --starts[k & 1][spanEnds_[k]];
     }
     int32_t most = 0, covering = 0;
-    for (int32_t r = lowest; r <= highest + 1; ++r) {
+    for (int32_t r = lowest; r <= end; ++r) {
         covering += starts[0][r] + starts[1][r];
         most = std::max(most, covering);
         starts[0][r] = starts[1][r] = 0;
@@ -247,11 +279,11 @@ int32_t THoughAccumulator::MostVotersInRowSpans(double margin) {
     return most;
 }
 
-// The votes of the voters at angle column Ai (rows_ holds their rows).
-// While voting, a cell packs its votes (bits 0-15) and its last voter's X
+// The votes of the voters at one angle (rows_ holds their rows), kept as the
+// next column of votes_ (the caller adds the angle to voted_). While voting, a cell packs its votes (bits 0-15) and its last voter's X
 // (bits 16-31) and Y (bits 32-47; offsets below 32768, as Fits ensures) in
 // 64 bits, so that a vote is one load and one store.
-void THoughAccumulator::VoteAtAngle(const TVoters& voters, int ai) {
+void THoughAccumulator::VoteAtAngle(const TVoters& voters) {
     cells_.assign(static_cast<size_t>(nRho_), 0);
     for (size_t k = 0; k < rows_.size(); ++k) {
         const auto ri = static_cast<uint32_t>(rows_[k]);
@@ -266,7 +298,9 @@ void THoughAccumulator::VoteAtAngle(const TVoters& voters, int ai) {
         cell = (votes + (votes < UINT16_MAX ? 1u : 0u)) | (uint64_t{static_cast<uint16_t>(x)} << 16) |
                (uint64_t{static_cast<uint16_t>(y)} << 32);
     }
-    uint16_t* column = votes_.data() + static_cast<size_t>(ai) * static_cast<size_t>(nRho_);
+    const size_t at = votes_.size();  // the column of Ai follows those voted before
+    votes_.resize(at + static_cast<size_t>(nRho_));
+    uint16_t* column = votes_.data() + at;
     for (int32_t ri = 0; ri < nRho_; ++ri) {
         column[ri] = static_cast<uint16_t>(cells_[static_cast<size_t>(ri)]);
         maxVotes_ = std::max<int32_t>(maxVotes_, column[ri]);
@@ -275,10 +309,10 @@ void THoughAccumulator::VoteAtAngle(const TVoters& voters, int ai) {
 
 std::vector<std::pair<int32_t, int>> THoughAccumulator::CellsWithVotes(int32_t t) const {
     std::vector<std::pair<int32_t, int>> cells;
-    for (int ai : voted_) {
-        const uint16_t* column = votes_.data() + static_cast<size_t>(ai) * static_cast<size_t>(nRho_);
+    for (size_t v = 0; v < voted_.size(); ++v) {
+        const uint16_t* column = votes_.data() + v * static_cast<size_t>(nRho_);
         for (int32_t ri = 0; ri < nRho_; ++ri)
-            if (column[ri] >= t) cells.push_back({ri, ai});
+            if (column[ri] >= t) cells.push_back({ri, voted_[v]});
     }
     std::sort(cells.begin(), cells.end());
     return cells;

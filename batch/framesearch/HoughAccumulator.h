@@ -79,14 +79,15 @@ private:
     // Angles bounded by their voters, more tightly than Angles was; the
     // bound is recorded for each angle.
     TBoundedAngles VoterBounded(const TVoters& voters, const TBoundedAngles& angles);
-    void RowsAtAngle(const TVoters& voters, int ai, std::vector<int32_t>& rows) const;
+    // Also sets rowsFrom_ .. rowsTo_.
+    void RowsAtAngle(const TVoters& voters, int ai, std::vector<int32_t>& rows);
     void RhosAtAngle(const TVoters& voters, int ai, std::vector<float>& rhos) const;
     int32_t MostVotersInARow();
     int32_t MostVotersInRowSpans(double margin);
     // How far, at most, a voter's rho at an angle within a block of Count
     // angles lies outside the range of its rhos at the block's two ends.
     double Margin(int count) const;
-    void VoteAtAngle(const TVoters& voters, int ai);
+    void VoteAtAngle(const TVoters& voters);
 
     int64_t maxGap2_;
     int32_t nRho_ = 0;
@@ -94,14 +95,14 @@ private:
     double diagonal_ = 0;  // of the strip: no voter lies farther from its origin
     int64_t count_ = 0;
     int32_t maxVotes_ = 0;
-    std::array<double, kHoughAngleSteps> cos_{}, sin_{};
-    std::vector<uint16_t> votes_;  // angle column by column, NRho cells each; only voted_ columns are valid
+    std::vector<uint16_t> votes_;  // the columns of voted_ in their order, NRho cells each
     std::vector<int> voted_;       // the angle columns voted on in the last pass
     std::vector<uint64_t> cells_;  // the column being voted on
     std::vector<int32_t> rows_;    // the cell row of each voter at one angle, or the first row of its span
     std::vector<int32_t> spanEnds_;  // the last row of each voter's span
     std::vector<float> rhos_, otherRhos_;  // the rho of each voter at the two ends of a block
-    std::vector<int32_t> tally_;   // voters per row, two tallies of NRho + 1 rows; zero between uses
+    int32_t rowsFrom_ = 0, rowsTo_ = -1;  // the rows of rows_ within the accumulator, least and greatest
+    std::vector<int32_t> tally_;   // voters per row, up to four tallies of NRho + 1 rows; zero between uses
     std::array<int32_t, kHoughAngleSteps> stripBound_{};  // the most pixels of the strip in one row, by angle
     std::array<int32_t, kHoughAngleSteps> bound_{};  // an upper bound of each angle's votes, as last found
     int passes_ = 0;                                 // passes voted so far

@@ -1,22 +1,37 @@
 #include "batch/framesearch/RasterGrayImage.h"
 
+#include "core/Helpers.h"
+#include "core/MessageTable.h"
 #include "raster/RasterGrayRect.h"
+#include "raster/RasterMessages.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 TRasterGrayImage::TRasterGrayImage(TRaster& raster, int64_t budgetBytes) : raster_(raster) {
-    if (raster.Tiled() && !raster.IsFullInMemory())
+    pixels_ = std::make_unique<TRasterPixelRows>(raster);
+    if (!pixels_->Valid()) pixels_.reset();
+    if (raster.Tiled() && !raster.IsFullInMemory() && !pixels_)
         tiles_ = std::make_unique<TGrayTileStore>(raster, budgetBytes);
     else
-        rows_ = std::make_unique<TGrayRowStore>(raster, budgetBytes);
+        rows_ = std::make_unique<TGrayRowStore>(raster, pixels_.get(), budgetBytes);
+}
+
+void TRasterGrayImage::RaiseLostPage() const {
+    RaiseErrorFmt(MessageText(msgBlockReadErrorFmt), {pixels_->FileName()});
 }
 
 void TRasterGrayImage::GetGrayRow(int32_t y, int32_t x0, int32_t step, int32_t count, uint8_t* gray) {
     if (count <= 0) return;
     if (step < 1 || y < 0 || y >= Height()) {
         IGrayImage::GetGrayRow(y, x0, step, count, gray);
+        return;
+    }
+    if (pixels_ || (rows_ && step > 1 && raster_.IsFullInMemory())) {
+        // Straight from the pixels: a row is a rectangle one row high.
+        uint8_t* row = gray;
+        ReadRectDirect(TRect{x0, y, static_cast<int32_t>(x0 + int64_t{step} * (count - 1)), y}, step, &row);
         return;
     }
     // The pixels inside the image: indices First .. Last; those outside are 0.
@@ -34,26 +49,19 @@ void TRasterGrayImage::GetGrayRow(int32_t y, int32_t x0, int32_t step, int32_t c
         tiles_->GetRow(y, from, step, n, gray + first);
         return;
     }
-    if (step > 1 && raster_.IsFullInMemory()) {
-        // Scattered pixels of an image held whole (one of each scan line
-        // across a side): only they are converted, nothing is kept.
-        raster_.GetGrayRow(y, from, step, n, gray + first);
-        return;
-    }
     const uint8_t* row = rows_->Row(y, from, step, n);
-    if (step == 1) {
-        std::memcpy(gray + first, row + from, static_cast<size_t>(n));
-        return;
-    }
     for (int32_t i = 0; i < n; ++i) gray[first + i] = row[from + int64_t{step} * i];
 }
 
 void TRasterGrayImage::GetGrayRect(const TRect& r, int32_t step, uint8_t* const* rows) {
-    if (tiles_ || !raster_.IsFullInMemory() || r.Right < r.Left || step < 1) {
-        IGrayImage::GetGrayRect(r, step, rows);  // through the kept pieces, row by row
+    if (r.Right < r.Left || step < 1 || !(pixels_ || (rows_ && raster_.IsFullInMemory()))) {
+        IGrayImage::GetGrayRect(r, step, rows);  // through the kept values, row by row
         return;
     }
-    // An image held whole: the rows straight from it, read ahead in memory.
+    ReadRectDirect(r, step, rows);
+}
+
+void TRasterGrayImage::ReadRectDirect(const TRect& r, int32_t step, uint8_t* const* rows) {
     // The columns inside the image are K = First .. Last.
     const int64_t count = (int64_t{r.Right} - r.Left) / step + 1;
     const int64_t first = r.Left >= 0 ? 0 : (-int64_t{r.Left} + step - 1) / step;
@@ -68,6 +76,12 @@ void TRasterGrayImage::GetGrayRect(const TRect& r, int32_t step, uint8_t* const*
         uint8_t* row = rows[y - r.Top];
         inside.push_back(row ? row + first : nullptr);
     }
-    const auto left = static_cast<int32_t>(r.Left + first * step), right = static_cast<int32_t>(r.Left + last * step);
-    ::GetGrayRect(raster_, TRect{left, top, right, bottom}, step, inside.data());
+    const TRect columns{static_cast<int32_t>(r.Left + first * step), top, static_cast<int32_t>(r.Left + last * step),
+                        bottom};
+    if (pixels_) {
+        pixels_->GrayRect(columns, step, inside.data());
+        CheckPixels();
+    } else {
+        ::GetGrayRect(raster_, columns, step, inside.data());
+    }
 }

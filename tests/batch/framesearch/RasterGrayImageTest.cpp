@@ -1,8 +1,10 @@
-// The frame search's view of a raster reads rows in pieces and keeps a
-// bounded number of them; whatever it reads and drops, it must give what the
-// raster gives pixel by pixel.
+// The frame search's view of a raster reads pixels straight from the rows
+// (held in memory or mapped from a BMP file), a tile at a time, or in pieces
+// of rows of which it keeps a bounded number; whatever it reads and drops,
+// it must give what the raster gives pixel by pixel.
 #include "batch/framesearch/RasterGrayImage.h"
 
+#include "core/Exception.h"
 #include "raster/Raster.h"
 #include "tests/raster/RasterTestBmp.h"
 #include "tests/support/TempDir.h"
@@ -10,44 +12,82 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
+#include <string>
 
 namespace {
 
-// A BMP three pieces wide (512 columns to a piece), held in bands.
-std::string WriteScan(const TempDir& dir, uint16_t bits) {
+// A BMP of 1100 x 30 pixels (17 pieces of 64 columns).
+std::string WriteScan(const TempDir& dir, uint16_t bits, int32_t height = 30) {
     rastertest::BmpSpec spec;
     spec.Width = 1100;
-    spec.Height = 30;
+    spec.Height = height;
     spec.BitCount = bits;
     spec.Pixel = [bits](int32_t x, int32_t y) { return rastertest::Pattern(x, y, bits); };
     rastertest::WriteFile(dir.File("s.bmp"), rastertest::MakeBmp(spec));
     return dir.File("s.bmp");
 }
 
+// The view against the raster pixel by pixel: single pixels, stepped runs
+// of a row and rectangles, inside and reaching past the image.
+void ExpectTheRastersGrey(TRaster& raster, IGrayImage& image) {
+    std::mt19937 random(5);
+    for (int i = 0; i < 3000; ++i) {
+        const auto x = static_cast<int32_t>(random() % 1120) - 10;
+        const auto y = static_cast<int32_t>(random() % 40) - 5;
+        ASSERT_EQ(image.GetGray(x, y), raster.GetGray(x, y)) << x << " " << y;
+    }
+    for (int i = 0; i < 200; ++i) {
+        const auto x0 = static_cast<int32_t>(random() % 1200) - 50, y = static_cast<int32_t>(random() % 40) - 5;
+        const auto step = static_cast<int32_t>(1 + random() % 200), count = static_cast<int32_t>(1 + random() % 30);
+        uint8_t gray[30];
+        image.GetGrayRow(y, x0, step, count, gray);
+        for (int32_t k = 0; k < count; ++k) ASSERT_EQ(gray[k], raster.GetGray(x0 + k * step, y)) << x0 << " " << step;
+    }
+    for (const TRect& r : {TRect{-3, -3, 1200, 40}, TRect{500, 2, 530, 28}, TRect{1099, 29, 1099, 29},
+                           TRect{20, 10, 10, 12}}) {
+        TGrayCounts fromView, fromRaster;
+        image.GetHistogramRect(fromView, r);
+        raster.GetHistogramRect(fromRaster, r);
+        EXPECT_EQ(fromView, fromRaster);
+    }
+}
+
 }  // namespace
 
-TEST(RasterGrayImage, PiecesRowsAndDroppedRowsGiveTheRastersGrey) {
+TEST(RasterGrayImage, GivesTheRastersGreyWhateverTheImageIsHeldIn) {
     TempDir dir;
-    for (uint16_t bits : {8, 24}) {
-        SCOPED_TRACE(bits);
-        TRaster raster;
-        raster.LoadFromFile(WriteScan(dir, bits));
-        // Room for four rows: reading all over the image drops rows often.
-        TRasterGrayImage image(raster, 4 * 1100);
-        std::mt19937 random(5);
-        for (int i = 0; i < 3000; ++i) {
-            const auto x = static_cast<int32_t>(random() % 1120) - 10;
-            const auto y = static_cast<int32_t>(random() % 40) - 5;
-            ASSERT_EQ(image.GetGray(x, y), raster.GetGray(x, y)) << x << " " << y;
+    for (uint16_t bits : {8, 16, 24, 32})
+        for (bool whole : {false, true}) {
+            SCOPED_TRACE(std::to_string(bits) + (whole ? " bits, held whole" : " bits, in bands"));
+            TRaster raster;
+            raster.SetFullInMemory(whole);
+            raster.LoadFromFile(WriteScan(dir, bits));
+            // Room for four rows: reading all over the image drops rows often.
+            TRasterGrayImage image(raster, 4 * 1100);
+            ExpectTheRastersGrey(raster, image);
         }
-        for (const TRect& r : {TRect{-3, -3, 1200, 40}, TRect{500, 2, 530, 28}, TRect{1099, 29, 1099, 29},
-                               TRect{20, 10, 10, 12}}) {
-            TGrayCounts fromView, fromRaster;
-            image.GetHistogramRect(fromView, r);
-            raster.GetHistogramRect(fromRaster, r);
-            EXPECT_EQ(fromView, fromRaster);
-        }
+}
+
+// A BMP read in bands is mapped into memory; when another program cuts the
+// file short meanwhile, reading the lost rows fails as the raster's reads
+// do, instead of ending the program.
+TEST(RasterGrayImage, FileCutShortWhileReadRaisesTheReadError) {
+    TempDir dir;
+    const std::string file = WriteScan(dir, 24, 4000);
+    TRaster raster;
+    raster.LoadFromFile(file);
+    ASSERT_FALSE(raster.IsFullInMemory());
+    TRasterGrayImage image(raster);
+    EXPECT_EQ(image.GetGray(10, 3990), raster.GetGray(10, 3990));
+    std::filesystem::resize_file(file, 4096);  // the headers and the bottom row are left
+    try {
+        int64_t sum = 0;  // the pixels are used, so that they are read
+        for (int32_t y = 0; y < 4000; y += 50) sum += image.GetGray(700, y);
+        ADD_FAILURE() << "no error, " << sum;
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message().find(file), std::string::npos) << e.Message();
     }
 }
 

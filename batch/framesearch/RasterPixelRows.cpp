@@ -1,0 +1,169 @@
+#include "batch/framesearch/RasterPixelRows.h"
+
+#include "raster/RasterBmpLayout.h"
+#include "raster/RasterGrayRect.h"
+
+#include <csignal>
+#include <cstdint>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// A map open now, for the bus error handler.
+struct TMapGuard {
+    const uint8_t* Begin;
+    const uint8_t* End;
+    volatile sig_atomic_t Failed;
+    TMapGuard* Next;
+};
+
+namespace {
+
+// Rows of a rectangle lie a whole image row apart in memory, too far for
+// the processor to guess the next: the pixels of the row this many rows
+// ahead are asked for while a row is converted.
+constexpr int32_t kPrefetchRows = 4;
+
+// The maps open now (one thread runs the program; the list changes only
+// outside the handler).
+TMapGuard* gGuards = nullptr;
+struct sigaction gPreviousAction {};
+uintptr_t gPageSize = 4096;
+
+// A bus error inside an open map: the file lost the page (it shrank, or it
+// could not be read). A page of zeros takes its place, so that the read
+// goes on, and the map is marked failed. Any other bus error is not ours:
+// the previous handling is put back and the fault repeats under it.
+void OnBusError(int, siginfo_t* info, void*) {
+    const auto* at = static_cast<const uint8_t*>(info->si_addr);
+    for (TMapGuard* guard = gGuards; guard; guard = guard->Next) {
+        if (at < guard->Begin || at >= guard->End) continue;
+        void* page = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(at) & ~(gPageSize - 1));
+        if (mmap(page, gPageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+            guard->Failed = 1;
+            return;
+        }
+        break;
+    }
+    sigaction(SIGBUS, &gPreviousAction, nullptr);
+}
+
+void OpenGuard(TMapGuard* guard) {
+    if (!gGuards) {
+        gPageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        struct sigaction action {};
+        action.sa_sigaction = OnBusError;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGBUS, &action, &gPreviousAction);
+    }
+    guard->Next = gGuards;
+    gGuards = guard;
+}
+
+void CloseGuard(TMapGuard* guard) {
+    for (TMapGuard** at = &gGuards; *at; at = &(*at)->Next)
+        if (*at == guard) {
+            *at = guard->Next;
+            break;
+        }
+    if (!gGuards) sigaction(SIGBUS, &gPreviousAction, nullptr);
+}
+
+// Whether no block of the raster's cache holds changes its file lacks.
+bool FileHoldsThePixels(const TRaster& raster) {
+    const TBlockCache& blocks = raster.Blocks();
+    for (int i = 0; i < blocks.Count(); ++i)
+        if (blocks.At(i).HoldsBlock && blocks.At(i).Modified) return false;
+    return true;
+}
+
+// Whether the BMP file FD still has the layout the raster read from it.
+bool SameLayout(int fd, int64_t fileSize, const TRaster& raster) {
+    uint8_t head[kBmpFileHeaderSize + kBmpInfoHeaderSize + 12] = {};
+    const ssize_t got = pread(fd, head, sizeof head, 0);
+    if (got <= 0) return false;
+    try {
+        const TBmpLayout layout = ParseBmpLayout(head, got, fileSize);
+        return layout.Width == raster.Width() && layout.Height == raster.Height() &&
+               layout.BitCount == raster.BitCount() && layout.DataOffset == raster.DataOffset() &&
+               layout.Stride == raster.Stride() && !layout.IsRle();
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+TRasterPixelRows::TRasterPixelRows(TRaster& raster) {
+    if (raster.Width() <= 0 || raster.Height() <= 0) return;
+    if (raster.IsFullInMemory()) {
+        TDIB& image = raster.LoadFullImage();
+        if ((image.BitCount() != 24 && image.BitCount() != 32) || image.Width() != raster.Width() ||
+            image.Height() != raster.Height())
+            return;
+        bytesPerPixel_ = image.BitCount() / 8;
+        rowStep_ = image.RowStep();
+        top_ = image.ScanLineReadOnly(0);
+        return;
+    }
+    if (raster.FileType() == ftBmp && !raster.Tiled() && (raster.BitCount() == 24 || raster.BitCount() == 32) &&
+        FileHoldsThePixels(raster))
+        Map(raster);
+}
+
+bool TRasterPixelRows::Map(TRaster& raster) {
+    const std::string& name = raster.WorkCopy() ? raster.WorkFileName() : raster.FileName();
+    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const int64_t bytes = raster.DataOffset() + int64_t{raster.Stride()} * raster.Height();
+    void* map = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && st.st_size >= bytes && SameLayout(fd, st.st_size, raster))
+        map = mmap(nullptr, static_cast<size_t>(bytes), PROT_READ, MAP_SHARED, fd, 0);
+    close(fd);  // the map keeps the file
+    if (map == MAP_FAILED) return false;
+    // Scattered rows: reading the pages around one would map pages for nothing.
+    madvise(map, static_cast<size_t>(bytes), MADV_RANDOM);
+    map_ = map;
+    mapBytes_ = bytes;
+    fileName_ = name;
+    const auto* start = static_cast<const uint8_t*>(map);
+    guard_ = std::make_unique<TMapGuard>(TMapGuard{start, start + bytes, 0, nullptr});
+    OpenGuard(guard_.get());
+    bytesPerPixel_ = raster.BitCount() / 8;
+    rowStep_ = -int64_t{raster.Stride()};  // bottom-up rows
+    top_ = start + raster.DataOffset() + int64_t{raster.Stride()} * (raster.Height() - 1);
+    return true;
+}
+
+TRasterPixelRows::~TRasterPixelRows() {
+    if (!map_) return;
+    CloseGuard(guard_.get());
+    munmap(map_, static_cast<size_t>(mapBytes_));
+}
+
+bool TRasterPixelRows::Failed() const { return guard_ && guard_->Failed; }
+
+void TRasterPixelRows::GrayRect(const TRect& r, int32_t step, uint8_t* const* rows) const {
+    const auto count = static_cast<int32_t>((int64_t{r.Right} - r.Left) / step + 1);
+    const int64_t advance = int64_t{step} * bytesPerPixel_;
+    const int64_t span = (count - 1) * advance + bytesPerPixel_;
+    // A line of memory for each pixel when they lie a line or more apart,
+    // else every line of the run of them. (Written out here: a function
+    // that only asks memory in ahead counts as one without effect, and a
+    // call of it may be dropped.)
+    const int64_t stride = advance >= 64 ? advance : 64;
+    for (int32_t y = r.Top; y <= r.Bottom; ++y) {
+        const int32_t ahead = y + kPrefetchRows;
+        if (ahead <= r.Bottom && rows[ahead - r.Top]) {
+            const uint8_t* p = Row(ahead) + int64_t{r.Left} * bytesPerPixel_;
+            for (int64_t offset = 0; offset < span; offset += stride) __builtin_prefetch(p + offset);
+            __builtin_prefetch(p + span - 1);
+        }
+        if (uint8_t* gray = rows[y - r.Top])
+            GrayOfBgrPixels(Row(y) + int64_t{r.Left} * bytesPerPixel_, bytesPerPixel_, step, count, gray);
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Direct access to the 24- or 32-bit pixel rows of a raster, for the frame
+// search's view of it (RasterGrayImage.h): the whole image when the raster
+// holds it in memory, or the rows of a BMP that the raster reads from its
+// file in bands (a BMP file, or the work copy of an image converted to BMP),
+// mapped into memory read-only. Scattered rows then cost no call into the
+// raster or the file each; the search's scattered reads are what it reads
+// most. Grey is (blue + green + red) div 3, as TRaster::GetGray gives it.
+//
+// A file is mapped only when it holds the raster's pixels (no block in the
+// raster's cache is changed) and its header still describes them. A mapped
+// file that shrinks while it is read (another program rewrites it) leaves
+// pages that cannot be read: touching one raises SIGBUS. While a map is
+// open, such a fault inside it is caught: a page of zeros takes the lost
+// page's place and Failed() becomes true, and the view raises the raster's
+// file read error at its next read.
+//
+// The raster must not change, nor its file, while the rows are in use.
+#include "raster/Raster.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct TMapGuard;  // a mapped file's range, watched for bus errors
+
+class TRasterPixelRows {
+public:
+    explicit TRasterPixelRows(TRaster& raster);
+    ~TRasterPixelRows();
+    TRasterPixelRows(const TRasterPixelRows&) = delete;
+    TRasterPixelRows& operator=(const TRasterPixelRows&) = delete;
+
+    // False when the raster's rows can be reached neither way.
+    bool Valid() const { return top_ != nullptr; }
+    // A page of the mapped file could not be read.
+    bool Failed() const;
+    // The file the rows come from ("" for an image held in memory).
+    const std::string& FileName() const { return fileName_; }
+
+    // GetGray of (X, Y), inside the image.
+    uint8_t Gray(int32_t x, int32_t y) const {
+        const uint8_t* p = Row(y) + int64_t{x} * bytesPerPixel_;
+        return static_cast<uint8_t>((p[0] + p[1] + p[2]) / 3);
+    }
+    // GetGray of the columns R.Left, R.Left + Step, ... up to R.Right of the
+    // rows of R (inside the image): Rows[i][k] of column R.Left + k * Step of
+    // row R.Top + i; a null Rows[i] leaves its row out. Rows a few ahead are
+    // asked of memory while one is converted.
+    void GrayRect(const TRect& r, int32_t step, uint8_t* const* rows) const;
+
+private:
+    const uint8_t* Row(int32_t y) const { return top_ + y * rowStep_; }
+    bool Map(TRaster& raster);
+
+    const uint8_t* top_ = nullptr;  // row 0
+    int64_t rowStep_ = 0;           // bytes from a row to the next one down
+    int32_t bytesPerPixel_ = 3;
+    std::string fileName_;
+    void* map_ = nullptr;           // the mapped file, when mapped
+    int64_t mapBytes_ = 0;
+    std::unique_ptr<TMapGuard> guard_;
+};
