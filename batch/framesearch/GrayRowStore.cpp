@@ -13,11 +13,10 @@ constexpr int32_t kSinglePixelColumns = 512;
 
 }  // namespace
 
-TGrayRowStore::TGrayRowStore(TRaster& raster, const TRasterPixelRows* pixels, int64_t budgetBytes)
-    : raster_(raster), pixels_(pixels), width_(raster.Width()) {
+TGrayRowStore::TGrayRowStore(TRaster& raster, int64_t budgetBytes) : raster_(raster), width_(raster.Width()) {
     while (((int64_t{width_} - 1) >> pieceShift_) >= 64) ++pieceShift_;  // at most 64 pieces (the bits of pieces_)
     piecesPerRow_ = static_cast<int32_t>((int64_t{width_} + (int64_t{1} << pieceShift_) - 1) >> pieceShift_);
-    if (!pixels && !raster.IsFullInMemory()) {
+    if (!raster.IsFullInMemory()) {
         // Rows of fewer than 24 bits are read whole from the file whatever
         // part is asked for.
         wholeRows_ = raster.BitCount() != 24 && raster.BitCount() != 32;
@@ -69,12 +68,7 @@ void TGrayRowStore::Read(int32_t y, uint64_t wanted) {
         }
         const int32_t left = first << pieceShift_;
         const int32_t right = static_cast<int32_t>(std::min<int64_t>(width_, int64_t{last + 1} << pieceShift_)) - 1;
-        if (pixels_) {
-            uint8_t* at = row + left;
-            pixels_->GrayRect(TRect{left, y, right, y}, 1, &at);
-        } else {
-            raster_.GetGrayRow(y, left, 1, right - left + 1, row + left);
-        }
+        raster_.GetGrayRow(y, left, 1, right - left + 1, row + left);
         const uint64_t run = PiecesBetween(first, last);
         have |= run;
         missing &= ~run;

@@ -1,15 +1,13 @@
 #pragma once
 // Grey values of a raster's rows, read in pieces (runs of 64 columns or
-// more, at most 64 to a row) and kept, so that a pixel read again costs a
-// table lookup: the scans walk along rows pixel by pixel. The pieces come
-// straight from the raster's pixel rows when they can be reached
-// (RasterPixelRows.h) or from an image held whole, where a read costs only
-// what it converts, so just the pieces asked for are read; otherwise they
-// come through TRaster::GetGrayRow, a call into the file each for an image
-// held in bands, so the missing pieces of a row that lie close together are
-// read in one go, and a single pixel brings 512 columns with it. Kept rows
-// are bounded by a byte budget and replaced first in, first out.
-#include "batch/framesearch/RasterPixelRows.h"
+// more, at most 64 to a row) through TRaster::GetGrayRow and kept, so that a
+// pixel read again costs a table lookup, for the rasters whose pixel rows
+// cannot be reached straight (RasterPixelRows.h). For an image held in
+// bands, where each read is a call into the file, the missing pieces of a
+// row that lie close together are read in one go, and a single pixel brings
+// 512 columns with it; for an image held whole a read costs only what it
+// converts, so just the pieces asked for are read. Kept rows are bounded by
+// a byte budget and replaced first in, first out.
 #include "raster/Raster.h"
 
 #include <cstdint>
@@ -18,9 +16,7 @@
 
 class TGrayRowStore {
 public:
-    // Pixels: the raster's rows when they can be reached straight (else
-    // null); it must outlive the store.
-    TGrayRowStore(TRaster& raster, const TRasterPixelRows* pixels, int64_t budgetBytes);
+    TGrayRowStore(TRaster& raster, int64_t budgetBytes);
 
     // The grey value of (X, Y), inside the image.
     uint8_t Get(int32_t x, int32_t y) {
@@ -41,7 +37,6 @@ private:
     uint64_t PiecesBetween(int32_t first, int32_t last) const;
 
     TRaster& raster_;
-    const TRasterPixelRows* pixels_;
     int32_t width_;
     int32_t pieceShift_ = 6;       // a piece is 2^pieceShift_ columns
     int32_t piecesPerRow_ = 0;

@@ -19,6 +19,18 @@ TGrayWindow::TGrayWindow(IGrayImage& image, const TRect& r) : image_(image), rec
     kept_ = true;
 }
 
+void TGrayWindow::GetHistogramRect(TGrayCounts& counts, const TRect& r) {
+    if (!kept_ || r.Left != rect_.Left || r.Top != rect_.Top || r.Right != rect_.Right || r.Bottom != rect_.Bottom) {
+        IGrayImage::GetHistogramRect(counts, r);
+        return;
+    }
+    if (!counted_) {
+        IGrayImage::GetHistogramRect(counts_, r);
+        counted_ = true;
+    }
+    counts = counts_;
+}
+
 void TGrayWindow::GetGrayRow(int32_t y, int32_t x0, int32_t step, int32_t count, uint8_t* gray) {
     if (count > 0 && step == 1 && Holds(x0, y) && Holds(int64_t{x0} + count - 1, y)) {
         std::memcpy(gray, gray_.data() + Offset(x0, y), static_cast<size_t>(count));

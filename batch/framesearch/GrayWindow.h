@@ -3,7 +3,7 @@
 // pixels inside it come from the copy, all others from the image. The fine
 // corner search reads each strip several times (its histogram, the Hough
 // passes, the centre line of the frame line); through a window it reads
-// the image once.
+// the image once, and counts the strip's histogram once.
 #include "batch/framesearch/GrayImage.h"
 
 #include <cstdint>
@@ -23,6 +23,7 @@ public:
         return image_.GetGray(x, y);
     }
     void GetGrayRow(int32_t y, int32_t x0, int32_t step, int32_t count, uint8_t* gray) override;
+    void GetHistogramRect(TGrayCounts& counts, const TRect& r) override;
 
 private:
     bool Holds(int64_t x, int64_t y) const {
@@ -37,4 +38,6 @@ private:
     int64_t width_ = 0;
     bool kept_ = false;
     std::vector<uint8_t> gray_;
+    bool counted_ = false;
+    TGrayCounts counts_{};  // the histogram of the kept rectangle, once counted
 };

@@ -11,11 +11,12 @@
 
 TRasterGrayImage::TRasterGrayImage(TRaster& raster, int64_t budgetBytes) : raster_(raster) {
     pixels_ = std::make_unique<TRasterPixelRows>(raster);
-    if (!pixels_->Valid()) pixels_.reset();
-    if (raster.Tiled() && !raster.IsFullInMemory() && !pixels_)
+    if (pixels_->Valid()) return;
+    pixels_.reset();
+    if (raster.Tiled() && !raster.IsFullInMemory())
         tiles_ = std::make_unique<TGrayTileStore>(raster, budgetBytes);
     else
-        rows_ = std::make_unique<TGrayRowStore>(raster, pixels_.get(), budgetBytes);
+        rows_ = std::make_unique<TGrayRowStore>(raster, budgetBytes);
 }
 
 void TRasterGrayImage::RaiseLostPage() const {
@@ -71,7 +72,8 @@ void TRasterGrayImage::ReadRectDirect(const TRect& r, int32_t step, uint8_t* con
         for (int64_t y = r.Top; y <= r.Bottom; ++y)
             if (uint8_t* row = rows[y - r.Top]) std::memset(row, 0, static_cast<size_t>(count));
     if (first > last || top > bottom) return;
-    std::vector<uint8_t*> inside;
+    std::vector<uint8_t*>& inside = insideRows_;
+    inside.clear();
     for (int32_t y = top; y <= bottom; ++y) {
         uint8_t* row = rows[y - r.Top];
         inside.push_back(row ? row + first : nullptr);

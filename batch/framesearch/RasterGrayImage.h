@@ -5,13 +5,12 @@
 // read the way that costs least:
 // - 24- and 32-bit pixels held in memory, or a BMP read from its file in
 //   bands (mapped into memory): straight from the rows (RasterPixelRows.h),
-//   a few rows read ahead; single pixels through pieces of rows kept as
-//   grey values (GrayRowStore.h), as the scans walk along rows;
+//   the rows of a rectangle with a few rows read ahead;
 // - an image held in tiles: a whole tile at a time, kept as grey values, so
 //   that each tile is decoded once (GrayTileStore.h);
 // - any other image: pieces of rows read through the raster and kept as
-//   grey values; the rows of a rectangle of an image held whole at fewer
-//   bits are read through its block.
+//   grey values (GrayRowStore.h); the rows of a rectangle of an image held
+//   whole at fewer bits are read through its block.
 // Kept values are bounded by a byte budget. Reads fail as the raster's do
 // (its file read error), also when a mapped file shrinks while it is read.
 // The view reads each pixel once: do not change the raster, nor its file,
@@ -24,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TRasterGrayImage : public IGrayImage {
 public:
@@ -37,10 +37,12 @@ public:
     double XResolution() const override { return raster_.XResolution(); }
     int32_t GetGray(int32_t x, int32_t y) override {
         if (x < 0 || y < 0 || x >= raster_.Width() || y >= raster_.Height()) return 0;
-        if (tiles_) return tiles_->Get(x, y);
-        const uint8_t gray = rows_->Get(x, y);
-        if (pixels_) CheckPixels();
-        return gray;
+        if (pixels_) {
+            const uint8_t gray = pixels_->Gray(x, y);
+            CheckPixels();
+            return gray;
+        }
+        return tiles_ ? tiles_->Get(x, y) : rows_->Get(x, y);
     }
     void GetGrayRow(int32_t y, int32_t x0, int32_t step, int32_t count, uint8_t* gray) override;
     void GetGrayRect(const TRect& r, int32_t step, uint8_t* const* rows) override;
@@ -59,4 +61,5 @@ private:
     std::unique_ptr<TRasterPixelRows> pixels_;  // when Valid
     std::unique_ptr<TGrayTileStore> tiles_;
     std::unique_ptr<TGrayRowStore> rows_;
+    std::vector<uint8_t*> insideRows_;  // ReadRectDirect's row starts
 };
