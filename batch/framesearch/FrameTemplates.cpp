@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -97,10 +98,21 @@ bool FeatureGridMatches(IGrayImage& image, const TRect& rect, uint8_t threshold,
                         float limit) {
     TFeatureGridBuilder builder(image, rect, threshold);
     TDistanceBound bound(pattern, builder.CellLimit());
+    // The rows where the pattern is darkest first: a square that does not
+    // match misses most there.
+    std::array<int, kFeatureGridSize> order{};
+    std::array<float, kFeatureGridSize> weight{};
     for (int j = 0; j < kFeatureGridSize; ++j) {
+        order[static_cast<size_t>(j)] = j;
+        for (int i = 0; i < kFeatureGridSize; ++i) weight[static_cast<size_t>(j)] += pattern.Cells[i][j] * pattern.Cells[i][j];
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return weight[static_cast<size_t>(a)] > weight[static_cast<size_t>(b)]; });
+    for (int n = 0; n < kFeatureGridSize; ++n) {
+        const int j = order[static_cast<size_t>(n)];
         builder.AddCellRow(j);
         bound.AddRow(builder.Grid(), j);
-        if (j + 1 < kFeatureGridSize && bound.SurelyBeyond(limit)) return false;
+        if (n + 1 < kFeatureGridSize && bound.SurelyBeyond(limit)) return false;
     }
     TFeatureGrid grid = builder.Grid();
     grid.Empty = 0;
