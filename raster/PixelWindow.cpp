@@ -5,10 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -26,35 +22,14 @@ TPixelSource::TPixelSource(TDIB& bitmap)
 TPixelSource::TPixelSource(const TBmpRows& rows, int32_t width, int32_t height, int32_t bitCount,
                            std::function<uint32_t(int32_t, int32_t)> fallback)
     : width_(width), height_(height), bpp_(bitCount / 8), rows_(rows), fallback_(std::move(fallback)) {
-    MapFile();
-}
-
-TPixelSource::~TPixelSource() {
-    if (map_) ::munmap(map_, static_cast<size_t>(mapSize_));
-}
-
-// Without a mapping (it failed, or the file is not a plain file) the rows
-// are read with the stream instead.
-void TPixelSource::MapFile() {
-    if (!rows_.File) return;
-    const int fd = ::open(rows_.File->FileName().c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
-        if (p != MAP_FAILED) {
-            map_ = static_cast<uint8_t*>(p);
-            mapSize_ = st.st_size;
-        }
-    }
-    ::close(fd);
+    if (rows_.File)
+        mapped_ = std::make_unique<TMappedRows>(rows_.File->FileName(), rows_.DataOffset, rows_.Stride,
+                                                int64_t{width_} * bpp_, height_);
 }
 
 const uint8_t* TPixelSource::SourceRow(int32_t y) const {
     if (imageTop_) return imageTop_ + y * imageRowStep_;
-    const int64_t offset = rows_.DataOffset + int64_t{height_ - 1 - y} * rows_.Stride;
-    if (map_ && offset >= 0 && offset + int64_t{width_} * bpp_ <= mapSize_) return map_ + offset;
-    return nullptr;
+    return mapped_ ? mapped_->Row(y) : nullptr;
 }
 
 void TPixelSource::Load(const TRect& box) {
@@ -80,15 +55,8 @@ void TPixelSource::Load(const TRect& box) {
     origin_ = buffer_.data();
 }
 
-void TPixelSource::Release(int32_t row) {
-    if (!map_ || row >= height_ - 1) return;
-    // The file holds the bottom row first: rows below `row` come before it.
-    const int64_t page = ::sysconf(_SC_PAGESIZE);
-    const int64_t end = std::min(mapSize_, rows_.DataOffset + int64_t{height_ - 1 - std::max(row, -1)} * rows_.Stride);
-    const int64_t to = end / page * page;
-    if (to <= releasedTo_) return;
-    ::madvise(map_ + releasedTo_, static_cast<size_t>(to - releasedTo_), MADV_DONTNEED);
-    releasedTo_ = to;
+void TPixelSource::Release(int32_t top, int32_t bottom) {
+    if (mapped_) mapped_->Release(top, bottom);
 }
 
 uint32_t TPixelSource::Pixel(int32_t x, int32_t y) const {

@@ -11,17 +11,17 @@
 // - TPixelTarget writes rows into a bitmap held whole, or collects a run of
 //   rows and writes them into a BMP file (the result's work copy) at once.
 //
-// A BMP file is read through a read-only mapping of it: the box rows are
-// copied out of the page cache without a system call per row, and Release
-// hands back the pages of rows no longer needed, so that the resident part
-// of the file stays about one box high.
+// A BMP file is read through a read-only mapping (MappedRows.h): the box
+// rows are copied out of the page cache without a system call per row.
 //
 // Pixel values are those of TDIB::Pixels: at 8 bits the index, at 24 and 32
 // bits a TColor $00BBGGRR; 0 outside the image.
 #include "core/Types.h"
+#include "raster/MappedRows.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TDIB;
@@ -42,16 +42,15 @@ public:
     // pixels outside the loaded box come from `fallback`.
     TPixelSource(const TBmpRows& rows, int32_t width, int32_t height, int32_t bitCount,
                  std::function<uint32_t(int32_t, int32_t)> fallback);
-    ~TPixelSource();
     TPixelSource(const TPixelSource&) = delete;
     TPixelSource& operator=(const TPixelSource&) = delete;
 
     // Makes the pixels of `box` (clipped to the image) fast to read. Raises
     // EReadError when the file fails.
     void Load(const TRect& box);
-    // Rows below `row` (larger row numbers) will not be loaded again soon:
-    // a mapped file gives their pages back. Reading them later still works.
-    void Release(int32_t row);
+    // Rows top..bottom will not be loaded again soon: a mapped file gives
+    // their pages back. Loading them later still works.
+    void Release(int32_t top, int32_t bottom);
 
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
@@ -75,7 +74,6 @@ private:
     // Row y of the image in memory (the bitmap's or the mapping's), or null
     // when the file must be read instead.
     const uint8_t* SourceRow(int32_t y) const;
-    void MapFile();
 
     int32_t width_ = 0;
     int32_t height_ = 0;
@@ -85,10 +83,7 @@ private:
     // The image held whole: its top row and the step to the next row down.
     const uint8_t* imageTop_ = nullptr;
     int64_t imageRowStep_ = 0;
-    // The mapped BMP file, and how far from its start pages were given back.
-    uint8_t* map_ = nullptr;
-    int64_t mapSize_ = 0;
-    int64_t releasedTo_ = 0;
+    std::unique_ptr<TMappedRows> mapped_;  // the BMP file's rows
     std::vector<uint8_t> buffer_;
     TRect box_{0, 0, -1, -1};
     const uint8_t* origin_ = nullptr;  // the box's top-left pixel

@@ -13,10 +13,13 @@
 #include "platform/MessagePump.h"
 #include "raster/FileReplacement.h"
 #include "raster/jpeg/JpegCodec.h"
+#include "raster/PixelPacking.h"
 #include "raster/RasterIoMessages.h"
+#include "raster/TileBand.h"
 #include "raster/tiff/TiffFile.h"
 #include "raster/tiff/TiffHeaderReserve.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <tiffio.h>
@@ -123,27 +126,41 @@ void TRaster::SaveTiff(const std::string& fileName, int32_t quality, bool reserv
     TIFFSetField(t, TIFFTAG_YCBCRSUBSAMPLING, 1, 1);
 
     auto raiseWriteError = [&] { RaiseErrorFmt(MessageText(msgTiffWriteFailedFmt), {fileName}); };
-    TDIB tile;
+    const TTileLayout layout = grey ? TTileLayout::Grey : keepRedBlue ? TTileLayout::Bgr : TTileLayout::Rgb;
+    // Bands of rows read straight where the pixels lie: the bitmap of an
+    // image held whole, or the rows of an uncompressed BMP file (the work
+    // copy, or the file the image was opened from). A TIFF held in blocks
+    // and pixels the band cannot pack go tile by tile through CopyRectTo.
+    std::unique_ptr<TTileBand> band;
+    if (wholeImage_)
+        band = std::make_unique<TTileBand>(blocks_.First().Bitmap, layout);
+    else if (fileType_ == ftBmp && !bmpRle_ && bmpStream_)
+        band = std::make_unique<TTileBand>(TBmpRows{bmpStream_.get(), dataOffset_, stride_}, width_, height_,
+                                           bitCount_, colorTable_, layout);
+    if (band && !band->Supported()) band.reset();
+    TDIB tile;  // for images the band cannot read: tiles through CopyRectTo
     tile.ColorTable = MakeGreyColorTable();
     tile.SetSize(tileW, tileH, grey ? 8 : 24);
     // The tile as libtiff wants it: top row first, R, G, B.
     const size_t rowBytes = static_cast<size_t>(tileW) * samples;
     std::vector<uint8_t> data(rowBytes * static_cast<size_t>(tileH));
     for (int32_t y = 0; y < height_; y += tileH) {
+        const int32_t h = std::min(tileH, height_ - y);
+        if (band) band->Load(y, y + h - 1);
         for (int32_t x = 0; x < width_; x += tileW) {
-            // Pixels of edge tiles beyond the image stay zero.
-            CopyRectTo(TRect{x, y, std::min(x + tileW - 1, width_ - 1), std::min(y + tileH - 1, height_ - 1)}, tile);
-            for (int32_t row = 0; row < tileH; ++row) {
-                const uint8_t* src = tile.ScanLineReadOnly(row);
-                uint8_t* dst = data.data() + static_cast<size_t>(row) * rowBytes;
-                if (grey || keepRedBlue) {
-                    std::copy(src, src + rowBytes, dst);
-                } else {
-                    for (size_t i = 0; i < rowBytes; i += 3) {
-                        dst[i] = src[i + 2];
-                        dst[i + 1] = src[i + 1];
-                        dst[i + 2] = src[i];
-                    }
+            const int32_t w = std::min(tileW, width_ - x);
+            if (band) {
+                band->PackTile(x, w, h, tileW, tileH, data.data());
+            } else {
+                // Pixels of edge tiles beyond the image stay zero.
+                CopyRectTo(TRect{x, y, x + w - 1, y + h - 1}, tile);
+                for (int32_t row = 0; row < tileH; ++row) {
+                    const uint8_t* src = tile.ScanLineReadOnly(row);
+                    uint8_t* dst = data.data() + static_cast<size_t>(row) * rowBytes;
+                    if (grey)
+                        std::copy(src, src + rowBytes, dst);
+                    else
+                        PackColourRow(src, 3, dst, tileW, !keepRedBlue);
                 }
             }
             if (TIFFWriteEncodedTile(t, TIFFComputeTile(t, static_cast<uint32_t>(x), static_cast<uint32_t>(y), 0, 0),
