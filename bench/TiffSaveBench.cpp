@@ -3,8 +3,9 @@
 // pick for the same job, each a process of its own timed from start to exit
 // (process start counted on every side), one thread:
 //  - ours: this program started again as `TiffSaveBench --save in.bmp
-//    out.tif`: TRaster::SaveToFile of the BMP held in blocks (as the batch
-//    run's work copy), with the header reserve;
+//    out.tif`: TRaster::SaveToFile of the BMP opened read-only and held in
+//    blocks (bands read from the file; the batch run's work copy is mapped
+//    instead), with the header reserve;
 //  - `vips tiffsave in.v out.tif --tile --tile-width 256 --tile-height 256
 //    --compression jpeg --Q 75 --rgbjpeg` (VIPS_CONCURRENCY=1): the only way
 //    vips 8.14 writes JPEG tiles without subsampling the chroma (it then

@@ -129,14 +129,17 @@ void TRaster::SaveTiff(const std::string& fileName, int32_t quality, bool reserv
     const TTileLayout layout = grey ? TTileLayout::Grey : keepRedBlue ? TTileLayout::Bgr : TTileLayout::Rgb;
     // Bands of rows read straight where the pixels lie: the bitmap of an
     // image held whole, or the rows of an uncompressed BMP file (the work
-    // copy, or the file the image was opened from). A TIFF held in blocks
-    // and pixels the band cannot pack go tile by tile through CopyRectTo.
+    // copy, mapped; or the file the image was opened from, read band by
+    // band, since a file of the user's may shrink under a mapping). A TIFF
+    // held in blocks and pixels the band cannot pack go tile by tile
+    // through CopyRectTo.
+    FlushBlocks();  // the file holds every change
     std::unique_ptr<TTileBand> band;
     if (wholeImage_)
         band = std::make_unique<TTileBand>(blocks_.First().Bitmap, layout);
     else if (fileType_ == ftBmp && !bmpRle_ && bmpStream_)
         band = std::make_unique<TTileBand>(TBmpRows{bmpStream_.get(), dataOffset_, stride_}, width_, height_,
-                                           bitCount_, colorTable_, layout);
+                                           bitCount_, colorTable_, layout, workCopy_);
     if (band && !band->Supported()) band.reset();
     TDIB tile;  // for images the band cannot read: tiles through CopyRectTo
     tile.ColorTable = MakeGreyColorTable();

@@ -10,12 +10,13 @@ TTileBand::TTileBand(TDIB& bitmap, TTileLayout layout) : layout_(layout), height
 }
 
 TTileBand::TTileBand(const TBmpRows& rows, int32_t width, int32_t height, int32_t bitCount, const TColorTable& table,
-                     TTileLayout layout)
+                     TTileLayout layout, bool mapped)
     : layout_(layout), height_(height), rows_(rows) {
     if (!rows.File) return;
     Decide(bitCount, table);
-    mapped_ = std::make_unique<TMappedRows>(rows.File->FileName(), rows.DataOffset, rows.Stride,
-                                            int64_t{width} * (bitCount / 8), height);
+    if (mapped)
+        mapped_ = std::make_unique<TMappedRows>(rows.File->FileName(), rows.DataOffset, rows.Stride,
+                                                int64_t{width} * (bitCount / 8), height);
 }
 
 void TTileBand::Decide(int32_t bitCount, const TColorTable& table) {

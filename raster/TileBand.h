@@ -28,9 +28,10 @@ public:
     // An image held whole in `bitmap`.
     TTileBand(TDIB& bitmap, TTileLayout layout);
     // An image of width x height at `bitCount` in an uncompressed BMP file,
-    // with its colour table (8 bits).
+    // with its colour table (8 bits); `mapped`: read through a mapping of
+    // the file (only for a file nobody else changes: the work copy).
     TTileBand(const TBmpRows& rows, int32_t width, int32_t height, int32_t bitCount, const TColorTable& table,
-              TTileLayout layout);
+              TTileLayout layout, bool mapped);
 
     bool Supported() const { return supported_; }
     // Makes rows top..bottom readable (from a file's mapping, or one read
