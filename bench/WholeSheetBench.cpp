@@ -21,7 +21,7 @@
 // megapixel, and the bytes our run wrote besides its result (the work
 // copies) against the image's uncompressed size.
 // Sheets are made once into $TESSAMORIN_BENCH_DIR (default: the temporary
-// directory) and reused. Peers from scripts/install-bench-deps.sh.
+// directory) and reused. TESSAMORIN_BENCH_LOG=1 shows our run's log. Peers from scripts/install-bench-deps.sh.
 #include "bench/PairedRuns.h"
 #include "batch/ImageSteps.h"
 #include "batch/ProcessFiles.h"
@@ -163,6 +163,7 @@ int RunOurs(const std::string& sheet, const std::string& out) {
         {sheet}, 101, "", [](int32_t) {},
         [&failures](const std::string& msg) {
             if (msg.rfind("Произошли ошибки", 0) == 0) ++failures;
+            if (std::getenv("TESSAMORIN_BENCH_LOG")) std::fprintf(stderr, "%s\n", msg.c_str());
         },
         nullptr, extensions);
     std::ifstream io("/proc/self/io");
