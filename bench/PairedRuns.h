@@ -5,7 +5,8 @@
 // minimum and its median. Each run happens in a process of its own, so its
 // peak memory (ru_maxrss) belongs to that run alone:
 //  - RunProgram starts a program and times it from start to exit (process
-//    start counted);
+//    start counted); RunProgramSynced also waits for its output to reach
+//    the disk, as our saves do before they finish;
 //  - RunForked runs a function in a forked child, which times only what it
 //    wants timed (in-process comparisons, where process start counts on
 //    neither side) and hands the seconds back through a pipe.
@@ -65,6 +66,20 @@ inline TRun RunProgram(const std::vector<std::string>& args, const std::vector<s
     run.Seconds = Since(start);
     run.PeakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
     run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+// Like RunProgram, and then waits until the program's output file is on
+// disk, counted in its time: our saves end with that wait (a result must be
+// safe before the source may go), so a peer's output is made as safe.
+inline TRun RunProgramSynced(const std::vector<std::string>& args, const std::string& outputFile,
+                             const std::vector<std::string>& extraEnv = {}) {
+    const auto start = std::chrono::steady_clock::now();
+    TRun run = RunProgram(args, extraEnv);
+    const int fd = ::open(outputFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) run.Ok = false;
+    if (fd >= 0) ::close(fd);
+    run.Seconds = Since(start);
     return run;
 }
 

@@ -14,8 +14,10 @@
 //  - `cjpeg -quality 75 -sample 1x1 in.ppm` (libjpeg-turbo-progs): one
 //    JPEG of the same pixels, YCbCr 4:4:4, the codec's own floor.
 // Every input is the same pixels in the program's uncompressed native form
-// (BMP, vips' .v, PPM), read from the page cache. Every output is read back
-// (libtiff, libjpeg) and must have the image's size.
+// (BMP, vips' .v, PPM), read from the page cache. Our save ends by waiting
+// for its file to reach the disk (the result must be safe before a source
+// may go); the peers' outputs are synced too, in their time. Every output is
+// read back (libtiff, libjpeg) and must have the image's size.
 // Run it alone: TiffSaveBench (peers from scripts/install-bench-deps.sh).
 #include "bench/BenchImage.h"
 #include "bench/PairedRuns.h"
@@ -80,7 +82,8 @@ void Vips(benchmark::State& state, bool rgb) {
                                          "jpeg",         "--Q",      "75"};
         if (rgb) args.push_back("--rgbjpeg");
         const bench::TComparison c = bench::ComparePairs(
-            bench::Pairs(), Ours, [&] { return bench::RunProgram(args, {"VIPS_CONCURRENCY=1"}); },
+            bench::Pairs(), Ours,
+            [&] { return bench::RunProgramSynced(args, gDir + "vips.tif", {"VIPS_CONCURRENCY=1"}); },
             [](int side) { return side == 0 ? CheckOurs(0) : TiffReadable(gDir + "vips.tif"); });
         bench::PrintRow("SaveTiff 80 Mpx, tiled JPEG Q75 4:4:4 with reserve",
                         rgb ? "vips tiffsave --rgbjpeg (no subsampling), 1 thread"
@@ -98,8 +101,9 @@ void BM_SaveTiffAgainstCjpeg(benchmark::State& state) {
         const bench::TComparison c = bench::ComparePairs(
             bench::Pairs(), Ours,
             [] {
-                return bench::RunProgram(
-                    {"cjpeg", "-quality", "75", "-sample", "1x1", "-outfile", gDir + "cjpeg.jpg", gDir + "in.ppm"});
+                return bench::RunProgramSynced(
+                    {"cjpeg", "-quality", "75", "-sample", "1x1", "-outfile", gDir + "cjpeg.jpg", gDir + "in.ppm"},
+                    gDir + "cjpeg.jpg");
             },
             [](int side) { return side == 0 ? CheckOurs(0) : JpegReadable(gDir + "cjpeg.jpg"); });
         bench::PrintRow("SaveTiff 80 Mpx, tiled JPEG Q75 4:4:4 with reserve", "cjpeg -quality 75 -sample 1x1", c);

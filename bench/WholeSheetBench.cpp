@@ -4,7 +4,9 @@
 // (YCbCr 2 x 2, quality 90, as scanners write), goes through the batch run:
 // frame search, fit, smooth rotation, crop, tiled JPEG TIFF at quality 75
 // with the header reserve. Every side is a process of its own, timed from
-// start to exit, one thread:
+// start to exit and until its output is on disk (ours syncs its result
+// before it finishes; the peers' outputs are synced in their time), one
+// thread:
 //  - ours: this program started as `WholeSheetBench --ours sheet.tif outdir`,
 //    which runs ProcessFiles on the sheet (held in blocks, on a work copy in
 //    a temporary directory of the benchmark) and prints the bytes it read
@@ -21,7 +23,8 @@
 // megapixel, and the bytes our run wrote besides its result (the work
 // copies) against the image's uncompressed size.
 // Sheets are made once into $TESSAMORIN_BENCH_DIR (default: the temporary
-// directory) and reused. TESSAMORIN_BENCH_LOG=1 shows our run's log. Peers from scripts/install-bench-deps.sh.
+// directory) and reused (`WholeSheetBench --make 1200` makes one ahead).
+// TESSAMORIN_BENCH_LOG=1 shows our run's log. Peers from scripts/install-bench-deps.sh.
 #include "bench/PairedRuns.h"
 #include "batch/ImageSteps.h"
 #include "batch/ProcessFiles.h"
@@ -106,7 +109,8 @@ void WriteSheet(const TSyntheticScan& scan, double dpi, const std::string& path)
                 const auto* in = reinterpret_cast<const QRgb*>(band.constScanLine(r));
                 for (int c = 0; c < kTile && x + c < w; ++c) {
                     uint8_t* p = tile.data() + (size_t(r) * kTile + c) * 3;
-                    p[0] = uint8_t(qRed(in[x + c])), p[1] = uint8_t(qGreen(in[x + c])), p[2] = uint8_t(qBlue(in[x + c]));
+                    const QRgb rgb = in[x + c];
+                    p[0] = uint8_t(qRed(rgb)), p[1] = uint8_t(qGreen(rgb)), p[2] = uint8_t(qBlue(rgb));
                 }
             }
             if (TIFFWriteEncodedTile(t, TIFFComputeTile(t, x, y, 0, 0), tile.data(), tmsize_t(tile.size())) < 0)
@@ -323,13 +327,13 @@ void CompareAt(benchmark::State& state, double dpi) {
     auto runVips = [&] {
         const uint32_t w = ourSize.first ? ourSize.first : uint32_t(a.Width);
         const uint32_t h = ourSize.second ? ourSize.second : uint32_t(a.Height);
-        return bench::RunProgram(
+        return bench::RunProgramSynced(
             {"vips", "affine", sheet, peer + "[tile,tile-width=256,tile-height=256,compression=jpeg,Q=75,rgbjpeg]",
              Number(a.A) + " " + Number(a.B) + " " + Number(a.C) + " " + Number(a.D), "--interpolate", "bilinear",
              "--odx", Number(a.Odx), "--ody", Number(a.Ody), "--oarea",
              std::to_string(a.Left) + " " + std::to_string(a.Top) + " " + std::to_string(w) + " " +
                  std::to_string(h)},
-            {"VIPS_CONCURRENCY=1"});
+            peer, {"VIPS_CONCURRENCY=1"});
     };
 
     for (auto _ : state) {
@@ -341,8 +345,9 @@ void CompareAt(benchmark::State& state, double dpi) {
         const bench::TComparison codec = bench::ComparePairs(
             bench::Pairs(), runOurs,
             [&] {
-                return bench::RunProgram({gSelf, "--floor", sheet, floor, std::to_string(ourSize.first),
-                                          std::to_string(ourSize.second)});
+                return bench::RunProgramSynced({gSelf, "--floor", sheet, floor, std::to_string(ourSize.first),
+                                                std::to_string(ourSize.second)},
+                                               floor);
             },
             [&](int side) { return side == 0 ? checkOurs() : ReadableTiffSize(floor) == ourSize; });
         bench::PrintRow("whole sheet " + what, "codec floor (read + decode + encode)", codec);
@@ -373,6 +378,11 @@ std::vector<double> Resolutions() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--make") == 0) {
+        MakeSheetIfMissing(std::atof(argv[2]));
+        std::printf("%s\n", SheetPath(std::atof(argv[2])).c_str());
+        return 0;
+    }
     if (argc == 4 && std::strcmp(argv[1], "--ours") == 0) return RunOurs(argv[2], argv[3]);
     if (argc == 6 && std::strcmp(argv[1], "--floor") == 0)
         return RunFloor(argv[2], argv[3], uint32_t(std::atoi(argv[4])), uint32_t(std::atoi(argv[5])));

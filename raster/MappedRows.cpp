@@ -49,9 +49,12 @@ bool TMappedRows::PagesOf(int32_t top, int32_t bottom, bool outward, int64_t& fr
 }
 
 void TMappedRows::Prepare(int32_t top, int32_t bottom) {
-    int64_t from = 0, to = 0;
 #ifdef MADV_POPULATE_READ
-    if (PagesOf(top, bottom, true, from, to)) ::madvise(map_ + from, static_cast<size_t>(to - from), MADV_POPULATE_READ);
+    int64_t from = 0, to = 0;
+    if (PagesOf(top, bottom, true, from, to))
+        ::madvise(map_ + from, static_cast<size_t>(to - from), MADV_POPULATE_READ);
+#else
+    (void)top, (void)bottom;
 #endif
 }
 

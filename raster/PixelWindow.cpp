@@ -21,15 +21,10 @@ TPixelSource::TPixelSource(TDIB& bitmap)
 
 TPixelSource::TPixelSource(const TBmpRows& rows, int32_t width, int32_t height, int32_t bitCount,
                            std::function<uint32_t(int32_t, int32_t)> fallback)
-    : width_(width), height_(height), bpp_(bitCount / 8), rows_(rows), fallback_(std::move(fallback)) {
-    if (rows_.File)
-        mapped_ = std::make_unique<TMappedRows>(rows_.File->FileName(), rows_.DataOffset, rows_.Stride,
-                                                int64_t{width_} * bpp_, height_);
-}
+    : width_(width), height_(height), bpp_(bitCount / 8), rows_(rows), fallback_(std::move(fallback)) {}
 
 const uint8_t* TPixelSource::SourceRow(int32_t y) const {
-    if (imageTop_) return imageTop_ + y * imageRowStep_;
-    return mapped_ ? mapped_->Row(y) : nullptr;
+    return imageTop_ ? imageTop_ + y * imageRowStep_ : nullptr;
 }
 
 void TPixelSource::Load(const TRect& box) {
@@ -53,10 +48,6 @@ void TPixelSource::Load(const TRect& box) {
     }
     rowStep_ = rowBytes;
     origin_ = buffer_.data();
-}
-
-void TPixelSource::Release(int32_t top, int32_t bottom) {
-    if (mapped_) mapped_->Release(top, bottom);
 }
 
 uint32_t TPixelSource::Pixel(int32_t x, int32_t y) const {

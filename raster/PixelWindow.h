@@ -11,17 +11,16 @@
 // - TPixelTarget writes rows into a bitmap held whole, or collects a run of
 //   rows and writes them into a BMP file (the result's work copy) at once.
 //
-// A BMP file is read through a read-only mapping (MappedRows.h): the box
-// rows are copied out of the page cache without a system call per row.
+// A BMP file is read one box row at a time (a mapping would read without
+// system calls, but every row a box touches would then stay resident as a
+// whole, tens of megabytes for a wide scan at a small angle).
 //
 // Pixel values are those of TDIB::Pixels: at 8 bits the index, at 24 and 32
 // bits a TColor $00BBGGRR; 0 outside the image.
 #include "core/Types.h"
-#include "raster/MappedRows.h"
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 class TDIB;
@@ -48,9 +47,6 @@ public:
     // Makes the pixels of `box` (clipped to the image) fast to read. Raises
     // EReadError when the file fails.
     void Load(const TRect& box);
-    // Rows top..bottom will not be loaded again soon: a mapped file gives
-    // their pages back. Loading them later still works.
-    void Release(int32_t top, int32_t bottom);
 
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
@@ -71,8 +67,7 @@ public:
     uint32_t Pixel(int32_t x, int32_t y) const;
 
 private:
-    // Row y of the image in memory (the bitmap's or the mapping's), or null
-    // when the file must be read instead.
+    // Row y of an image held whole, or null for a file.
     const uint8_t* SourceRow(int32_t y) const;
 
     int32_t width_ = 0;
@@ -83,7 +78,6 @@ private:
     // The image held whole: its top row and the step to the next row down.
     const uint8_t* imageTop_ = nullptr;
     int64_t imageRowStep_ = 0;
-    std::unique_ptr<TMappedRows> mapped_;  // the BMP file's rows
     std::vector<uint8_t> buffer_;
     TRect box_{0, 0, -1, -1};
     const uint8_t* origin_ = nullptr;  // the box's top-left pixel

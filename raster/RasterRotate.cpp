@@ -66,11 +66,6 @@ void RenderRotation(const TRotationTransform& t, TPixelSource& src, TPixelTarget
             }
         }
         dst.End();
-        // The rows the next run samples from lie higher up (for angles
-        // within a quarter turn); those below them can go.
-        if (top > 0)
-            src.Release(Footprint(t, 0, std::max(0, top - kRunRows), t.TargetWidth() - 1, top - 1).Bottom + 1,
-                        src.Height() - 1);
     }
 }
 

@@ -59,7 +59,12 @@ struct TRowPlace {
 
 TRowPlace PlaceOfRow(const TRotationTransform& t, int32_t y) {
     const double ty = t.RowTy(y);
-    return TRowPlace{t.Cos(),           t.Sin(), ty * t.Sin(), ty * t.Cos(), double(t.Center().X), double(t.Center().Y),
+    return TRowPlace{t.Cos(),
+                     t.Sin(),
+                     ty * t.Sin(),
+                     ty * t.Cos(),
+                     double(t.Center().X),
+                     double(t.Center().Y),
                      int64_t{t.OffsetX()} + t.Center().X};
 }
 

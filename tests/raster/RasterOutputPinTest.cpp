@@ -78,7 +78,8 @@ uint32_t BmpValue(TKind kind, int32_t x, int32_t y) {
     switch (kind) {
         case TKind::Grey8: return rgb[0];
         // Classes of map colours (paper, water, wood, lines) with a shade each.
-        case TKind::Palette8: return static_cast<uint32_t>((rgb[2] < 200 ? 64 : 0) + (rgb[0] < 100 ? 128 : 0) + (rgb[1] & 63));
+        case TKind::Palette8:
+            return static_cast<uint32_t>((rgb[2] < 200 ? 64 : 0) + (rgb[0] < 100 ? 128 : 0) + (rgb[1] & 63));
         default: return uint32_t{rgb[0]} | uint32_t{rgb[1]} << 8 | uint32_t{rgb[2]} << 16;
     }
 }
