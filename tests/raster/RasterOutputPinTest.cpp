@@ -11,7 +11,9 @@
 // then renew the values).
 #include "raster/Raster.h"
 
+#include "core/MessageTable.h"
 #include "core/Settings.h"
+#include "raster/RasterMessages.h"
 #include "tests/raster/RasterTestBmp.h"
 #include "tests/raster/RasterTestFixture.h"
 #include "tests/raster/TiffTestFiles.h"
@@ -285,6 +287,26 @@ protected:
         ResetSettingsToDefaults();
         RasterFixture::TearDown();
     }
+
+    // One operation on a fresh raster. Two work copies alive at once (the
+    // image's and its result's) draw their names at random and may draw the
+    // same one, which is refused by design: that case is run again.
+    static uint64_t RunOnce(const std::string& source, const TOperation& op, bool whole, const std::string& out) {
+        const std::string nameTaken = MessageText(msgTempFileExistsFmt).substr(0, 20);
+        for (int attempt = 0;; ++attempt) {
+            ResetSettingsToDefaults();
+            TRaster r;
+            r.SetReadOnly(!op.ChangesImage);
+            r.SetFullInMemory(whole);
+            try {
+                r.LoadFromFile(source);
+                EXPECT_EQ(r.IsFullInMemory(), whole);
+                return op.Run(r, out);
+            } catch (const Exception& e) {
+                if (attempt == 2 || e.Message().compare(0, nameTaken.size(), nameTaken) != 0) throw;
+            }
+        }
+    }
 };
 
 TEST_F(RasterOutputPin, EveryOutputKeepsItsHashHeldWholeAndInBlocks) {
@@ -297,13 +319,7 @@ TEST_F(RasterOutputPin, EveryOutputKeepsItsHashHeldWholeAndInBlocks) {
             const std::string key = std::string(image.Name) + "/" + op.Name;
             uint64_t first = 0;
             for (bool whole : {true, false}) {
-                ResetSettingsToDefaults();
-                TRaster r;
-                r.SetReadOnly(!op.ChangesImage);
-                r.SetFullInMemory(whole);
-                r.LoadFromFile(source);
-                ASSERT_EQ(r.IsFullInMemory(), whole) << key;
-                const uint64_t got = op.Run(r, File(std::string(image.Name) + "-" + op.Name));
+                const uint64_t got = RunOnce(source, op, whole, File(std::string(image.Name) + "-" + op.Name));
                 if (whole) first = got;
                 EXPECT_EQ(got, first) << key << ": held in blocks differs from held whole";
             }
