@@ -41,6 +41,36 @@ struct TTiffCloser {
 };
 using TTiffHandle = std::unique_ptr<TIFF, TTiffCloser>;
 
+struct TTiffTags {
+    int32_t Width, Height;
+    int Samples;  // 1 grey, 3 colour
+    float XResolution, YResolution;
+    int32_t Quality;
+    int32_t TileWidth, TileHeight;
+};
+
+// The tags of a tiled JPEG TIFF, in the order the program has always set
+// them (libtiff writes them sorted; the JPEG codec takes the pseudo tags).
+void SetTiffTags(TIFF* t, const TTiffTags& tags) {
+    const bool grey = tags.Samples == 1;
+    TIFFSetField(t, TIFFTAG_SUBFILETYPE, 0);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(tags.Width));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(tags.Height));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, tags.Samples);
+    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<double>(tags.XResolution));
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<double>(tags.YResolution));
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+    TIFFSetField(t, TIFFTAG_JPEGQUALITY, tags.Quality);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_YCBCR);
+    TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);  // libjpeg converts RGB to YCbCr
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_TILEWIDTH, static_cast<uint32_t>(tags.TileWidth));
+    TIFFSetField(t, TIFFTAG_TILELENGTH, static_cast<uint32_t>(tags.TileHeight));
+    TIFFSetField(t, TIFFTAG_YCBCRSUBSAMPLING, 1, 1);
+}
+
 void Commit(TFileReplacement& file, int message) {
     try {
         file.Commit();
@@ -108,22 +138,7 @@ void TRaster::SaveTiff(const std::string& fileName, int32_t quality, bool reserv
     }
     if (!tif) RaiseErrorFmt(MessageText(msgCannotCreateTiffFmt), {fileName});
     TIFF* t = tif.get();
-    TIFFSetField(t, TIFFTAG_SUBFILETYPE, 0);
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width_));
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height_));
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
-    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<double>(xResolution_));
-    TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<double>(yResolution_));
-    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
-    TIFFSetField(t, TIFFTAG_JPEGQUALITY, quality);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_YCBCR);
-    TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);  // libjpeg converts RGB to YCbCr
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_TILEWIDTH, static_cast<uint32_t>(tileW));
-    TIFFSetField(t, TIFFTAG_TILELENGTH, static_cast<uint32_t>(tileH));
-    TIFFSetField(t, TIFFTAG_YCBCRSUBSAMPLING, 1, 1);
+    SetTiffTags(t, TTiffTags{width_, height_, samples, xResolution_, yResolution_, quality, tileW, tileH});
 
     auto raiseWriteError = [&] { RaiseErrorFmt(MessageText(msgTiffWriteFailedFmt), {fileName}); };
     const TTileLayout layout = grey ? TTileLayout::Grey : keepRedBlue ? TTileLayout::Bgr : TTileLayout::Rgb;
@@ -142,8 +157,10 @@ void TRaster::SaveTiff(const std::string& fileName, int32_t quality, bool reserv
                                            bitCount_, colorTable_, layout, workCopy_);
     if (band && !band->Supported()) band.reset();
     TDIB tile;  // for images the band cannot read: tiles through CopyRectTo
-    tile.ColorTable = MakeGreyColorTable();
-    tile.SetSize(tileW, tileH, grey ? 8 : 24);
+    if (!band) {
+        tile.ColorTable = MakeGreyColorTable();
+        tile.SetSize(tileW, tileH, grey ? 8 : 24);
+    }
     // The tile as libtiff wants it: top row first, R, G, B.
     const size_t rowBytes = static_cast<size_t>(tileW) * samples;
     std::vector<uint8_t> data(rowBytes * static_cast<size_t>(tileH));
