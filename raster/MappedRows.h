@@ -1,11 +1,12 @@
 #pragma once
-// The pixel rows of an uncompressed bottom-up BMP file, mapped read-only;
-// only for the work copy, which nobody else changes (a file that shrank
-// under a mapping would end the program on reading): rows are read straight out of the page cache, without a
-// system call or a copy per row. Release gives the pages of rows no longer
-// needed back, so that the resident part of the file stays about as large
-// as what the reader works on. When the file cannot be mapped, Row answers
-// null and the caller reads the file instead.
+// The pixel rows of an uncompressed bottom-up BMP file, mapped read-only,
+// so that rows are read straight out of the page cache without a system
+// call or a copy per row (SaveTiff's bands). Only for the work copy, which
+// nobody else changes: a file that shrank under a mapping would end the
+// program on reading. Release gives the pages of rows no longer needed
+// back, so that the resident part of the file stays about as large as what
+// the reader works on. When the file cannot be mapped, Row answers null and
+// the caller reads the file instead.
 #include <cstdint>
 #include <string>
 
