@@ -8,8 +8,10 @@
 //
 // The result is built in a temporary raster (RasterImageResult.cpp). The
 // source is read in boxes (the footprint of a run of target rows times a
-// strip of columns) and the target written a run of rows at a time, so that
-// memory stays bounded and no block is read twice per row, whatever the angle.
+// strip of columns, copied close together: PixelWindow.h) and the target
+// written a run of rows at a time, so that memory stays bounded and no block
+// is read twice per row, whatever the angle. The pixels themselves are
+// computed by RotationKernel.h.
 #include "raster/Raster.h"
 
 #include "core/Helpers.h"
@@ -17,12 +19,11 @@
 #include "platform/MessagePump.h"
 #include "raster/PixelWindow.h"
 #include "raster/RasterMessages.h"
+#include "raster/RotationKernel.h"
 #include "raster/RotationTransform.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <emmintrin.h>
 
 namespace {
 
@@ -47,114 +48,12 @@ TRect Footprint(const TRotationTransform& t, int32_t x0, int32_t y0, int32_t x1,
                  clampInt(std::ceil(maxV)) + 2};
 }
 
-// Round half to even of a Single: the processor's conversion in its
-// default rounding mode (what lrintf does, without the library call).
-inline int32_t RoundHalfEven(float f) { return _mm_cvt_ss2si(_mm_set_ss(f)); }
-
-// Bytes 0..3 at p (blue, green, red and one more) as four float lanes.
-inline __m128 BgrLanes(const uint8_t* p) {
-    int32_t bytes;
-    std::memcpy(&bytes, p, 4);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i b = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
-    return _mm_cvtepi32_ps(b);
-}
-
-// The source pixel value, as GetPixel gives it (0 outside the image).
-template <int Bpp>
-inline uint32_t Fetch(const TPixelSource& src, int32_t x, int32_t y) {
-    if (x < 0 || y < 0 || x >= src.Width() || y >= src.Height()) return 0;
-    if (!src.InBox(x, y)) return src.Pixel(x, y);
-    return PixelValue(src.At(x, y), Bpp);
-}
-
-// One strip of one target row: columns x1 down to x0.
-template <int SrcBpp, int DstBpp, bool Smooth>
-void RenderRow(const TRotationTransform& t, const TPixelSource& src, uint8_t* dst, int32_t y, int32_t x0, int32_t x1,
-               uint32_t background) {
-    const float ty = t.RowTy(y);
-    const float width = static_cast<float>(src.Width());
-    const float height = static_cast<float>(src.Height());
-    for (int32_t x = x1; x >= x0; --x) {
-        float u, v;
-        t.SourceOfRow(t.ColumnTx(x), ty, u, v);
-        uint32_t colour = background;
-        if (u >= 0 && u < width && v >= 0 && v < height) {
-            if constexpr (!Smooth) {
-                colour = Fetch<SrcBpp>(src, RoundHalfEven(u), RoundHalfEven(v));
-            } else {
-                const int32_t iu = static_cast<int32_t>(u), iv = static_cast<int32_t>(v);  // Trunc
-                const int32_t cu = iu + (u > static_cast<float>(iu)), cv = iv + (v > static_cast<float>(iv));  // Ceil
-                const float fx = u - static_cast<float>(iu), fy = v - static_cast<float>(iv);
-                const float gx = 1 - fx, gy = 1 - fy;
-                const float w[4] = {(gx + gy) / 4, (fx + gy) / 4, (fx + fy) / 4, (gx + fy) / 4};
-                // Red, green and blue are summed as Singles in the order of
-                // the four samples, one SSE lane each (the very operations of
-                // three scalar sums), then rounded half to even.
-                __m128 sum = _mm_setzero_ps();
-                bool bgr = false;  // lanes hold B, G, R instead of R, G, B
-                // 24 and 32 bits with the four samples (and, at 24 bits, the
-                // byte after them) in the loaded box: four-byte loads.
-                if (SrcBpp != 1 && iv >= src.Box().Top && cv <= src.Box().Bottom && iu >= src.Box().Left &&
-                    cu + (SrcBpp == 3 ? 1 : 0) <= src.Box().Right) {
-                    const uint8_t* p00 = src.At(iu, iv);
-                    const uint8_t* p01 = src.At(iu, cv);
-                    const int64_t dx = int64_t{cu - iu} * SrcBpp;
-                    const uint8_t* q[4] = {p00, p00 + dx, p01 + dx, p01};
-                    for (int k = 0; k < 4; ++k) sum = _mm_add_ps(sum, _mm_mul_ps(BgrLanes(q[k]), _mm_set1_ps(w[k])));
-                    bgr = true;
-                } else {
-                    const uint32_t p[4] = {Fetch<SrcBpp>(src, iu, iv), Fetch<SrcBpp>(src, cu, iv),
-                                           Fetch<SrcBpp>(src, cu, cv), Fetch<SrcBpp>(src, iu, cv)};
-                    for (int k = 0; k < 4; ++k) {
-                        const __m128i c = _mm_setr_epi32(static_cast<int>(p[k] & 0xFF),
-                                                         static_cast<int>((p[k] >> 8) & 0xFF),
-                                                         static_cast<int>((p[k] >> 16) & 0xFF), 0);
-                        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_cvtepi32_ps(c), _mm_set1_ps(w[k])));
-                    }
-                }
-                alignas(16) int32_t rgb[4];
-                _mm_store_si128(reinterpret_cast<__m128i*>(rgb), _mm_cvtps_epi32(sum));
-                const int red = bgr ? 2 : 0, blue = bgr ? 0 : 2;
-                colour = static_cast<uint32_t>(rgb[red]) | static_cast<uint32_t>(rgb[1]) << 8 |
-                         static_cast<uint32_t>(rgb[blue]) << 16;
-            }
-        }
-        StorePixel(dst + int64_t{x} * DstBpp, DstBpp, colour);
-    }
-}
-
-using TRowRenderer = void (*)(const TRotationTransform&, const TPixelSource&, uint8_t*, int32_t, int32_t, int32_t,
-                              uint32_t);
-
-template <int SrcBpp, int DstBpp>
-TRowRenderer PickSmooth(bool smooth) {
-    return smooth ? &RenderRow<SrcBpp, DstBpp, true> : &RenderRow<SrcBpp, DstBpp, false>;
-}
-
-template <int SrcBpp>
-TRowRenderer PickTarget(int dstBpp, bool smooth) {
-    switch (dstBpp) {
-        case 1: return PickSmooth<SrcBpp, 1>(smooth);
-        case 3: return PickSmooth<SrcBpp, 3>(smooth);
-        default: return PickSmooth<SrcBpp, 4>(smooth);
-    }
-}
-
-TRowRenderer PickRenderer(int srcBpp, int dstBpp, bool smooth) {
-    switch (srcBpp) {
-        case 1: return PickTarget<1>(dstBpp, smooth);
-        case 3: return PickTarget<3>(dstBpp, smooth);
-        default: return PickTarget<4>(dstBpp, smooth);
-    }
-}
-
 // Renders the whole target, a run of rows at a time from the bottom up, each
 // run strip by strip from the right, letting the message loop run once per
 // target row.
 void RenderRotation(const TRotationTransform& t, TPixelSource& src, TPixelTarget& dst, bool smooth,
                     uint32_t background) {
-    const TRowRenderer render = PickRenderer(src.BytesPerPixel(), dst.BytesPerPixel(), smooth);
+    const TSegmentRenderer render = PickSegmentRenderer(src.BytesPerPixel(), dst.BytesPerPixel(), smooth);
     for (int32_t bottom = t.TargetHeight() - 1; bottom >= 0; bottom -= kRunRows) {
         const int32_t top = std::max(0, bottom - kRunRows + 1);
         dst.Begin(top, bottom);
