@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -49,6 +50,10 @@ TWorkFrame::TWorkFrame(IRunSource& source, QWidget* parent) : QFrame(parent), so
 void TWorkFrame::CreateControls() {
     edtLog = Named(new QPlainTextEdit(this), "edtLog", "Ход выполнения");
     edtLog->setReadOnly(true);
+    edtLog->setUndoRedoEnabled(false);
+    displayTimer_.setSingleShot(true);
+    displayTimer_.setInterval(kDisplayMs);
+    connect(&displayTimer_, &QTimer::timeout, this, [this] { UpdateDisplay(); });
     edtLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     edtLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edtLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -88,28 +93,47 @@ void TWorkFrame::CreateControls() {
 
 void TWorkFrame::LogMessage(const std::string& msg) {
     if (edtLog->isVisible() && !edtLog->hasFocus()) edtLog->setFocus();
-    // A plain-text block per line: appending costs the same however long
-    // the log has grown.
-    const QString line = QString::fromStdString(msg);
-    if (logLineCount_ > 0 && edtLog->document()->isEmpty()) {
-        // The log holds one empty line, which appending would fill in.
-        QTextCursor end(edtLog->document());
-        end.movePosition(QTextCursor::End);
-        end.insertBlock();
-        end.insertText(line);
-    } else {
-        edtLog->appendPlainText(line);
-    }
-    ++logLineCount_;
-    QScrollBar* bar = edtLog->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    pendingLines_ << QString::fromStdString(msg);
+    if (!displayTimer_.isActive()) displayTimer_.start();
 }
 
 void TWorkFrame::ShowProgress(int32_t position) {
-    pbrWork->setValue(std::clamp(position, pbrWork->minimum(), pbrWork->maximum()));
-    // From the position the bar holds, so the run's last report (101) reads 100 %.
+    pendingPosition_ = position;
+    if (!displayTimer_.isActive()) displayTimer_.start();
+}
+
+void TWorkFrame::UpdateDisplay() {
+    displayTimer_.stop();
+    ShowPendingProgress();
+    ShowPendingLines();
+}
+
+void TWorkFrame::ShowPendingProgress() {
+    if (!pendingPosition_) return;
+    pbrWork->setValue(std::clamp(*pendingPosition_, pbrWork->minimum(), pbrWork->maximum()));
+    pendingPosition_.reset();
+    // From the position the bar holds, so the run's last report (101) reads
+    // 100 %.
     const auto percent = static_cast<int>(std::nearbyint(double(pbrWork->value()) / pbrWork->maximum() * 100));
     lblPercents->setText(Text(msgDonePercentPrefix) + QString::number(percent) + "%");
+}
+
+// A plain-text block per line, all of them in one edit: the view lays out
+// and paints once, and appending costs the same however long the log has
+// grown.
+void TWorkFrame::ShowPendingLines() {
+    if (pendingLines_.isEmpty()) return;
+    // A paragraph separator before each line but the log's first, which
+    // fills the empty log's block.
+    QString text = pendingLines_.join(QChar::ParagraphSeparator);
+    if (logLineCount_ > 0) text.prepend(QChar::ParagraphSeparator);
+    QTextCursor end(edtLog->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+    logLineCount_ += pendingLines_.size();
+    pendingLines_.clear();
+    QScrollBar* bar = edtLog->verticalScrollBar();
+    bar->setValue(bar->maximum());
 }
 
 void TWorkFrame::btnStopCloseClick() {

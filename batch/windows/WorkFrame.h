@@ -17,7 +17,10 @@
 
 #include <QFrame>
 #include <QPointer>
+#include <QStringList>
+#include <QTimer>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,13 @@ public:
     // The run's progress callback: the bar keeps the position within 0..100,
     // the label shows it as a percentage.
     void ShowProgress(int32_t position);
+    // The window shows new log lines and progress at most every kDisplayMs
+    // (when the run pumps the window's events), not at every line and step:
+    // a quick run would otherwise spend its time repainting, and a run of
+    // thousands of files must not slow down as its log grows. UpdateDisplay
+    // shows what is waiting at once, the log following its last line.
+    void UpdateDisplay();
+    static constexpr int kDisplayMs = 100;
     void btnStopCloseClick();
 
     // The window the last Start docked the frame into (none before).
@@ -60,11 +70,16 @@ private:
     std::vector<std::string> BuildFileList(std::string& searchDir) const;
     void PrepareWindow();
     void SaveLogFiles(const std::vector<std::string>& fileOps);
-    std::vector<std::string> LogLines() const;
+    std::vector<std::string> LogLines();
 
     void ClearLog();
+    void ShowPendingProgress();
+    void ShowPendingLines();
 
     IRunSource& source_;
     QPointer<QWidget> hostForm_;
-    int64_t logLineCount_ = 0;  // lines logged since the log was cleared
+    QStringList pendingLines_;  // logged, not shown yet
+    std::optional<int32_t> pendingPosition_;
+    QTimer displayTimer_;
+    int64_t logLineCount_ = 0;  // lines shown since the log was cleared
 };

@@ -75,11 +75,17 @@ void TWorkFrame::Start() {
     std::string searchDir;
     const std::vector<std::string> files = BuildFileList(searchDir);
     PrepareWindow();
-    ProcessFiles(
-        files, pbrWork->maximum() - pbrWork->minimum() + 1, searchDir,
-        [this](int32_t position) { ShowProgress(position); }, [this](const std::string& msg) { LogMessage(msg); },
-        &fileOps);
+    try {
+        ProcessFiles(
+            files, pbrWork->maximum() - pbrWork->minimum() + 1, searchDir,
+            [this](int32_t position) { ShowProgress(position); },
+            [this](const std::string& msg) { LogMessage(msg); }, &fileOps);
+    } catch (...) {
+        UpdateDisplay();
+        throw;
+    }
     if (SaveLog) SaveLogFiles(fileOps);
+    UpdateDisplay();
     if (!StopRequested()) btnStopCloseClick();
     lblPercents->setText(QString::fromStdString(MessageText(msgWorkFinished)));
 }
@@ -121,6 +127,9 @@ std::vector<std::string> TWorkFrame::BuildFileList(std::string& searchDir) const
 }
 
 void TWorkFrame::ClearLog() {
+    displayTimer_.stop();
+    pendingLines_.clear();
+    pendingPosition_.reset();
     edtLog->clear();
     logLineCount_ = 0;
 }
@@ -140,7 +149,8 @@ void TWorkFrame::PrepareWindow() {
 }
 
 // The log as it stands in the window, line by line.
-std::vector<std::string> TWorkFrame::LogLines() const {
+std::vector<std::string> TWorkFrame::LogLines() {
+    UpdateDisplay();
     std::vector<std::string> lines;
     const QTextDocument* doc = edtLog->document();
     lines.reserve(static_cast<size_t>(doc->blockCount()));

@@ -21,6 +21,7 @@
 
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
@@ -214,12 +215,12 @@ TEST_F(WholeProgram, StartOrientsTheScansAndTheResultsGoToThePreview) {
 TEST_F(WholeProgram, ClosingTheMainWindowDuringARunEndsTheProgramCleanly) {
     const std::vector<std::string> sources = MakeScans();
     StartOn(sources);
+    // Once the first file is done (its share of the bar, 101 / 3, shows), the
+    // operator clicks Close; the click arrives when the run pumps messages.
     bool closeAsked = false;
-    QObject::connect(MainForm->WorkFrame()->edtLog, &QPlainTextEdit::textChanged, MainForm, [&] {
-        const QString last = MainForm->WorkFrame()->edtLog->document()->lastBlock().text();
-        if (closeAsked || !last.startsWith("(2) ")) return;
+    QObject::connect(MainForm->WorkFrame()->pbrWork, &QProgressBar::valueChanged, MainForm, [&](int value) {
+        if (closeAsked || value < 34) return;
         closeAsked = true;
-        // The operator's click, delivered while the run pumps messages.
         QTimer::singleShot(0, MainForm, [] { QTest::mouseClick(MainForm->btnClose, Qt::LeftButton); });
     });
     QTimer::singleShot(0, MainForm, [] { QTest::mouseClick(MainForm->btnStart, Qt::LeftButton); });

@@ -6,6 +6,7 @@
 #include "core/MessageTable.h"
 #include "platform/Cp1251.h"
 
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -64,7 +65,14 @@ TEST_F(WorkFrame, LogShowsEveryLineOfTheRunAndFollowsTheLast) {
     Start();
     EXPECT_EQ(WindowLog(), log);
 
+    // Lines logged while the run pumps the window's events show within the
+    // flush interval, the last one in view.
+    const size_t before = WindowLog().size();
     for (int i = 0; i < 300; ++i) frame->LogMessage("строка " + std::to_string(i));
+    QElapsedTimer clock;
+    clock.start();
+    while (WindowLog().size() < before + 300 && clock.elapsed() < 5000) PumpMessages();
+    EXPECT_EQ(WindowLog().back(), "строка 299");
     const QScrollBar* bar = frame->edtLog->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
@@ -72,20 +80,21 @@ TEST_F(WorkFrame, LogShowsEveryLineOfTheRunAndFollowsTheLast) {
     delete frame.data();
     frame = new TWorkFrame(source);
     for (const char* line : {"", "a", "", ""}) frame->LogMessage(line);
+    frame->UpdateDisplay();
     EXPECT_EQ(WindowLog(), (std::vector<std::string>{"", "a", "", ""}));
 }
 
 TEST_F(WorkFrame, ProgressReachesHundredPercentThenTheWorkIsOver) {
     BatchExtensions() = QuickSteps();
-    std::vector<std::pair<std::string, std::string>> labelAtLine;  // line logged, label shown then
-    QObject::connect(frame->edtLog, &QPlainTextEdit::textChanged, frame, [&] {
-        labelAtLine.emplace_back(frame->edtLog->document()->lastBlock().text().toStdString(), PercentText());
-    });
+    // The hand-over comes after the run's last progress report; while its
+    // question is up, the window shows the state of the run.
+    std::string labelAtTheEnd;
+    BatchExtensions().HandOver = [&](TBatchRun&) {
+        QTest::qWait(3 * TWorkFrame::kDisplayMs);
+        labelAtTheEnd = PercentText();
+    };
     Start();
-    const auto closing = std::find_if(labelAtLine.begin(), labelAtLine.end(),
-                                      [](const auto& e) { return e.first == "Всего обработано растров: 3"; });
-    ASSERT_NE(closing, labelAtLine.end());
-    EXPECT_EQ(closing->second, "Выполнено: 100%");
+    EXPECT_EQ(labelAtTheEnd, "Выполнено: 100%");
     EXPECT_EQ(frame->pbrWork->value(), 100);
     EXPECT_EQ(PercentText(), "Работа окончена");
 
@@ -103,6 +112,7 @@ TEST_F(WorkFrame, ProgressLabelFollowsTheBar) {
         {0, "Выполнено: 0%"}, {34, "Выполнено: 34%"}, {67, "Выполнено: 67%"}, {101, "Выполнено: 100%"}, {-3, "Выполнено: 0%"}};
     for (const auto& [position, text] : rows) {
         frame->ShowProgress(position);
+        frame->UpdateDisplay();
         EXPECT_EQ(PercentText(), text) << position;
         EXPECT_EQ(frame->pbrWork->value(), std::clamp(position, 0, 100));
     }
