@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
 
 namespace {
@@ -43,6 +42,9 @@ QString Text(int message) { return QString::fromStdString(MessageText(message));
 TWorkFrame::TWorkFrame(IRunSource& source, QWidget* parent) : QFrame(parent), source_(source) {
     setObjectName(QStringLiteral("WorkFrame"));
     CreateControls();
+    displayTimer_.setSingleShot(true);
+    displayTimer_.setInterval(kDisplayMs);
+    connect(&displayTimer_, &QTimer::timeout, this, [this] { UpdateDisplay(); });
     resize(kDesignWidth, kDesignHeight);
     hide();  // not shown before the first run
 }
@@ -51,9 +53,6 @@ void TWorkFrame::CreateControls() {
     edtLog = Named(new QPlainTextEdit(this), "edtLog", "Ход выполнения");
     edtLog->setReadOnly(true);
     edtLog->setUndoRedoEnabled(false);
-    displayTimer_.setSingleShot(true);
-    displayTimer_.setInterval(kDisplayMs);
-    connect(&displayTimer_, &QTimer::timeout, this, [this] { UpdateDisplay(); });
     edtLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     edtLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edtLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

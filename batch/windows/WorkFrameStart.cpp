@@ -152,6 +152,7 @@ void TWorkFrame::PrepareWindow() {
 std::vector<std::string> TWorkFrame::LogLines() {
     UpdateDisplay();
     std::vector<std::string> lines;
+    if (logLineCount_ == 0) return lines;  // not even an empty line
     const QTextDocument* doc = edtLog->document();
     lines.reserve(static_cast<size_t>(doc->blockCount()));
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
