@@ -64,7 +64,8 @@ public:
         connect(log, &QPlainTextEdit::textChanged, this, [=, this] {
             if (shot_ || !log->toPlainText().contains(text)) return;
             shot_ = true;
-            ok_ = SaveShot(window, outDir, name);
+            // Once the window has finished showing the new lines.
+            QTimer::singleShot(0, this, [=, this] { ok_ = SaveShot(window, outDir, name); });
         });
     }
     bool Ok() const { return shot_ && ok_; }
