@@ -59,7 +59,6 @@ struct TListSource : IRunSource {
 };
 
 std::string gDir;
-std::vector<std::string> gScans;
 
 double Seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) * 1e-9; }
 
