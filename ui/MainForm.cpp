@@ -53,7 +53,7 @@ TMainForm::TMainForm(QWidget* parent)
     setFont(font);
     CreateControls();
     HintWnd = new THint(this);
-    workFrame_ = new TWorkFrame;
+    workFrame_ = new TWorkFrame(*this);
     FillFilters();
     setAcceptDrops(true);
     ConnectHandlers();
