@@ -152,6 +152,7 @@ protected:
 
 private:
     void CreateControls();
+    void StartInCurrentDirectory();
     QWidget* CreatePage1();
     QWidget* CreatePage2();
     void ConnectHandlers();

@@ -8,6 +8,9 @@
 #include "ui/UiMessages.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -20,6 +23,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
+    // Qt's own dialogs (file dialogs, context menus of edits) speak Russian
+    // like the rest of the program.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Russian), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
     std::vector<std::string> args;
     for (const QString& arg : QCoreApplication::arguments().mid(1)) args.push_back(arg.toStdString());
     StartProgram(args);
