@@ -5,6 +5,7 @@
 #include "batch/windows/RunWindowMessages.h"
 #include "core/FileUtils.h"
 #include "core/MessageTable.h"
+#include "platform/qt/WidgetNames.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -24,16 +25,6 @@ namespace {
 constexpr int kDesignWidth = 308;
 constexpr int kDesignHeight = 375;
 constexpr int kWorkPanelHeight = 63;
-
-template <class Widget>
-Widget* Named(Widget* w, const char* name, const char* hint = nullptr) {
-    w->setObjectName(QString::fromLatin1(name));
-    if (hint) {
-        w->setToolTip(QString::fromUtf8(hint));
-        w->setStatusTip(QString::fromUtf8(hint));
-    }
-    return w;
-}
 
 QString Text(int message) { return QString::fromStdString(MessageText(message)); }
 
