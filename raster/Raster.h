@@ -73,6 +73,7 @@
 typedef struct tiff TIFF;
 class ITiffStream;
 class QPainter;
+class TPendingRotation;
 struct TPyramidScratch;
 
 // A pixel value: $00BBGGRR at 24 and 32 bits, else the raw value or index.
@@ -407,6 +408,18 @@ private:
     // messages.
     void CopyTiffToWorkFile(const std::string& fileName);
     void ReadTiffRows(TDIB& bitmap);
+    // The work copy of a tiled TIFF held in blocks (MakeWorkCopy): its
+    // pixels at the file's bit count where a BMP holds them as they are,
+    // else 24-bit (8-bit for grey); reopened like any work copy.
+    void CopyBlockTiffToWorkFile();
+    // Sets the layout of a TIFF's work copy about to be written.
+    void StartTiffWorkFile(uint8_t bitCount);
+    // Writes the whole work copy (headers and rows) into File decoding the
+    // TIFF's tiles straight into its rows; false, having written nothing,
+    // for a layout that does not allow it.
+    bool WriteTiffTileRows(const TTempFile& file, const std::string& fileName);
+    // Raises "Ошибка записи во временный файл" when the write fails.
+    static void WriteWorkFileAt(const TTempFile& file, int64_t offset, const uint8_t* bytes, size_t count);
     // Closes the TIFF handles (main image and pyramid levels) and its stream.
     void CloseTiffFiles() noexcept;
     // Deletes the work copy file, if any; never throws.
@@ -420,6 +433,13 @@ private:
     std::unique_ptr<TRaster> MakeResultRaster(int32_t width, int32_t height);
     // Takes the result's pixels over: its bitmap, or its work copy file.
     void AdoptResult(TRaster& result);
+    // Renders a rotation whose pixels are still to come (PendingRotation.h)
+    // into the work copy, which then holds the image; nothing when there is
+    // none. Every path that reads pixels from the work copy or the block
+    // cache goes through it (GetBlock, FlushBlocks, LoadFullImage); while a
+    // rotation is pending the raster has no BMP stream and no blocks.
+    // (RasterRotate.cpp)
+    void ApplyPendingRotation();
     // The colour table of the image's pixels (8 bits or fewer), and setting it
     // (also in the work copy file).
     TColorTable ImageColorTable();
@@ -471,6 +491,7 @@ private:
     bool workCopy_ = false;
     std::string workFileName_;
     TTempFile workFile_;  // the work copy, held locked; removed by Reset
+    std::unique_ptr<TPendingRotation> pending_;  // a rotation not rendered yet
 
     // ---- Options -------------------------------------------------------
     bool fullInMemory_ = false;

@@ -14,6 +14,7 @@
 #include "platform/TempFile.h"
 #include "raster/FileReplacement.h"
 #include "raster/jpeg/JpegCodec.h"
+#include "raster/PendingRotation.h"
 #include "raster/PixelPacking.h"
 #include "raster/RasterIoMessages.h"
 #include "raster/TileBand.h"
@@ -99,7 +100,9 @@ void TRaster::SaveToFile(const std::string& fileName, uint8_t fileType, uint32_t
     // Blocks still read from the file itself: it must not be replaced.
     if (!wholeImage_ && !workCopy_ && (fileName == fileName_ || SameFile(fileName, fileName_)))
         RaiseError(MessageText(msgCannotOverwriteReadOnly));
-    FlushBlocks();
+    // A rotation still to be rendered goes straight into a TIFF's tiles;
+    // the other writers read the work copy, which gets it first.
+    if (!(pending_ && fileType == ftTiff)) FlushBlocks();
     const int32_t quality = static_cast<int32_t>(options & 0xFF);
     switch (fileType) {
         case ftBmp: SaveBmp(fileName); break;
@@ -170,13 +173,18 @@ void TRaster::SaveTiff(const std::string& fileName, int32_t quality, bool reserv
     // Bands of rows read straight where the pixels lie: the bitmap of an
     // image held whole, or the rows of an uncompressed BMP file (the work
     // copy, mapped; or the file the image was opened from, read band by
-    // band, since a file of the user's may shrink under a mapping). A TIFF
-    // held in blocks and pixels the band cannot pack go tile by tile
-    // through CopyRectTo.
-    FlushBlocks();  // the file holds every change
+    // band, since a file of the user's may shrink under a mapping); or
+    // rendered band by band from a rotation not rendered yet. A TIFF held in
+    // blocks and pixels the band cannot pack go tile by tile through
+    // CopyRectTo.
+    if (!pending_) FlushBlocks();  // the file holds every change
     std::unique_ptr<TTileBand> band;
     if (wholeImage_)
         band = std::make_unique<TTileBand>(blocks_.First().Bitmap, layout);
+    else if (pending_)
+        band = std::make_unique<TTileBand>(
+            [this](int32_t top, int32_t bottom, TPixelTarget& rows) { pending_->Render(top, bottom, rows); }, width_,
+            bitCount_, colorTable_, layout);
     else if (fileType_ == ftBmp && !bmpRle_ && bmpStream_)
         band = std::make_unique<TTileBand>(TBmpRows{bmpStream_.get(), dataOffset_, stride_}, width_, height_,
                                            bitCount_, colorTable_, layout, workCopy_);

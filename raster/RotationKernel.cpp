@@ -69,13 +69,13 @@ TRowPlace PlaceOfRow(const TRotationTransform& t, int32_t y) {
 }
 
 template <int SrcBpp, int DstBpp, bool Smooth>
-void RenderScalar(const TRotationTransform& t, const TPixelSource& src, uint8_t* row, int32_t y, int32_t x0,
+void RenderScalar(const TRotationTransform& t, const TPixelSource& src, uint8_t* first, int32_t y, int32_t x0,
                   int32_t x1, uint32_t background) {
     const float ty = t.RowTy(y);
     for (int32_t x = x0; x <= x1; ++x) {
         float u, v;
         t.SourceOfRow(t.ColumnTx(x), ty, u, v);
-        RenderPixel<SrcBpp, DstBpp, Smooth>(src, u, v, row + int64_t{x} * DstBpp, background);
+        RenderPixel<SrcBpp, DstBpp, Smooth>(src, u, v, first + int64_t{x - x0} * DstBpp, background);
     }
 }
 
@@ -241,10 +241,10 @@ void PrefetchRowAhead(const TRotationTransform& t, const TPixelSource& src, int3
     }
 }
 
-// Renders whole groups of eight from x0 on; returns the first column not
-// rendered.
+// Renders whole groups of eight from x0 on (column x0 going to `first`);
+// returns the first column not rendered.
 template <int SrcBpp, int DstBpp, bool Smooth>
-AVX2_FUNCTION int32_t RenderGroups(const TRotationTransform& t, const TPixelSource& src, uint8_t* row, int32_t y,
+AVX2_FUNCTION int32_t RenderGroups(const TRotationTransform& t, const TPixelSource& src, uint8_t* first, int32_t y,
                                    int32_t x0, int32_t x1, uint32_t background) {
     const TRowPlace p = PlaceOfRow(t, y);
     // tx = 2·(x − Ox) is a whole number a Single holds exactly, so the
@@ -279,7 +279,7 @@ AVX2_FUNCTION int32_t RenderGroups(const TRotationTransform& t, const TPixelSour
         const __m256 v = _mm256_set_m128(
             _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(txHi, sine), tyCos), half), cy)),
             _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(txLo, sine), tyCos), half), cy)));
-        uint8_t* dst = row + int64_t{x} * DstBpp;
+        uint8_t* dst = first + int64_t{x - x0} * DstBpp;
         const int inside = _mm256_movemask_ps(
             _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(u, zero, _CMP_GE_OQ), _mm256_cmp_ps(u, width, _CMP_LT_OQ)),
                           _mm256_and_ps(_mm256_cmp_ps(v, zero, _CMP_GE_OQ), _mm256_cmp_ps(v, height, _CMP_LT_OQ))));
@@ -309,10 +309,10 @@ bool HasAvx2() {
 }
 
 template <int SrcBpp, int DstBpp, bool Smooth>
-void RenderSegment(const TRotationTransform& t, const TPixelSource& src, uint8_t* row, int32_t y, int32_t x0,
+void RenderSegment(const TRotationTransform& t, const TPixelSource& src, uint8_t* first, int32_t y, int32_t x0,
                    int32_t x1, uint32_t background) {
-    if (HasAvx2()) x0 = RenderGroups<SrcBpp, DstBpp, Smooth>(t, src, row, y, x0, x1, background);
-    RenderScalar<SrcBpp, DstBpp, Smooth>(t, src, row, y, x0, x1, background);
+    const int32_t rest = HasAvx2() ? RenderGroups<SrcBpp, DstBpp, Smooth>(t, src, first, y, x0, x1, background) : x0;
+    RenderScalar<SrcBpp, DstBpp, Smooth>(t, src, first + int64_t{rest - x0} * DstBpp, y, rest, x1, background);
 }
 
 template <int SrcBpp, int DstBpp>

@@ -150,7 +150,7 @@ int64_t TFileStream::Write(const void* buffer, int64_t count) {
     int64_t done = 0;
     const auto* in = static_cast<const uint8_t*>(buffer);
     while (done < count) {
-        const ssize_t n = ::write(fd_, in + done, static_cast<size_t>(std::min<int64_t>(count - done, 1 << 30)));
+        const ssize_t n = ::write(fd_, in + done, static_cast<size_t>(std::min<int64_t>(count - done, kWritePiece)));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += n;
