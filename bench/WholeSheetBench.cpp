@@ -24,7 +24,7 @@
 // copies) against the image's uncompressed size.
 // Sheets are made once into $TESSAMORIN_BENCH_DIR (default: the temporary
 // directory) and reused (`WholeSheetBench --make 1200` makes one ahead).
-// TESSAMORIN_BENCH_LOG=1 shows our run's log. Peers from scripts/install-bench-deps.sh.
+// TESSAMORIN_BENCH_LOG=1 shows our run's log, each line with the seconds since the run began. Peers from scripts/install-bench-deps.sh.
 #include "bench/PairedRuns.h"
 #include "batch/ImageSteps.h"
 #include "batch/ProcessFiles.h"
@@ -163,11 +163,13 @@ int RunOurs(const std::string& sheet, const std::string& out) {
     TBatchExtensions extensions;
     InstallImageSteps(extensions);
     int failures = 0;
+    const auto started = std::chrono::steady_clock::now();
     ProcessFiles(
         {sheet}, 101, "", [](int32_t) {},
-        [&failures](const std::string& msg) {
+        [&failures, started](const std::string& msg) {
             if (msg.rfind("Произошли ошибки", 0) == 0) ++failures;
-            if (std::getenv("TESSAMORIN_BENCH_LOG")) std::fprintf(stderr, "%s\n", msg.c_str());
+            if (std::getenv("TESSAMORIN_BENCH_LOG"))
+                std::fprintf(stderr, "%6.3f %s\n", bench::Since(started), msg.c_str());
         },
         nullptr, extensions);
     std::ifstream io("/proc/self/io");

@@ -8,8 +8,9 @@
 
 namespace {
 
-// Bytes a four-byte read at the box's last pixel may reach beyond it.
-constexpr size_t kReadSlack = 4;
+// Bytes a read at the box's last pixels may reach beyond them: four-byte
+// gathers, and the rotation kernel's loads of eight pixels at a time.
+constexpr size_t kReadSlack = 32;
 
 }  // namespace
 

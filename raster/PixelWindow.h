@@ -50,8 +50,9 @@ public:
     int32_t Height() const { return height_; }
     int32_t BytesPerPixel() const { return bpp_; }
 
-    // The bytes of pixel (x, y), which must lie in the loaded box. At least
-    // three bytes after the box's last pixel may be read.
+    // The bytes of pixel (x, y), which must lie in the loaded box. Reads may
+    // go on past a pixel into the box's next row, and up to 32 bytes past
+    // its last pixel.
     const uint8_t* At(int32_t x, int32_t y) const {
         return origin_ + (y - box_.Top) * rowStep_ + int64_t{x - box_.Left} * bpp_;
     }
