@@ -74,6 +74,8 @@ typedef struct tiff TIFF;
 class ITiffStream;
 class QPainter;
 class TPendingRotation;
+class TTileBand;
+enum class TTileLayout;
 struct TPyramidScratch;
 
 // A pixel value: $00BBGGRR at 24 and 32 bits, else the raw value or index.
@@ -390,6 +392,10 @@ private:
                           TPyramidScratch& scratch);
     TDIB* MakeViewTileFromPyramid(const TRect& b, TPyramidScratch& scratch);
     TDIB* MakeViewTileFromBlocks(const TRect& b);
+    // The bands SaveTiff cuts its tiles from (TileBand.h), or null when its
+    // tiles go through CopyRectTo; `pending`, when not null, is a rotation
+    // held out of the raster for the save, which renders the bands.
+    std::unique_ptr<TTileBand> TileBandFor(TTileLayout layout, TPendingRotation* pending);
     // Writes the image into file `fileName` (created or emptied), band by
     // band; the partial file is removed when writing fails.
     void WriteBmpFile(const std::string& fileName);

@@ -62,15 +62,23 @@ void TRaster::Rotate(TColor color, const TPoint& center, float angle, bool expan
 
 void TRaster::ApplyPendingRotation() {
     if (!pending_) return;
-    TPixelTarget target(TBmpRows{pending_->Target.get(), dataOffset_, stride_}, width_, height_, bitCount_);
-    for (int32_t bottom = height_ - 1; bottom >= 0; bottom -= kWriteRows) {
-        const int32_t top = std::max(0, bottom - kWriteRows + 1);
-        target.Begin(top, bottom);
-        pending_->Render(top, bottom, target);
-        target.End();
+    // Held here while it renders: a message handler that reads the raster
+    // meanwhile finds neither the rotation nor a stream, and fails instead
+    // of rendering it a second time.
+    std::unique_ptr<TPendingRotation> pending = std::move(pending_);
+    try {
+        TPixelTarget target(TBmpRows{pending->Target.get(), dataOffset_, stride_}, width_, height_, bitCount_);
+        for (int32_t bottom = height_ - 1; bottom >= 0; bottom -= kWriteRows) {
+            const int32_t top = std::max(0, bottom - kWriteRows + 1);
+            target.Begin(top, bottom);
+            pending->Render(top, bottom, target);
+            target.End();
+        }
+    } catch (...) {
+        pending_ = std::move(pending);  // still to come
+        throw;
     }
     // The work copy holds the image: it is read as usual from now on, and
     // the image before the rotation goes.
-    bmpStream_ = std::move(pending_->Target);
-    pending_.reset();
+    bmpStream_ = std::move(pending->Target);
 }
