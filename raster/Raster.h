@@ -16,6 +16,11 @@
 //    works on a temporary BMP work copy "Rstr<n>.bmp" in the temporary
 //    directory; changed blocks are written back to it when they are evicted
 //    or flushed. An image held whole is changed in memory only.
+//  - Rotate on a work copy makes its result's work copy at once but renders
+//    its pixels only when something reads them (PendingRotation.h): a Crop
+//    that follows narrows what is to be rendered, a TIFF save renders it
+//    straight into its tiles, and anything else reading pixels renders it
+//    into the work copy first.
 //
 // Pixel values (GetPixel, SetPixel): for 24 and 32 bits a TColor $00BBGGRR
 // (red in the low byte), for 16 bits the raw value, for 8 bits and fewer the
@@ -31,7 +36,8 @@
 //   RasterBlocks.cpp    block geometry, GetBlock, WriteBlock, FlushBlocks
 //   RasterPixels.cpp    GetPixel, SetPixel, GetGray, CopyRectTo, GetCanvas
 //   RasterWorkCopy.cpp  MakeWorkCopy, its file name, stale work copies
-//   RasterTiffCopy.cpp  a TIFF read band by band into a work copy
+//   RasterTiffCopy.cpp  a TIFF read band by band into a work copy (also the
+//                       work copy of a changeable tiled TIFF)
 //   RasterSaveBmp.cpp   SaveBmp
 //   RasterTiffHandles.cpp   closing the TIFF handles (Reset)
 //   RasterViewCacheGrid.cpp GetBlockGrid and sizing the view cache
@@ -53,6 +59,11 @@
 //    workFileName_ and workCopy_) before it is closed.
 //  - New members go into the group they belong to below; anything else the
 //    TIFF side keeps open is closed in CloseTiffFiles().
+//  - While a rotation is pending (pending_) the raster has no BMP stream and
+//    no cached blocks, and its work copy holds no pixels: whatever reads
+//    pixels from the file or the blocks calls ApplyPendingRotation first
+//    (GetBlock, FlushBlocks and LoadFullImage do); code that finds
+//    bmpStream_ null goes through GetBlock.
 #include "core/OrientationFit.h"
 #include "core/Types.h"
 #include "platform/TempFile.h"
