@@ -42,8 +42,7 @@ void TPixelSource::Load(const TRect& box) {
         if (const uint8_t* row = SourceRow(y)) {
             std::memcpy(out, row + left, static_cast<size_t>(rowBytes));
         } else {
-            rows_.File->SetPosition(rows_.DataOffset + int64_t{height_ - 1 - y} * rows_.Stride + left);
-            rows_.File->ReadBuffer(out, rowBytes);
+            rows_.File->ReadBufferAt(rows_.DataOffset + int64_t{height_ - 1 - y} * rows_.Stride + left, out, rowBytes);
         }
     }
     rowStep_ = rowBytes;
@@ -55,8 +54,8 @@ uint32_t TPixelSource::Pixel(int32_t x, int32_t y) const {
     if (InBox(x, y)) return PixelValue(At(x, y), bpp_);
     if (const uint8_t* row = SourceRow(y)) return PixelValue(row + int64_t{x} * bpp_, bpp_);
     uint8_t bytes[4] = {};
-    rows_.File->SetPosition(rows_.DataOffset + int64_t{height_ - 1 - y} * rows_.Stride + int64_t{x} * bpp_);
-    rows_.File->ReadBuffer(bytes, bpp_);
+    rows_.File->ReadBufferAt(rows_.DataOffset + int64_t{height_ - 1 - y} * rows_.Stride + int64_t{x} * bpp_, bytes,
+                             bpp_);
     return PixelValue(bytes, bpp_);
 }
 

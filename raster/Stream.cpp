@@ -158,6 +158,19 @@ int64_t TFileStream::Write(const void* buffer, int64_t count) {
     return done;
 }
 
+void TFileStream::ReadBufferAt(int64_t offset, void* buffer, int64_t count) {
+    int64_t done = 0;
+    auto* out = static_cast<uint8_t*>(buffer);
+    while (offset >= 0 && done < count) {
+        const ssize_t n = ::pread(fd_, out + done, static_cast<size_t>(std::min<int64_t>(count - done, 1 << 30)),
+                                  static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    if (count < 0 || done != count) throw EReadError(MessageText(msgStreamReadError));
+}
+
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
     const int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET : origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
     const off_t pos = ::lseek(fd_, static_cast<off_t>(offset), whence);

@@ -116,6 +116,9 @@ public:
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     int64_t Size() override;
     const std::string& FileName() const { return fileName_; }
+    // Count bytes from Offset on, in one system call where it can (the
+    // position stays where it was). EReadError when fewer are there.
+    void ReadBufferAt(int64_t offset, void* buffer, int64_t count);
 
 private:
     std::string fileName_;
