@@ -38,6 +38,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -54,6 +55,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kSheet = "M-34-37";
+// Our seconds per megapixel by resolution, for the spread across sizes.
+std::vector<std::pair<double, double>> gCostPerMpx;
 constexpr double kSkewDegrees = 1.3;
 constexpr int kTile = 256;
 std::string gSelf;
@@ -354,9 +357,14 @@ void CompareAt(benchmark::State& state, double dpi) {
             [&](int side) { return side == 0 ? checkOurs() : ReadableTiffSize(floor) == ourSize; });
         bench::PrintRow("whole sheet " + what, "codec floor (read + decode + encode)", codec);
         const double uncompressed = double(sheetW) * sheetH * 3;
-        std::printf("  %s: ours %.3f s/Mpx; result %ux%u; written besides the result %.0f MB = %.2f x "
-                    "the uncompressed image (%.0f MB)\n",
-                    what.c_str(), bench::Median(vips.Ours) / mpx, ourSize.first, ourSize.second,
+        // Per megapixel from all our runs, of both comparisons.
+        std::vector<double> all = vips.Ours;
+        all.insert(all.end(), codec.Ours.begin(), codec.Ours.end());
+        const double perMpx = bench::Median(all) / mpx;
+        gCostPerMpx.emplace_back(dpi, perMpx);
+        std::printf("  %s: ours %.4f s/Mpx (median of %zu runs); result %ux%u; written besides the result %.0f MB "
+                    "= %.2f x the uncompressed image (%.0f MB)\n",
+                    what.c_str(), perMpx, all.size(), ourSize.first, ourSize.second,
                     double(figures.Written - figures.ResultBytes) / 1e6,
                     double(figures.Written - figures.ResultBytes) / uncompressed, uncompressed / 1e6);
         std::fflush(stdout);
@@ -364,7 +372,7 @@ void CompareAt(benchmark::State& state, double dpi) {
         state.counters["vips_ratio_median"] = vips.RatioMedian();
         state.counters["floor_ratio_median"] = codec.RatioMedian();
         state.counters["ours_peak_MB"] = vips.OursPeakMb;
-        state.counters["ours_s_per_Mpx"] = bench::Median(vips.Ours) / mpx;
+        state.counters["ours_s_per_Mpx"] = perMpx;
         state.SetIterationTime(bench::Median(vips.Ours));
     }
 }
@@ -399,6 +407,14 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kSecond);
     bench::PrintHeader();
     benchmark::RunSpecifiedBenchmarks();
+    if (gCostPerMpx.size() > 1) {
+        auto [low, high] = std::minmax_element(gCostPerMpx.begin(), gCostPerMpx.end(),
+                                               [](const auto& a, const auto& b) { return a.second < b.second; });
+        std::printf("cost per Mpx: %.4f s at %.0f dpi to %.4f s at %.0f dpi, spread %.2f; largest sheet / smallest "
+                    "%.2f\n",
+                    low->second, low->first, high->second, high->first, high->second / low->second,
+                    gCostPerMpx.back().second / gCostPerMpx.front().second);
+    }
     benchmark::Shutdown();
     return 0;
 }
