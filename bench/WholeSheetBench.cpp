@@ -377,6 +377,32 @@ void CompareAt(benchmark::State& state, double dpi) {
     }
 }
 
+// Our cost per megapixel on the smallest sheet against the largest one,
+// their runs alternating as the peers' do (the machine's load drifts in
+// the minutes between the sizes' comparisons): the ratio of each pair is
+// (small seconds / small Mpx) / (large seconds / large Mpx).
+void CompareCostPerMpx(double small, double large) {
+    auto mpxOf = [](double dpi) {
+        TTiffHandle tif(TIFFOpen(SheetPath(dpi).c_str(), "r"));
+        uint32_t w = 0, h = 0;
+        TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w);
+        TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h);
+        return double(w) * h / 1e6;
+    };
+    auto runAt = [](double dpi) {
+        const std::string work = BenchDir() + "/run-" + std::to_string(int(dpi));
+        return bench::RunProgram({gSelf, "--ours", SheetPath(dpi), work + "/ours"});
+    };
+    const double smallMpx = mpxOf(small), largeMpx = mpxOf(large);
+    bench::TComparison c =
+        bench::ComparePairs(bench::Pairs(), [&] { return runAt(small); }, [&] { return runAt(large); });
+    for (double& t : c.Ours) t /= smallMpx;
+    for (double& t : c.Peer) t /= largeMpx;
+    for (double& r : c.Ratios) r *= largeMpx / smallMpx;
+    bench::PrintRow("cost per Mpx, whole sheet " + std::to_string(int(small)) + " dpi",
+                    "ours at " + std::to_string(int(large)) + " dpi", c);
+}
+
 std::vector<double> Resolutions() {
     const char* s = std::getenv("TESSAMORIN_SHEET_DPIS");
     std::istringstream in(s && *s ? s : "150 300 600");
@@ -414,6 +440,7 @@ int main(int argc, char** argv) {
                     "%.2f\n",
                     low->second, low->first, high->second, high->first, high->second / low->second,
                     gCostPerMpx.back().second / gCostPerMpx.front().second);
+        CompareCostPerMpx(gCostPerMpx.front().first, gCostPerMpx.back().first);
     }
     benchmark::Shutdown();
     return 0;

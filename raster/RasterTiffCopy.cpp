@@ -127,7 +127,7 @@ bool TRaster::WriteTiffTileRows(const TTempFile& file, const std::string& fileNa
     TTiffTileRows tiles(tiff_, fileName, bitCount_);
     const int64_t stride = BmpStride(width_, bitCount_);
     // A row of tiles is one band: too wide a band is left to the other ways.
-    if (tiles.BandBytes(stride) > kMaxTileBytes) return false;
+    if (!tiles.Usable() || tiles.BandBytes(stride) > kMaxTileBytes) return false;
     const std::vector<uint8_t> head = BmpFileHead();
     WriteWorkFileAt(file, 0, head.data(), head.size());
     std::vector<uint8_t> rows(static_cast<size_t>(tiles.BandBytes(stride)), 0);

@@ -57,9 +57,8 @@ TTiffTileRows::TTiffTileRows(TIFF* tif, std::string fileName, int bitCount)
     tileWidth_ = static_cast<int32_t>(std::min<uint32_t>(tileWidth, INT32_MAX));
     tileHeight_ = static_cast<int32_t>(std::min<uint32_t>(tileHeight, INT32_MAX));
     const int64_t tileBytes = int64_t{tileWidth_} * tileHeight_ * bytesPerPixel_;
-    if (TIFFTileSize64(tif_) != static_cast<uint64_t>(tileBytes))
-        RaiseErrorFmt(MessageText(msgBlockReadErrorFmt), {fileName_});
-    tile_.resize(static_cast<size_t>(tileBytes));
+    if (tileBytes > 0 && TIFFTileSize64(tif_) == static_cast<uint64_t>(tileBytes))
+        tile_.resize(static_cast<size_t>(tileBytes));
 }
 
 void TTiffTileRows::ReadTileRow(int32_t top, int32_t count, uint8_t* rows, int64_t stride) {
@@ -70,6 +69,9 @@ void TTiffTileRows::ReadTileRow(int32_t top, int32_t count, uint8_t* rows, int64
         const tmsize_t got = TIFFReadEncodedTile(tif_, index, tile_.data(), static_cast<tmsize_t>(tile_.size()));
         TiffCheckCorrupted(tif_);
         if (got < 0 || !TiffLastError(tif_).empty()) RaiseErrorFmt(MessageText(msgBlockReadErrorFmt), {fileName_});
+        // A short tile (libtiff said nothing) is not the previous tile's rest.
+        if (static_cast<size_t>(got) < tile_.size())
+            std::memset(tile_.data() + got, 0, tile_.size() - static_cast<size_t>(got));
         const int32_t w = std::min(tileWidth_, width_ - x);
         for (int32_t r = 0; r < count; ++r) {
             const uint8_t* src = tile_.data() + r * tileRowBytes;

@@ -26,6 +26,9 @@ public:
     // For a handle that Supports the layout. FileName names the file in
     // messages.
     TTiffTileRows(TIFF* tif, std::string fileName, int bitCount);
+    // libtiff agrees on the size of a decoded tile; otherwise the caller
+    // takes the RGBA route after all.
+    bool Usable() const { return !tile_.empty(); }
 
     int32_t TileHeight() const { return tileHeight_; }
     // The bytes of one row of tiles as bottom-up BMP rows of `stride` bytes.
