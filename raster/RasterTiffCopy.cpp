@@ -101,8 +101,8 @@ void TRaster::CopyBlockTiffToWorkFile() {
     const TDIBPixelFormat pixelFormat = pixelFormat_;
     try {
         StartTiffWorkFile(BlockTiffCopyBits(bitCount_, GreyPhotometric(tiff_)));
-        // Through the blocks (TIFFReadRGBATile), which also serve reading
-        // before the copy exists.
+        // Other layouts through the blocks (TIFFReadRGBATile), which is how
+        // the image was read until now.
         if (!WriteTiffTileRows(file, fileName_)) WriteBmpFile(file.Name());
     } catch (...) {
         bitCount_ = bitCount;

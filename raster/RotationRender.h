@@ -22,8 +22,10 @@ struct TRotationPixels {
     uint32_t Background;  // pixels whose sample lies outside the source
 };
 
-// Renders rows top..bottom of `window` (row 0 is window.Top; rectangles
-// inclusive, in the rotated image's pixels) into dst.Row(0 .. ): the parts
-// of the window outside the rotated image get `outsideByte` in every byte.
+// Renders rows top..bottom of `window` (a rectangle, inclusive, in the
+// rotated image's pixels; its row 0 is the rotated image's row window.Top)
+// into dst.Row(top) .. dst.Row(bottom), pixel (x, y) of the window at
+// dst.Row(y) + x pixels. The parts of the window outside the rotated image
+// get `outsideByte` in every byte.
 void RenderRotatedRows(const TRotationPixels& rotation, TPixelSource& src, const TRect& window,
                        uint8_t outsideByte, int32_t top, int32_t bottom, TPixelTarget& dst);
