@@ -7,8 +7,10 @@
 //  - held whole: TRaster::Rotate of an image in memory against warpAffine
 //    of a cv::Mat with the same pixels (the kernel against the kernel);
 //  - work copy: TRaster::Rotate of the image held in blocks on its BMP work
-//    copy, as the batch run does (reading the work copy, making and writing
-//    the result's) against the same warpAffine, for scale.
+//    copy, rendered whole into the result's work copy (FlushBlocks: reading
+//    the work copy, making and writing the result's; the batch run renders
+//    only the crop, into the tiles it saves) against the same warpAffine,
+//    for scale.
 // Run it alone: RotateBench (OpenCV from libopencv-dev, see
 // scripts/install-bench-deps.sh). TESSAMORIN_BENCH_PAIRS sets the pairs.
 #include "bench/BenchImage.h"
@@ -39,6 +41,7 @@ double OursRotate(bool whole) {
     const TColor centre = raster.GetPixel(kCentre.X, kCentre.Y);
     const auto start = std::chrono::steady_clock::now();
     raster.Rotate(0xFFFFFF, kCentre, kAngle, false, true);
+    raster.FlushBlocks();  // on a work copy the pixels are rendered now
     const double seconds = bench::Since(start);
     const bool ok = raster.Width() == bench::kWidth && raster.Height() == bench::kHeight &&
                     std::abs(int(raster.GetPixel(kCentre.X, kCentre.Y) & 0xFF) - int(centre & 0xFF)) < 80;

@@ -24,7 +24,7 @@
 // copies) against the image's uncompressed size.
 // Sheets are made once into $TESSAMORIN_BENCH_DIR (default: the temporary
 // directory) and reused (`WholeSheetBench --make 1200` makes one ahead).
-// TESSAMORIN_BENCH_LOG=1 shows our run's log. Peers from scripts/install-bench-deps.sh.
+// TESSAMORIN_BENCH_LOG=1 shows our run's log, each line with the seconds since the run began. Peers from scripts/install-bench-deps.sh.
 #include "bench/PairedRuns.h"
 #include "batch/ImageSteps.h"
 #include "batch/ProcessFiles.h"
@@ -38,6 +38,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -54,6 +55,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kSheet = "M-34-37";
+// Our seconds per megapixel by resolution, for the spread across sizes.
+std::vector<std::pair<double, double>> gCostPerMpx;
 constexpr double kSkewDegrees = 1.3;
 constexpr int kTile = 256;
 std::string gSelf;
@@ -163,11 +166,13 @@ int RunOurs(const std::string& sheet, const std::string& out) {
     TBatchExtensions extensions;
     InstallImageSteps(extensions);
     int failures = 0;
+    const auto started = std::chrono::steady_clock::now();
     ProcessFiles(
         {sheet}, 101, "", [](int32_t) {},
-        [&failures](const std::string& msg) {
+        [&failures, started](const std::string& msg) {
             if (msg.rfind("Произошли ошибки", 0) == 0) ++failures;
-            if (std::getenv("TESSAMORIN_BENCH_LOG")) std::fprintf(stderr, "%s\n", msg.c_str());
+            if (std::getenv("TESSAMORIN_BENCH_LOG"))
+                std::fprintf(stderr, "%6.3f %s\n", bench::Since(started), msg.c_str());
         },
         nullptr, extensions);
     std::ifstream io("/proc/self/io");
@@ -352,9 +357,14 @@ void CompareAt(benchmark::State& state, double dpi) {
             [&](int side) { return side == 0 ? checkOurs() : ReadableTiffSize(floor) == ourSize; });
         bench::PrintRow("whole sheet " + what, "codec floor (read + decode + encode)", codec);
         const double uncompressed = double(sheetW) * sheetH * 3;
-        std::printf("  %s: ours %.3f s/Mpx; result %ux%u; written besides the result %.0f MB = %.2f x "
-                    "the uncompressed image (%.0f MB)\n",
-                    what.c_str(), bench::Median(vips.Ours) / mpx, ourSize.first, ourSize.second,
+        // Per megapixel from all our runs, of both comparisons.
+        std::vector<double> all = vips.Ours;
+        all.insert(all.end(), codec.Ours.begin(), codec.Ours.end());
+        const double perMpx = bench::Median(all) / mpx;
+        gCostPerMpx.emplace_back(dpi, perMpx);
+        std::printf("  %s: ours %.4f s/Mpx (median of %zu runs); result %ux%u; written besides the result %.0f MB "
+                    "= %.2f x the uncompressed image (%.0f MB)\n",
+                    what.c_str(), perMpx, all.size(), ourSize.first, ourSize.second,
                     double(figures.Written - figures.ResultBytes) / 1e6,
                     double(figures.Written - figures.ResultBytes) / uncompressed, uncompressed / 1e6);
         std::fflush(stdout);
@@ -362,9 +372,35 @@ void CompareAt(benchmark::State& state, double dpi) {
         state.counters["vips_ratio_median"] = vips.RatioMedian();
         state.counters["floor_ratio_median"] = codec.RatioMedian();
         state.counters["ours_peak_MB"] = vips.OursPeakMb;
-        state.counters["ours_s_per_Mpx"] = bench::Median(vips.Ours) / mpx;
+        state.counters["ours_s_per_Mpx"] = perMpx;
         state.SetIterationTime(bench::Median(vips.Ours));
     }
+}
+
+// Our cost per megapixel on the smallest sheet against the largest one,
+// their runs alternating as the peers' do (the machine's load drifts in
+// the minutes between the sizes' comparisons): the ratio of each pair is
+// (small seconds / small Mpx) / (large seconds / large Mpx).
+void CompareCostPerMpx(double small, double large) {
+    auto mpxOf = [](double dpi) {
+        TTiffHandle tif(TIFFOpen(SheetPath(dpi).c_str(), "r"));
+        uint32_t w = 0, h = 0;
+        TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w);
+        TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h);
+        return double(w) * h / 1e6;
+    };
+    auto runAt = [](double dpi) {
+        const std::string work = BenchDir() + "/run-" + std::to_string(int(dpi));
+        return bench::RunProgram({gSelf, "--ours", SheetPath(dpi), work + "/ours"});
+    };
+    const double smallMpx = mpxOf(small), largeMpx = mpxOf(large);
+    bench::TComparison c =
+        bench::ComparePairs(bench::Pairs(), [&] { return runAt(small); }, [&] { return runAt(large); });
+    for (double& t : c.Ours) t /= smallMpx;
+    for (double& t : c.Peer) t /= largeMpx;
+    for (double& r : c.Ratios) r *= largeMpx / smallMpx;
+    bench::PrintRow("cost per Mpx, whole sheet " + std::to_string(int(small)) + " dpi",
+                    "ours at " + std::to_string(int(large)) + " dpi", c);
 }
 
 std::vector<double> Resolutions() {
@@ -397,6 +433,15 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kSecond);
     bench::PrintHeader();
     benchmark::RunSpecifiedBenchmarks();
+    if (gCostPerMpx.size() > 1) {
+        auto [low, high] = std::minmax_element(gCostPerMpx.begin(), gCostPerMpx.end(),
+                                               [](const auto& a, const auto& b) { return a.second < b.second; });
+        std::printf("cost per Mpx: %.4f s at %.0f dpi to %.4f s at %.0f dpi, spread %.2f; largest sheet / smallest "
+                    "%.2f\n",
+                    low->second, low->first, high->second, high->first, high->second / low->second,
+                    gCostPerMpx.back().second / gCostPerMpx.front().second);
+        CompareCostPerMpx(gCostPerMpx.front().first, gCostPerMpx.back().first);
+    }
     benchmark::Shutdown();
     return 0;
 }

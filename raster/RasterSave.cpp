@@ -14,6 +14,7 @@
 #include "platform/TempFile.h"
 #include "raster/FileReplacement.h"
 #include "raster/jpeg/JpegCodec.h"
+#include "raster/PendingRotation.h"
 #include "raster/PixelPacking.h"
 #include "raster/RasterIoMessages.h"
 #include "raster/TileBand.h"
@@ -99,7 +100,9 @@ void TRaster::SaveToFile(const std::string& fileName, uint8_t fileType, uint32_t
     // Blocks still read from the file itself: it must not be replaced.
     if (!wholeImage_ && !workCopy_ && (fileName == fileName_ || SameFile(fileName, fileName_)))
         RaiseError(MessageText(msgCannotOverwriteReadOnly));
-    FlushBlocks();
+    // A rotation still to be rendered goes straight into a TIFF's tiles;
+    // the other writers read the work copy, which gets it first.
+    if (!(pending_ && fileType == ftTiff)) FlushBlocks();
     const int32_t quality = static_cast<int32_t>(options & 0xFF);
     switch (fileType) {
         case ftBmp: SaveBmp(fileName); break;
@@ -107,6 +110,31 @@ void TRaster::SaveToFile(const std::string& fileName, uint8_t fileType, uint32_t
         case ftTiff: SaveTiff(fileName, quality, ((options >> 16) & 0xFF) != 0, ((options >> 8) & 0xFF) != 0); break;
         default: break;
     }
+}
+
+std::unique_ptr<TTileBand> TRaster::TileBandFor(TTileLayout layout, TPendingRotation* pending) {
+    // Bands of rows read straight where the pixels lie: the bitmap of an
+    // image held whole, or the rows of an uncompressed BMP file (the work
+    // copy, mapped; or the file the image was opened from, read band by
+    // band, since a file of the user's may shrink under a mapping); or
+    // rendered band by band from a rotation not rendered yet. A TIFF held in
+    // blocks and pixels the band cannot pack go tile by tile through
+    // CopyRectTo.
+    std::unique_ptr<TTileBand> band;
+    if (wholeImage_) {
+        band = std::make_unique<TTileBand>(blocks_.First().Bitmap, layout);
+    } else if (pending) {
+        band = std::make_unique<TTileBand>(
+            [pending](int32_t top, int32_t bottom, TPixelTarget& rows) { pending->Render(top, bottom, rows); },
+            width_, bitCount_, colorTable_, layout);
+    } else {
+        FlushBlocks();  // the file holds every change
+        if (fileType_ == ftBmp && !bmpRle_ && bmpStream_)
+            band = std::make_unique<TTileBand>(TBmpRows{bmpStream_.get(), dataOffset_, stride_}, width_, height_,
+                                               bitCount_, colorTable_, layout, workCopy_);
+    }
+    if (band && !band->Supported()) band.reset();
+    return band;
 }
 
 void TRaster::SaveJpeg(const std::string& fileName, int32_t quality) {
@@ -167,20 +195,22 @@ void TRaster::SaveTiff(const std::string& fileName, int32_t quality, bool reserv
 
     auto raiseWriteError = [&] { RaiseErrorFmt(MessageText(msgTiffWriteFailedFmt), {fileName}); };
     const TTileLayout layout = grey ? TTileLayout::Grey : keepRedBlue ? TTileLayout::Bgr : TTileLayout::Rgb;
-    // Bands of rows read straight where the pixels lie: the bitmap of an
-    // image held whole, or the rows of an uncompressed BMP file (the work
-    // copy, mapped; or the file the image was opened from, read band by
-    // band, since a file of the user's may shrink under a mapping). A TIFF
-    // held in blocks and pixels the band cannot pack go tile by tile
-    // through CopyRectTo.
-    FlushBlocks();  // the file holds every change
-    std::unique_ptr<TTileBand> band;
-    if (wholeImage_)
-        band = std::make_unique<TTileBand>(blocks_.First().Bitmap, layout);
-    else if (fileType_ == ftBmp && !bmpRle_ && bmpStream_)
-        band = std::make_unique<TTileBand>(TBmpRows{bmpStream_.get(), dataOffset_, stride_}, width_, height_,
-                                           bitCount_, colorTable_, layout, workCopy_);
-    if (band && !band->Supported()) band.reset();
+    // A rotation still to be rendered renders the bands, held here meanwhile:
+    // a message handler that reads the raster during the save fails instead
+    // of rendering it away under the save. It is given back afterwards.
+    std::unique_ptr<TPendingRotation> pending = std::move(pending_);
+    struct TGiveBack {
+        std::unique_ptr<TPendingRotation>& Held;
+        std::unique_ptr<TPendingRotation>& Slot;
+        ~TGiveBack() {
+            if (Held && !Slot) Slot = std::move(Held);
+        }
+    } giveBack{pending, pending_};
+    std::unique_ptr<TTileBand> band = TileBandFor(layout, pending.get());
+    if (!band && pending) {
+        pending_ = std::move(pending);  // the tiles come from the work copy
+        FlushBlocks();
+    }
     TDIB tile;  // for images the band cannot read: tiles through CopyRectTo
     if (!band) {
         tile.ColorTable = MakeGreyColorTable();

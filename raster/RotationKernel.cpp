@@ -69,13 +69,13 @@ TRowPlace PlaceOfRow(const TRotationTransform& t, int32_t y) {
 }
 
 template <int SrcBpp, int DstBpp, bool Smooth>
-void RenderScalar(const TRotationTransform& t, const TPixelSource& src, uint8_t* row, int32_t y, int32_t x0,
+void RenderScalar(const TRotationTransform& t, const TPixelSource& src, uint8_t* first, int32_t y, int32_t x0,
                   int32_t x1, uint32_t background) {
     const float ty = t.RowTy(y);
     for (int32_t x = x0; x <= x1; ++x) {
         float u, v;
         t.SourceOfRow(t.ColumnTx(x), ty, u, v);
-        RenderPixel<SrcBpp, DstBpp, Smooth>(src, u, v, row + int64_t{x} * DstBpp, background);
+        RenderPixel<SrcBpp, DstBpp, Smooth>(src, u, v, first + int64_t{x - x0} * DstBpp, background);
     }
 }
 
@@ -164,6 +164,35 @@ AVX2_FUNCTION inline void StoreGroup(uint8_t* dst, __m256i values, bool roomAfte
     }
 }
 
+// Eight consecutive source pixels from p on, one per lane, as a gather of
+// them would give them (only bytes 0..Bpp-1 of a lane count): at small angles
+// the samples of a group mostly are such a run, and loading it is much
+// cheaper than gathering it. Reads up to 32 bytes from p (the box keeps
+// slack after its last row).
+template <int Bpp>
+AVX2_FUNCTION inline __m256i LoadRun(const uint8_t* p) {
+    if constexpr (Bpp == 4) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    } else if constexpr (Bpp == 3) {
+        const __m256i bytes = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+        return _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1,
+                                                           2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1));
+    } else {
+        return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    }
+}
+
+// The lanes hold the columns x0, x0 + 1, ..., x0 + 7 of one row y0.
+AVX2_FUNCTION inline bool IsRun(__m256i x, __m256i y) {
+    const __m256i x0 = _mm256_broadcastd_epi32(_mm256_castsi256_si128(x));
+    const __m256i y0 = _mm256_broadcastd_epi32(_mm256_castsi256_si128(y));
+    const __m256i run = _mm256_add_epi32(x0, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i same = _mm256_and_si256(_mm256_cmpeq_epi32(x, run), _mm256_cmpeq_epi32(y, y0));
+    return _mm256_movemask_epi8(same) == -1;
+}
+
 // Bilinear by the rule's summed weights: w0 = (gx + gy)/4 for (Trunc u,
 // Trunc v), w1 = (fx + gy)/4 for (Ceil u, Trunc v), w2 = (fx + fy)/4 for
 // (Ceil u, Ceil v), w3 = (gx + fy)/4 for (Trunc u, Ceil v). Multiplying by
@@ -188,11 +217,20 @@ AVX2_FUNCTION inline bool SmoothGroup(const TPixelSource& src, const TGatherBox&
     const __m256 w3 = _mm256_mul_ps(_mm256_add_ps(gx, fy), quarter);
 
     const uint8_t* base = src.At(Lane0(iu), Lane0(iv));
-    const __m256i off00 = OffsetsFromLane0<Bpp>(iu, iv, rowStep);
-    const __m256i du = _mm256_and_si256(stepU, _mm256_set1_epi32(Bpp));
-    const __m256i off01 = _mm256_add_epi32(off00, _mm256_and_si256(stepV, rowStep));
-    const __m256i s0 = Gather(base, off00), s1 = Gather(base, _mm256_add_epi32(off00, du));
-    const __m256i s2 = Gather(base, _mm256_add_epi32(off01, du)), s3 = Gather(base, off01);
+    __m256i s0, s1, s2, s3;
+    // Every sample's neighbours lie right of it and below it (no position
+    // is whole), and the samples are a run: four runs of pixels.
+    if (_mm256_movemask_epi8(_mm256_and_si256(stepU, stepV)) == -1 && IsRun(iu, iv)) {
+        const uint8_t* below = base + src.RowStep();
+        s0 = LoadRun<Bpp>(base), s1 = LoadRun<Bpp>(base + Bpp);
+        s2 = LoadRun<Bpp>(below + Bpp), s3 = LoadRun<Bpp>(below);
+    } else {
+        const __m256i off00 = OffsetsFromLane0<Bpp>(iu, iv, rowStep);
+        const __m256i du = _mm256_and_si256(stepU, _mm256_set1_epi32(Bpp));
+        const __m256i off01 = _mm256_add_epi32(off00, _mm256_and_si256(stepV, rowStep));
+        s0 = Gather(base, off00), s1 = Gather(base, _mm256_add_epi32(off00, du));
+        s2 = Gather(base, _mm256_add_epi32(off01, du)), s3 = Gather(base, off01);
+    }
 
     // Each byte of the pixels summed as a Single in the order of the four
     // samples, then rounded half to even. The weights add up to 1 within a
@@ -214,7 +252,8 @@ AVX2_FUNCTION inline bool NearestGroup(const TPixelSource& src, const TGatherBox
                                        __m256 v, __m256i& values) {
     const __m256i x = _mm256_cvtps_epi32(u), y = _mm256_cvtps_epi32(v);
     if (OutsideBox(box, x, y, x, y)) return false;
-    const __m256i pixels = Gather(src.At(Lane0(x), Lane0(y)), OffsetsFromLane0<Bpp>(x, y, rowStep));
+    const uint8_t* base = src.At(Lane0(x), Lane0(y));
+    const __m256i pixels = IsRun(x, y) ? LoadRun<Bpp>(base) : Gather(base, OffsetsFromLane0<Bpp>(x, y, rowStep));
     values = _mm256_and_si256(pixels, _mm256_set1_epi32(Bpp == 1 ? 0xFF : 0xFFFFFF));
     return true;
 }
@@ -241,10 +280,10 @@ void PrefetchRowAhead(const TRotationTransform& t, const TPixelSource& src, int3
     }
 }
 
-// Renders whole groups of eight from x0 on; returns the first column not
-// rendered.
+// Renders whole groups of eight from x0 on (column x0 going to `first`);
+// returns the first column not rendered.
 template <int SrcBpp, int DstBpp, bool Smooth>
-AVX2_FUNCTION int32_t RenderGroups(const TRotationTransform& t, const TPixelSource& src, uint8_t* row, int32_t y,
+AVX2_FUNCTION int32_t RenderGroups(const TRotationTransform& t, const TPixelSource& src, uint8_t* first, int32_t y,
                                    int32_t x0, int32_t x1, uint32_t background) {
     const TRowPlace p = PlaceOfRow(t, y);
     // tx = 2·(x − Ox) is a whole number a Single holds exactly, so the
@@ -279,7 +318,7 @@ AVX2_FUNCTION int32_t RenderGroups(const TRotationTransform& t, const TPixelSour
         const __m256 v = _mm256_set_m128(
             _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(txHi, sine), tyCos), half), cy)),
             _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(txLo, sine), tyCos), half), cy)));
-        uint8_t* dst = row + int64_t{x} * DstBpp;
+        uint8_t* dst = first + int64_t{x - x0} * DstBpp;
         const int inside = _mm256_movemask_ps(
             _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(u, zero, _CMP_GE_OQ), _mm256_cmp_ps(u, width, _CMP_LT_OQ)),
                           _mm256_and_ps(_mm256_cmp_ps(v, zero, _CMP_GE_OQ), _mm256_cmp_ps(v, height, _CMP_LT_OQ))));
@@ -309,10 +348,10 @@ bool HasAvx2() {
 }
 
 template <int SrcBpp, int DstBpp, bool Smooth>
-void RenderSegment(const TRotationTransform& t, const TPixelSource& src, uint8_t* row, int32_t y, int32_t x0,
+void RenderSegment(const TRotationTransform& t, const TPixelSource& src, uint8_t* first, int32_t y, int32_t x0,
                    int32_t x1, uint32_t background) {
-    if (HasAvx2()) x0 = RenderGroups<SrcBpp, DstBpp, Smooth>(t, src, row, y, x0, x1, background);
-    RenderScalar<SrcBpp, DstBpp, Smooth>(t, src, row, y, x0, x1, background);
+    const int32_t rest = HasAvx2() ? RenderGroups<SrcBpp, DstBpp, Smooth>(t, src, first, y, x0, x1, background) : x0;
+    RenderScalar<SrcBpp, DstBpp, Smooth>(t, src, first + int64_t{rest - x0} * DstBpp, y, rest, x1, background);
 }
 
 template <int SrcBpp, int DstBpp>

@@ -15,10 +15,10 @@
 
 #include <cstdint>
 
-// Renders target columns x0..x1 (inclusive) of target row y into `row`, the
-// row's first pixel. Pixels whose sample position lies outside the image
+// Renders target columns x0..x1 (inclusive) of target row y into `dst`,
+// where column x0 goes. Pixels whose sample position lies outside the image
 // take `background`.
-using TSegmentRenderer = void (*)(const TRotationTransform& t, const TPixelSource& src, uint8_t* row, int32_t y,
+using TSegmentRenderer = void (*)(const TRotationTransform& t, const TPixelSource& src, uint8_t* dst, int32_t y,
                                   int32_t x0, int32_t x1, uint32_t background);
 
 // The renderer for a source and a target of these bytes per pixel (1, 3 or

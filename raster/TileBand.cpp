@@ -19,6 +19,12 @@ TTileBand::TTileBand(const TBmpRows& rows, int32_t width, int32_t height, int32_
                                                 int64_t{width} * (bitCount / 8), height);
 }
 
+TTileBand::TTileBand(TRowRenderer render, int32_t width, int32_t bitCount, const TColorTable& table,
+                     TTileLayout layout)
+    : layout_(layout), render_(std::move(render)), renderedRowBytes_(int64_t{width} * (bitCount / 8)) {
+    Decide(bitCount, table);
+}
+
 void TTileBand::Decide(int32_t bitCount, const TColorTable& table) {
     bpp_ = bitCount / 8;
     if (layout_ == TTileLayout::Grey) {
@@ -42,6 +48,12 @@ void TTileBand::Load(int32_t top, int32_t bottom) {
     top_ = top;
     bottom_ = bottom;
     if (bitmap_) return;
+    if (render_) {
+        band_.resize(static_cast<size_t>(renderedRowBytes_ * (bottom - top + 1)));
+        TPixelTarget rows(band_.data(), top, renderedRowBytes_, bpp_ * 8);
+        render_(top, bottom, rows);
+        return;
+    }
     if (mapped_ && mapped_->Row(top) && mapped_->Row(bottom)) {
         if (top > 0) mapped_->Release(0, top - 1);  // the bands done
         mapped_->Prepare(top, bottom);
@@ -58,6 +70,7 @@ void TTileBand::Load(int32_t top, int32_t bottom) {
 const uint8_t* TTileBand::Row(int32_t y) const {
     if (bitmap_) return bitmap_->ScanLineReadOnly(y);
     if (mapped_) return mapped_->Row(y);
+    if (render_) return band_.data() + int64_t{y - top_} * renderedRowBytes_;
     return band_.data() + int64_t{bottom_ - y} * rows_.Stride;
 }
 

@@ -2,7 +2,8 @@
 // The rows SaveTiff cuts its tiles from, a band (one row of tiles) at a time,
 // straight from where the image lies: the bitmap of an image held whole, or
 // the rows of an uncompressed bottom-up BMP file (the work copy) in the page
-// cache, instead of ten-block cache traffic and a bitmap copy per tile.
+// cache, instead of ten-block cache traffic and a bitmap copy per tile; or
+// rows rendered band by band (a rotation not rendered yet).
 //
 // A tile is packed as libtiff's JPEG codec takes it: top row first, three
 // bytes per pixel, R, G, B (B, G, R when red and blue are kept as the
@@ -18,6 +19,7 @@
 #include "raster/dib/DIBPalette.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +34,10 @@ public:
     // the file (only for a file nobody else changes: the work copy).
     TTileBand(const TBmpRows& rows, int32_t width, int32_t height, int32_t bitCount, const TColorTable& table,
               TTileLayout layout, bool mapped);
+    // An image `width` pixels wide at `bitCount` whose rows top..bottom
+    // `render` puts into dst.Row(top .. bottom) when a band is loaded.
+    using TRowRenderer = std::function<void(int32_t top, int32_t bottom, TPixelTarget& dst)>;
+    TTileBand(TRowRenderer render, int32_t width, int32_t bitCount, const TColorTable& table, TTileLayout layout);
 
     bool Supported() const { return supported_; }
     // Makes rows top..bottom readable (from a file's mapping, or one read
@@ -53,7 +59,9 @@ private:
     TDIB* bitmap_ = nullptr;
     TBmpRows rows_;
     std::unique_ptr<TMappedRows> mapped_;
-    std::vector<uint8_t> band_;  // the band read, without a mapping
+    TRowRenderer render_;
+    int64_t renderedRowBytes_ = 0;
+    std::vector<uint8_t> band_;  // the band read without a mapping (bottom row first), or rendered (top row first)
     int32_t top_ = 0;
     int32_t bottom_ = -1;
 };

@@ -2,7 +2,10 @@
 // scan-like images (colour, 32-bit, grey, palette, odd sizes, one row, a
 // tiled TIFF) goes through each operation held whole and held in blocks, and
 // the result's pixels (rotation, crop) or file bytes (saving) must hash to
-// the values below. Both ways of holding an image must give the same result.
+// the values below. Both ways of holding an image must give the same result
+// (save the few listed in kPinnedInBlocks). Rotations are also followed by
+// what the batch run does next (crop, save), since on work copies their
+// pixels are rendered only where and when they are needed.
 //
 // The values were made by the plain per-pixel code these operations started
 // from; faster code must keep every pixel and byte. The saved files depend
@@ -202,14 +205,79 @@ const TOperation kOperations[] = {
      }},
     {"save-jpeg", false, false, [](TRaster& r, const std::string& out) { return Saved(r, out + ".jpg", ftJpeg, 75); }},
     {"save-bmp", false, false, [](TRaster& r, const std::string& out) { return Saved(r, out + ".bmp", ftBmp, 0); }},
+    // Rotation followed by what the batch run does next: on work copies the
+    // rotation's pixels are rendered only where and when they are needed.
+    {"rotate-crop-background", true, false,
+     [](TRaster& r, const std::string&) {
+         r.Rotate(0xFFFFFF, Centre(r), 1.5f, false, true);
+         TRect rect{-7, -2, r.Width() * 2 / 3, r.Height() + 3};
+         r.Crop(rect, true);
+         return PixelHash(r);
+     }},
+    {"rotate-crop", true, false,
+     [](TRaster& r, const std::string&) {
+         r.Rotate(0xFFFFFF, TPoint{r.Width() / 3, r.Height() / 2 + 1}, -2.75f, false, false);
+         TRect rect{3, 0, r.Width() - 5, std::max(0, r.Height() - 4)};
+         r.Crop(rect, false);
+         return PixelHash(r);
+     }},
+    {"rotate-rotate", true, false,
+     [](TRaster& r, const std::string&) {
+         r.Rotate(0xFFFFFF, Centre(r), 1.5f, false, true);
+         r.Rotate(0, TPoint{r.Width() / 3, r.Height() / 2 + 1}, -2.75f, false, false);
+         return PixelHash(r);
+     }},
+    {"rotate-crop-crop", true, false,
+     [](TRaster& r, const std::string&) {
+         r.Rotate(0xFFFFFF, Centre(r), 1.5f, false, true);
+         TRect outer{-7, -2, r.Width() * 2 / 3, r.Height() + 3};
+         r.Crop(outer, true);
+         TRect inner{2, 1, r.Width() + 1, r.Height() - 3};
+         r.Crop(inner, true);
+         return PixelHash(r);
+     }},
+    {"rotate-save-tiff", true, false,
+     [](TRaster& r, const std::string& out) {
+         r.Rotate(0x203040, Centre(r), -37.25f, true, true);
+         return Saved(r, out + ".tif", ftTiff, 1u << 16 | 75);
+     }},
+    {"rotate-crop-save-tiff", true, false,
+     [](TRaster& r, const std::string& out) {
+         r.Rotate(0xFFFFFF, Centre(r), 1.5f, false, true);
+         TRect rect{-7, -2, r.Width() * 2 / 3, r.Height() + 3};
+         r.Crop(rect, true);
+         return Saved(r, out + ".tif", ftTiff, 1u << 16 | 75);
+     }},
+    {"rotate-crop-save-tiff-grey", true, true,
+     [](TRaster& r, const std::string& out) {
+         r.Rotate(0xFFFFFF, Centre(r), 1.5f, false, true);
+         TRect rect{3, 0, r.Width() - 5, std::max(0, r.Height() - 4)};
+         r.Crop(rect, false);
+         ConvertGrayToRGBOnSaveTiff = false;
+         return Saved(r, out + ".tif", ftTiff, 1u << 16 | 75);
+     }},
+    {"rotate-crop-save-jpeg", true, false,
+     [](TRaster& r, const std::string& out) {
+         r.Rotate(0xFFFFFF, Centre(r), 1.5f, false, true);
+         TRect rect{-7, -2, r.Width() * 2 / 3, r.Height() + 3};
+         r.Crop(rect, true);
+         return Saved(r, out + ".jpg", ftJpeg, 75);
+     }},
 };
 
 // "image/operation" -> hash.
 const std::map<std::string, uint64_t> kPinned = {
     {"colour24/crop", 0x12b0b155b839a97bull},
     {"colour24/crop-background", 0xeeaa1005864c1247ull},
+    {"colour24/rotate-crop", 0x7b149e3be185f187ull},
+    {"colour24/rotate-crop-background", 0xaed2b4b439ae95ddull},
+    {"colour24/rotate-crop-crop", 0xa1865053ee565461ull},
+    {"colour24/rotate-crop-save-jpeg", 0xf09dd92e833739d5ull},
+    {"colour24/rotate-crop-save-tiff", 0xc3a72bb91f6bb80dull},
     {"colour24/rotate-nearest", 0xc0b8fc584948a1ffull},
     {"colour24/rotate-right-angle", 0xf4fd00b480c6666dull},
+    {"colour24/rotate-rotate", 0xef77ef90b04ad8f3ull},
+    {"colour24/rotate-save-tiff", 0x60d941f74dbba163ull},
     {"colour24/rotate-smooth", 0x51d00a75c4bd71a0ull},
     {"colour24/rotate-steep-expand", 0x8afd47fdf2a28226ull},
     {"colour24/rotate-zero-smooth", 0x647e50ce64db521dull},
@@ -220,8 +288,15 @@ const std::map<std::string, uint64_t> kPinned = {
     {"colour24/save-tiff-plain-q0", 0xd4166eca241b638dull},
     {"colour32/crop", 0xd8d4681fd81ed896ull},
     {"colour32/crop-background", 0xe81a3a8b3758efbdull},
+    {"colour32/rotate-crop", 0x4b552908e20ec93full},
+    {"colour32/rotate-crop-background", 0xd3e2ae851abb18e6ull},
+    {"colour32/rotate-crop-crop", 0x62d3eec52e9d64ddull},
+    {"colour32/rotate-crop-save-jpeg", 0x71695b902e5dc76bull},
+    {"colour32/rotate-crop-save-tiff", 0x47718178107c4732ull},
     {"colour32/rotate-nearest", 0x73d82a2fe8e4af56ull},
     {"colour32/rotate-right-angle", 0x5b982e66d1e28389ull},
+    {"colour32/rotate-rotate", 0xfd2b444abfc95c08ull},
+    {"colour32/rotate-save-tiff", 0x8710e3847ebad142ull},
     {"colour32/rotate-smooth", 0x2f414e3a375d7c09ull},
     {"colour32/rotate-steep-expand", 0x1df5a44cb47ca9f4ull},
     {"colour32/rotate-zero-smooth", 0x3d01e74cbdd04e2eull},
@@ -232,8 +307,16 @@ const std::map<std::string, uint64_t> kPinned = {
     {"colour32/save-tiff-plain-q0", 0x9e2ce3f48873c206ull},
     {"grey8/crop", 0xdb7543d275d973c2ull},
     {"grey8/crop-background", 0xc67adfd23b6f663aull},
+    {"grey8/rotate-crop", 0xf093eeae38a49659ull},
+    {"grey8/rotate-crop-background", 0xf4284362ce50a4f3ull},
+    {"grey8/rotate-crop-crop", 0x434701e0f0a8bd10ull},
+    {"grey8/rotate-crop-save-jpeg", 0xacc9b6145f95164aull},
+    {"grey8/rotate-crop-save-tiff", 0x535e517c8285a75aull},
+    {"grey8/rotate-crop-save-tiff-grey", 0xdecb55f97d6b1712ull},
     {"grey8/rotate-nearest", 0x683e7ecda25c9d3dull},
     {"grey8/rotate-right-angle", 0x1d30ab91d178dd45ull},
+    {"grey8/rotate-rotate", 0xae8b6c4f9b5d2394ull},
+    {"grey8/rotate-save-tiff", 0x06b5362422554184ull},
     {"grey8/rotate-smooth", 0x7703a04b454f69f8ull},
     {"grey8/rotate-steep-expand", 0xeab575966efc1c33ull},
     {"grey8/rotate-zero-smooth", 0xd6a658d90804d912ull},
@@ -245,8 +328,15 @@ const std::map<std::string, uint64_t> kPinned = {
     {"grey8/save-tiff-plain-q0", 0x674c872e401a1fdcull},
     {"palette8/crop", 0x4647b851b011753full},
     {"palette8/crop-background", 0x86ce3ab28c674e0bull},
+    {"palette8/rotate-crop", 0x7b283a466730c0d5ull},
+    {"palette8/rotate-crop-background", 0xc388e73aa6c94e48ull},
+    {"palette8/rotate-crop-crop", 0x35c87189313d7a14ull},
+    {"palette8/rotate-crop-save-jpeg", 0xe0ac47dd31f32c0cull},
+    {"palette8/rotate-crop-save-tiff", 0x8460a99ef340b8abull},
     {"palette8/rotate-nearest", 0xf40039a120a1adacull},
     {"palette8/rotate-right-angle", 0x9e4906681978a342ull},
+    {"palette8/rotate-rotate", 0xea337ee0cb5660e4ull},
+    {"palette8/rotate-save-tiff", 0x58880f3ef11670d6ull},
     {"palette8/rotate-smooth", 0xfbac110f5c9658a9ull},
     {"palette8/rotate-steep-expand", 0x540d8e67f5edb2bbull},
     {"palette8/rotate-zero-smooth", 0x89e3ad07297ae90cull},
@@ -257,8 +347,15 @@ const std::map<std::string, uint64_t> kPinned = {
     {"palette8/save-tiff-plain-q0", 0x7d6438af499c7949ull},
     {"row24/crop", 0xe289a8acea366bf6ull},
     {"row24/crop-background", 0xbf147e06b5defe39ull},
+    {"row24/rotate-crop", 0xc2864d77ab08d2d1ull},
+    {"row24/rotate-crop-background", 0x9c7d90f90791abceull},
+    {"row24/rotate-crop-crop", 0x9c6dd7a3660ed154ull},
+    {"row24/rotate-crop-save-jpeg", 0x1cde5be77afa981bull},
+    {"row24/rotate-crop-save-tiff", 0xcdd58d91e37602f3ull},
     {"row24/rotate-nearest", 0xbc8b04cd807b7137ull},
     {"row24/rotate-right-angle", 0xe8992ba9fb0513bbull},
+    {"row24/rotate-rotate", 0xf92185db811e4017ull},
+    {"row24/rotate-save-tiff", 0x504ab9c6f3f7ab26ull},
     {"row24/rotate-smooth", 0xfac28156705a5f2full},
     {"row24/rotate-steep-expand", 0x13580c77da8f799aull},
     {"row24/rotate-zero-smooth", 0x6be03091581c5854ull},
@@ -269,8 +366,15 @@ const std::map<std::string, uint64_t> kPinned = {
     {"row24/save-tiff-plain-q0", 0xac0d48730ef4c1d0ull},
     {"tiff24/crop", 0xa4d2caa4332225faull},
     {"tiff24/crop-background", 0x8769f04de1e4ef6cull},
+    {"tiff24/rotate-crop", 0x12158b532ee80b7dull},
+    {"tiff24/rotate-crop-background", 0x09da7ec34fa9360dull},
+    {"tiff24/rotate-crop-crop", 0x110238f407579d44ull},
+    {"tiff24/rotate-crop-save-jpeg", 0xf7361cdb3335f696ull},
+    {"tiff24/rotate-crop-save-tiff", 0x38cf2c7544dbd4efull},
     {"tiff24/rotate-nearest", 0xed5acc5a07bd6061ull},
     {"tiff24/rotate-right-angle", 0x06f37e7027b980a1ull},
+    {"tiff24/rotate-rotate", 0xc39ae3d4b09141f8ull},
+    {"tiff24/rotate-save-tiff", 0xe39ddbd451921807ull},
     {"tiff24/rotate-smooth", 0xe95490b1669c714aull},
     {"tiff24/rotate-steep-expand", 0x55958d03522c7102ull},
     {"tiff24/rotate-zero-smooth", 0x6e81740751218dffull},
@@ -279,6 +383,14 @@ const std::map<std::string, uint64_t> kPinned = {
     {"tiff24/save-tiff", 0xf5d2760f3cf1d289ull},
     {"tiff24/save-tiff-keep-red-blue", 0x134af314be32c52cull},
     {"tiff24/save-tiff-plain-q0", 0x97f2b757a5e739cdull},
+};
+
+// Outputs that differ held in blocks by design: a TIFF held whole keeps its
+// file's tiles for saving, a work copy (which a rotation makes) saves with
+// 256-pixel tiles.
+const std::map<std::string, uint64_t> kPinnedInBlocks = {
+    {"tiff24/rotate-crop-save-tiff", 0x452b39b2348aba3full},
+    {"tiff24/rotate-save-tiff", 0x2386606795709a47ull},
 };
 
 class RasterOutputPin : public rastertest::RasterFixture {
@@ -321,7 +433,11 @@ TEST_F(RasterOutputPin, EveryOutputKeepsItsHashHeldWholeAndInBlocks) {
             for (bool whole : {true, false}) {
                 const uint64_t got = RunOnce(source, op, whole, File(std::string(image.Name) + "-" + op.Name));
                 if (whole) first = got;
-                EXPECT_EQ(got, first) << key << ": held in blocks differs from held whole";
+                const auto inBlocks = kPinnedInBlocks.find(key);
+                if (!whole && inBlocks != kPinnedInBlocks.end())
+                    EXPECT_EQ(got, inBlocks->second) << key << ": held in blocks gives 0x" << std::hex << got;
+                else
+                    EXPECT_EQ(got, first) << key << ": held in blocks differs from held whole";
             }
             const auto pinned = kPinned.find(key);
             if (pinned == kPinned.end() || pinned->second != first) {
