@@ -45,10 +45,13 @@ void LogHeader(TBatchRun& run) {
 
 // The closing block: stop note, count of processed files, the failed files
 // of every listed step, end time and duration. Nothing of it is recorded.
-void LogClosingBlock(TBatchRun& run) {
+// Stopped: the run was left through a stop check. A stop requested after
+// the last check (during the last file's step 11) came too late to stop
+// anything: the run is complete and is not reported as stopped.
+void LogClosingBlock(TBatchRun& run, bool stopped) {
     AddLog(run, "", false);
     AddLog(run, kRule, false);
-    if (StopRequested()) AddLog(run, MessageText(msgRunStopped), false);
+    if (stopped) AddLog(run, MessageText(msgRunStopped), false);
     AddLogFmt(run, MessageText(msgProcessedCountFmt), {run.ProcessedCount}, false);
     AddLog(run, "", false);
     if (run.FailureSeen) {
@@ -213,14 +216,14 @@ void ProcessFiles(const std::vector<std::string>& files, int32_t progressSteps, 
     try {
         const bool completed = ProcessAll(run, extensions, prepared);
         closingLogged = true;
-        LogClosingBlock(run);
+        LogClosingBlock(run, !completed);
         if (completed && extensions.HandOver) extensions.HandOver(run);
     } catch (...) {
         // The closing block runs on every way out; the failure then reaches
         // the caller. Logging it must not hide the failure being raised.
         if (!closingLogged) {
             try {
-                LogClosingBlock(run);
+                LogClosingBlock(run, false);
             } catch (...) {
             }
         }

@@ -3,11 +3,6 @@
 // benchmarks, in a scan-like pattern (paper with grain, map lines, a tinted
 // area), written with the same pixels as an uncompressed BMP (for the
 // raster) and as an uncompressed stripped TIFF (for the peer programs).
-// Also: running a peer program and the peak memory of this process and of
-// the peers it ran.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <spawn.h>
 #include <tiffio.h>
 
 #include "bench/BmpHeader.h"
@@ -17,8 +12,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace bench {
 
@@ -79,35 +72,6 @@ inline void WriteTiff(const std::string& fileName) {
         if (TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) < 0) std::abort();
     }
     TIFFClose(tif);
-}
-
-// Runs a program (no shell) with extra environment entries; its exit status.
-inline int Run(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> envStrings(extraEnv);
-    for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Peak resident memory in MB of this process, and of the largest child it waited for.
-inline double PeakMb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
-inline double ChildPeakMb() {
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
 }  // namespace bench

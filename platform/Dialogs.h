@@ -4,7 +4,8 @@
 #include <functional>
 #include <string>
 
-enum class TMsgDlgType { Warning, Error, Information, Confirmation };
+// Custom: a box without an icon.
+enum class TMsgDlgType { Warning, Error, Information, Confirmation, Custom };
 enum TMsgDlgButton : unsigned { mbOK = 1, mbCancel = 2, mbYes = 4, mbNo = 8 };
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 

@@ -2,6 +2,7 @@
 #include "raster/Raster.h"
 
 #include "platform/FileSystem.h"
+#include "raster/PendingRotation.h"
 #include "raster/Stream.h"
 
 #include <algorithm>
@@ -17,7 +18,9 @@ TRaster::~TRaster() {
 }
 
 void TRaster::Reset(bool keepFile) {
-    // 1. Files: the BMP, the TIFF handles, the work copy.
+    // 1. Files: the BMP, the TIFF handles, the work copy (and the image a
+    // rotation not rendered yet would have been rendered from).
+    pending_.reset();
     bmpStream_.reset();
     CloseTiffFiles();
     DeleteWorkFile();

@@ -16,6 +16,11 @@
 //    works on a temporary BMP work copy "Rstr<n>.bmp" in the temporary
 //    directory; changed blocks are written back to it when they are evicted
 //    or flushed. An image held whole is changed in memory only.
+//  - Rotate on a work copy makes its result's work copy at once but renders
+//    its pixels only when something reads them (PendingRotation.h): a Crop
+//    that follows narrows what is to be rendered, a TIFF save renders it
+//    straight into its tiles, and anything else reading pixels renders it
+//    into the work copy first.
 //
 // Pixel values (GetPixel, SetPixel): for 24 and 32 bits a TColor $00BBGGRR
 // (red in the low byte), for 16 bits the raw value, for 8 bits and fewer the
@@ -31,7 +36,8 @@
 //   RasterBlocks.cpp    block geometry, GetBlock, WriteBlock, FlushBlocks
 //   RasterPixels.cpp    GetPixel, SetPixel, GetGray, CopyRectTo, GetCanvas
 //   RasterWorkCopy.cpp  MakeWorkCopy, its file name, stale work copies
-//   RasterTiffCopy.cpp  a TIFF read band by band into a work copy
+//   RasterTiffCopy.cpp  a TIFF read band by band into a work copy (also the
+//                       work copy of a changeable tiled TIFF)
 //   RasterSaveBmp.cpp   SaveBmp
 //   RasterTiffHandles.cpp   closing the TIFF handles (Reset)
 //   RasterViewCacheGrid.cpp GetBlockGrid and sizing the view cache
@@ -53,6 +59,11 @@
 //    workFileName_ and workCopy_) before it is closed.
 //  - New members go into the group they belong to below; anything else the
 //    TIFF side keeps open is closed in CloseTiffFiles().
+//  - While a rotation is pending (pending_) the raster has no BMP stream and
+//    no cached blocks, and its work copy holds no pixels: whatever reads
+//    pixels from the file or the blocks calls ApplyPendingRotation first
+//    (GetBlock, FlushBlocks and LoadFullImage do); code that finds
+//    bmpStream_ null goes through GetBlock.
 #include "core/OrientationFit.h"
 #include "core/Types.h"
 #include "platform/TempFile.h"
@@ -73,6 +84,9 @@
 typedef struct tiff TIFF;
 class ITiffStream;
 class QPainter;
+class TPendingRotation;
+class TTileBand;
+enum class TTileLayout;
 struct TPyramidScratch;
 
 // A pixel value: $00BBGGRR at 24 and 32 bits, else the raw value or index.
@@ -389,6 +403,10 @@ private:
                           TPyramidScratch& scratch);
     TDIB* MakeViewTileFromPyramid(const TRect& b, TPyramidScratch& scratch);
     TDIB* MakeViewTileFromBlocks(const TRect& b);
+    // The bands SaveTiff cuts its tiles from (TileBand.h), or null when its
+    // tiles go through CopyRectTo; `pending`, when not null, is a rotation
+    // held out of the raster for the save, which renders the bands.
+    std::unique_ptr<TTileBand> TileBandFor(TTileLayout layout, TPendingRotation* pending);
     // Writes the image into file `fileName` (created or emptied), band by
     // band; the partial file is removed when writing fails.
     void WriteBmpFile(const std::string& fileName);
@@ -407,6 +425,18 @@ private:
     // messages.
     void CopyTiffToWorkFile(const std::string& fileName);
     void ReadTiffRows(TDIB& bitmap);
+    // The work copy of a tiled TIFF held in blocks (MakeWorkCopy): its
+    // pixels at the file's bit count where a BMP holds them as they are,
+    // else 24-bit (8-bit for grey); reopened like any work copy.
+    void CopyBlockTiffToWorkFile();
+    // Sets the layout of a TIFF's work copy about to be written.
+    void StartTiffWorkFile(uint8_t bitCount);
+    // Writes the whole work copy (headers and rows) into File decoding the
+    // TIFF's tiles straight into its rows; false, having written nothing,
+    // for a layout that does not allow it.
+    bool WriteTiffTileRows(const TTempFile& file, const std::string& fileName);
+    // Raises "Ошибка записи во временный файл" when the write fails.
+    static void WriteWorkFileAt(const TTempFile& file, int64_t offset, const uint8_t* bytes, size_t count);
     // Closes the TIFF handles (main image and pyramid levels) and its stream.
     void CloseTiffFiles() noexcept;
     // Deletes the work copy file, if any; never throws.
@@ -420,6 +450,13 @@ private:
     std::unique_ptr<TRaster> MakeResultRaster(int32_t width, int32_t height);
     // Takes the result's pixels over: its bitmap, or its work copy file.
     void AdoptResult(TRaster& result);
+    // Renders a rotation whose pixels are still to come (PendingRotation.h)
+    // into the work copy, which then holds the image; nothing when there is
+    // none. Every path that reads pixels from the work copy or the block
+    // cache goes through it (GetBlock, FlushBlocks, LoadFullImage); while a
+    // rotation is pending the raster has no BMP stream and no blocks.
+    // (RasterRotate.cpp)
+    void ApplyPendingRotation();
     // The colour table of the image's pixels (8 bits or fewer), and setting it
     // (also in the work copy file).
     TColorTable ImageColorTable();
@@ -471,6 +508,7 @@ private:
     bool workCopy_ = false;
     std::string workFileName_;
     TTempFile workFile_;  // the work copy, held locked; removed by Reset
+    std::unique_ptr<TPendingRotation> pending_;  // a rotation not rendered yet
 
     // ---- Options -------------------------------------------------------
     bool fullInMemory_ = false;

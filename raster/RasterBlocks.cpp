@@ -34,6 +34,9 @@ bool TRaster::FindBlock(const TPoint& p, TRasterBlock*& block) {
 
 TRasterBlock& TRaster::GetBlock(const TPoint& p) {
     if (TRasterBlock* hit = blocks_.Find(p)) return *hit;
+    // A rotation not rendered yet holds no block: its pixels go into the
+    // work copy first.
+    ApplyPendingRotation();
     TRasterBlock& victim = blocks_.Oldest();
     if (victim.Modified) WriteBlock(victim);
     LoadBlock(victim, BlockRectAt(p));
@@ -109,5 +112,6 @@ void TRaster::WriteBlock(TRasterBlock& block) {
 
 void TRaster::FlushBlocks() {
     if (wholeImage_ || !workCopy_) return;
+    ApplyPendingRotation();
     for (int i = 0; i < blocks_.Count(); ++i) WriteBlock(blocks_.At(i));
 }

@@ -6,6 +6,10 @@
 // The result is built in a temporary raster (RasterImageResult.cpp): in
 // memory with one copy, or through work copies in bands of this raster's
 // RowsPerBlock rows, each written into the result's file with one write.
+// The crop of a rotation whose pixels are still to come only narrows the
+// window of the rotated image that is to be rendered (PendingRotation.h):
+// pixels outside the crop are never computed, and the crop's pixels are
+// rendered once, when they are needed.
 #include "raster/Raster.h"
 
 #include "core/Helpers.h"
@@ -13,6 +17,7 @@
 #include "core/Settings.h"
 #include "platform/MessagePump.h"
 #include "raster/dib/DIBBlit.h"
+#include "raster/PendingRotation.h"
 #include "raster/RasterIoMessages.h"
 #include "raster/RasterMessages.h"
 #include "raster/Stream.h"
@@ -60,6 +65,14 @@ void TRaster::Crop(TRect& r, bool addBackground) {
         if (!IsEmpty(inside))
             DIBBitBlt(dest, inside.Left - r.Left, inside.Top - r.Top, inside.Right - inside.Left + 1,
                       inside.Bottom - inside.Top + 1, blocks_.First().Bitmap, inside.Left, inside.Top);
+    } else if (pending_ && !pending_->Cropped()) {
+        std::unique_ptr<TPendingRotation> pending = std::move(pending_);
+        pending->CropTo(r, background);
+        pending->Target.reset();  // the rotation's work copy, never filled, goes
+        AdoptResult(*result);
+        pending->Target = std::move(bmpStream_);
+        pending_ = std::move(pending);
+        return;
     } else {
         TDIB band, piece;
         for (int32_t y = r.Bottom; y >= r.Top;) {

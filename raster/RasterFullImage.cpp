@@ -10,6 +10,7 @@
 TDIB& TRaster::LoadFullImage() {
     TRasterBlock& first = blocks_.First();
     if (wholeImage_) return first.Bitmap;
+    ApplyPendingRotation();  // the work copy then holds the image
 
     const bool tiff = fileType_ == ftTiff && tiff_ != nullptr;
     const bool bmp = fileType_ == ftBmp && bmpStream_ != nullptr;

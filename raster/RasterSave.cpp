@@ -14,10 +14,14 @@
 #include "platform/TempFile.h"
 #include "raster/FileReplacement.h"
 #include "raster/jpeg/JpegCodec.h"
+#include "raster/PendingRotation.h"
+#include "raster/PixelPacking.h"
 #include "raster/RasterIoMessages.h"
+#include "raster/TileBand.h"
 #include "raster/tiff/TiffFile.h"
 #include "raster/tiff/TiffHeaderReserve.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -50,6 +54,36 @@ void CreateReplacement(std::optional<TFileReplacement>& file, const std::string&
     }
 }
 
+struct TTiffTags {
+    int32_t Width, Height;
+    int Samples;  // 1 grey, 3 colour
+    float XResolution, YResolution;
+    int32_t Quality;
+    int32_t TileWidth, TileHeight;
+};
+
+// The tags of a tiled JPEG TIFF, in the order the program has always set
+// them (libtiff writes them sorted; the JPEG codec takes the pseudo tags).
+void SetTiffTags(TIFF* t, const TTiffTags& tags) {
+    const bool grey = tags.Samples == 1;
+    TIFFSetField(t, TIFFTAG_SUBFILETYPE, 0);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(tags.Width));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(tags.Height));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, tags.Samples);
+    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<double>(tags.XResolution));
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<double>(tags.YResolution));
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+    TIFFSetField(t, TIFFTAG_JPEGQUALITY, tags.Quality);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_YCBCR);
+    TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);  // libjpeg converts RGB to YCbCr
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_TILEWIDTH, static_cast<uint32_t>(tags.TileWidth));
+    TIFFSetField(t, TIFFTAG_TILELENGTH, static_cast<uint32_t>(tags.TileHeight));
+    TIFFSetField(t, TIFFTAG_YCBCRSUBSAMPLING, 1, 1);
+}
+
 void Commit(TFileReplacement& file, int message) {
     try {
         file.Commit();
@@ -66,7 +100,9 @@ void TRaster::SaveToFile(const std::string& fileName, uint8_t fileType, uint32_t
     // Blocks still read from the file itself: it must not be replaced.
     if (!wholeImage_ && !workCopy_ && (fileName == fileName_ || SameFile(fileName, fileName_)))
         RaiseError(MessageText(msgCannotOverwriteReadOnly));
-    FlushBlocks();
+    // A rotation still to be rendered goes straight into a TIFF's tiles;
+    // the other writers read the work copy, which gets it first.
+    if (!(pending_ && fileType == ftTiff)) FlushBlocks();
     const int32_t quality = static_cast<int32_t>(options & 0xFF);
     switch (fileType) {
         case ftBmp: SaveBmp(fileName); break;
@@ -74,6 +110,31 @@ void TRaster::SaveToFile(const std::string& fileName, uint8_t fileType, uint32_t
         case ftTiff: SaveTiff(fileName, quality, ((options >> 16) & 0xFF) != 0, ((options >> 8) & 0xFF) != 0); break;
         default: break;
     }
+}
+
+std::unique_ptr<TTileBand> TRaster::TileBandFor(TTileLayout layout, TPendingRotation* pending) {
+    // Bands of rows read straight where the pixels lie: the bitmap of an
+    // image held whole, or the rows of an uncompressed BMP file (the work
+    // copy, mapped; or the file the image was opened from, read band by
+    // band, since a file of the user's may shrink under a mapping); or
+    // rendered band by band from a rotation not rendered yet. A TIFF held in
+    // blocks and pixels the band cannot pack go tile by tile through
+    // CopyRectTo.
+    std::unique_ptr<TTileBand> band;
+    if (wholeImage_) {
+        band = std::make_unique<TTileBand>(blocks_.First().Bitmap, layout);
+    } else if (pending) {
+        band = std::make_unique<TTileBand>(
+            [pending](int32_t top, int32_t bottom, TPixelTarget& rows) { pending->Render(top, bottom, rows); },
+            width_, bitCount_, colorTable_, layout);
+    } else {
+        FlushBlocks();  // the file holds every change
+        if (fileType_ == ftBmp && !bmpRle_ && bmpStream_)
+            band = std::make_unique<TTileBand>(TBmpRows{bmpStream_.get(), dataOffset_, stride_}, width_, height_,
+                                               bitCount_, colorTable_, layout, workCopy_);
+    }
+    if (band && !band->Supported()) band.reset();
+    return band;
 }
 
 void TRaster::SaveJpeg(const std::string& fileName, int32_t quality) {
@@ -130,45 +191,51 @@ void TRaster::SaveTiff(const std::string& fileName, int32_t quality, bool reserv
     }
     if (!tif) RaiseErrorFmt(MessageText(msgCannotCreateTiffFmt), {fileName});
     TIFF* t = tif.get();
-    TIFFSetField(t, TIFFTAG_SUBFILETYPE, 0);
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width_));
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height_));
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
-    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<double>(xResolution_));
-    TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<double>(yResolution_));
-    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
-    TIFFSetField(t, TIFFTAG_JPEGQUALITY, quality);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_YCBCR);
-    TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);  // libjpeg converts RGB to YCbCr
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_TILEWIDTH, static_cast<uint32_t>(tileW));
-    TIFFSetField(t, TIFFTAG_TILELENGTH, static_cast<uint32_t>(tileH));
-    TIFFSetField(t, TIFFTAG_YCBCRSUBSAMPLING, 1, 1);
+    SetTiffTags(t, TTiffTags{width_, height_, samples, xResolution_, yResolution_, quality, tileW, tileH});
 
     auto raiseWriteError = [&] { RaiseErrorFmt(MessageText(msgTiffWriteFailedFmt), {fileName}); };
-    TDIB tile;
-    tile.ColorTable = MakeGreyColorTable();
-    tile.SetSize(tileW, tileH, grey ? 8 : 24);
+    const TTileLayout layout = grey ? TTileLayout::Grey : keepRedBlue ? TTileLayout::Bgr : TTileLayout::Rgb;
+    // A rotation still to be rendered renders the bands, held here meanwhile:
+    // a message handler that reads the raster during the save fails instead
+    // of rendering it away under the save. It is given back afterwards.
+    std::unique_ptr<TPendingRotation> pending = std::move(pending_);
+    struct TGiveBack {
+        std::unique_ptr<TPendingRotation>& Held;
+        std::unique_ptr<TPendingRotation>& Slot;
+        ~TGiveBack() {
+            if (Held && !Slot) Slot = std::move(Held);
+        }
+    } giveBack{pending, pending_};
+    std::unique_ptr<TTileBand> band = TileBandFor(layout, pending.get());
+    if (!band && pending) {
+        pending_ = std::move(pending);  // the tiles come from the work copy
+        FlushBlocks();
+    }
+    TDIB tile;  // for images the band cannot read: tiles through CopyRectTo
+    if (!band) {
+        tile.ColorTable = MakeGreyColorTable();
+        tile.SetSize(tileW, tileH, grey ? 8 : 24);
+    }
     // The tile as libtiff wants it: top row first, R, G, B.
     const size_t rowBytes = static_cast<size_t>(tileW) * samples;
     std::vector<uint8_t> data(rowBytes * static_cast<size_t>(tileH));
     for (int32_t y = 0; y < height_; y += tileH) {
+        const int32_t h = std::min(tileH, height_ - y);
+        if (band) band->Load(y, y + h - 1);
         for (int32_t x = 0; x < width_; x += tileW) {
-            // Pixels of edge tiles beyond the image stay zero.
-            CopyRectTo(TRect{x, y, std::min(x + tileW - 1, width_ - 1), std::min(y + tileH - 1, height_ - 1)}, tile);
-            for (int32_t row = 0; row < tileH; ++row) {
-                const uint8_t* src = tile.ScanLineReadOnly(row);
-                uint8_t* dst = data.data() + static_cast<size_t>(row) * rowBytes;
-                if (grey || keepRedBlue) {
-                    std::copy(src, src + rowBytes, dst);
-                } else {
-                    for (size_t i = 0; i < rowBytes; i += 3) {
-                        dst[i] = src[i + 2];
-                        dst[i + 1] = src[i + 1];
-                        dst[i + 2] = src[i];
-                    }
+            const int32_t w = std::min(tileW, width_ - x);
+            if (band) {
+                band->PackTile(x, w, h, tileW, tileH, data.data());
+            } else {
+                // Pixels of edge tiles beyond the image stay zero.
+                CopyRectTo(TRect{x, y, x + w - 1, y + h - 1}, tile);
+                for (int32_t row = 0; row < tileH; ++row) {
+                    const uint8_t* src = tile.ScanLineReadOnly(row);
+                    uint8_t* dst = data.data() + static_cast<size_t>(row) * rowBytes;
+                    if (grey)
+                        std::copy(src, src + rowBytes, dst);
+                    else
+                        PackColourRow(src, 3, dst, tileW, !keepRedBlue);
                 }
             }
             if (TIFFWriteEncodedTile(t, TIFFComputeTile(t, static_cast<uint32_t>(x), static_cast<uint32_t>(y), 0, 0),

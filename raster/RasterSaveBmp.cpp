@@ -113,6 +113,15 @@ void TRaster::WriteBmpFile(const std::string& fileName) {
     try {
         TFileStream file(fileName, TFileMode::fmCreate);
         file.WriteBuffer(head.data(), static_cast<int64_t>(head.size()));
+        if (fileType_ == ftNone && !wholeImage_) {
+            // A new image (NewImage) has no pixels yet, all zero: the file is
+            // extended to its size, which reads as zeros, instead of having
+            // zeros written that Rotate or Crop overwrite at once.
+            const uint8_t zero = 0;
+            file.SetPosition(static_cast<int64_t>(head.size()) + GetImageSize() - 1);
+            file.WriteBuffer(&zero, 1);
+            return;
+        }
         TDIB bitmap;
         for (int32_t y = height_ - 1; y >= 0;) {
             const int32_t rows = std::min(band, y + 1);

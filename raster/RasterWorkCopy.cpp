@@ -59,6 +59,10 @@ TTempFile TRaster::NewWorkFile() {
 
 void TRaster::MakeWorkCopy() {
     if (wholeImage_ || workCopy_) return;  // changed in memory only, or a copy already
+    if (fileType_ == ftTiff && tiff_) {
+        CopyBlockTiffToWorkFile();
+        return;
+    }
     TTempFile file = NewWorkFile();
     WriteBmpFile(file.Name());  // removes its partial file on failure
     Close();

@@ -24,6 +24,7 @@ public:
     int32_t TargetHeight() const { return targetHeight_; }
     int32_t OffsetX() const { return dx_; }
     int32_t OffsetY() const { return dy_; }
+    const TPoint& Center() const { return center_; }
     double Sin() const { return s_; }  // sin(-a)
     double Cos() const { return c_; }  // cos(-a)
 

@@ -96,6 +96,12 @@ private:
 
 enum class TFileMode { fmOpenRead, fmOpenReadWrite, fmCreate };
 
+// Writes go to the system in pieces of at most this many bytes: a single
+// write of several megabytes into the page cache was now and then ten times
+// slower than the same bytes in pieces of 512 KB (the system looking for
+// large runs of free pages for it), which never were.
+inline constexpr int64_t kWritePiece = int64_t{512} << 10;
+
 class TFileStream : public TStream {
 public:
     // fmCreate makes a new file (or empties an existing one); the others
@@ -110,6 +116,9 @@ public:
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     int64_t Size() override;
     const std::string& FileName() const { return fileName_; }
+    // Count bytes from Offset on, in one system call where it can (the
+    // position stays where it was). EReadError when fewer are there.
+    void ReadBufferAt(int64_t offset, void* buffer, int64_t count);
 
 private:
     std::string fileName_;

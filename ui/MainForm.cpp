@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <filesystem>
 
 TMainForm* MainForm = nullptr;
 
@@ -53,11 +54,12 @@ TMainForm::TMainForm(QWidget* parent)
     setFont(font);
     CreateControls();
     HintWnd = new THint(this);
-    workFrame_ = new TWorkFrame;
+    workFrame_ = new TWorkFrame(*this);
     FillFilters();
     setAcceptDrops(true);
     ConnectHandlers();
     WatchLists();
+    StartInCurrentDirectory();
     LoadSettings(this);
     setFixedSize(kClientWidth, kClientHeight);
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -65,6 +67,19 @@ TMainForm::TMainForm(QWidget* parent)
 }
 
 TMainForm::~TMainForm() { delete workFrame_; }
+
+// Directory lists start where the program was started, as the system's own
+// directory lists do; the settings file then moves them to the directories
+// of the last session when those still exist.
+void TMainForm::StartInCurrentDirectory() {
+    std::error_code error;
+    const std::string current = std::filesystem::current_path(error).string();
+    if (error || current.empty()) return;
+    Guarded([&] {
+        SetSourceDir(1, current);
+        SetSourceDir(2, current);
+    });
+}
 
 void TMainForm::CreateControls() {
     auto* central = new QWidget(this);

@@ -7,6 +7,7 @@
 // the command line. Its controls hold the part of the settings file that
 // has no variable (ISettingsWindow).
 #include "core/SettingsFile.h"
+#include "batch/windows/RunSource.h"
 #include "batch/windows/WorkFrame.h"
 #include "theming/FlatTheme.h"
 #include "ui/FileListControls.h"
@@ -29,7 +30,7 @@ class QTabWidget;
 class QToolButton;
 class THint;
 
-class TMainForm : public QMainWindow, public ISettingsWindow {
+class TMainForm : public QMainWindow, public ISettingsWindow, public IRunSource {
 public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
@@ -76,11 +77,16 @@ public:
     bool PreviewOnly() const { return previewOnly_; }
     // The preview's "В список" is work in this window too.
     void ClearPreviewOnly() { previewOnly_ = false; }
-    // What a run reads: the full paths of the selection list, in order, and
-    // the mask of a filter item.
-    std::vector<std::string> SelectedPaths() const;
+    // The mask of the chosen item of filter 1 or 2.
     std::string FilterMask(int which) const;
-    bool SearchPageShowing() const;
+
+    // IRunSource: what a run reads.
+    bool SearchPageShowing() const override;
+    std::vector<std::string> SelectedPaths() const override;
+    std::string SearchDirectory() const override;
+    int SearchFilterIndex() const override;
+    std::string SearchFilterMask(int index) const override;
+    bool SearchSubDirectories() const override;
 
     // Handlers, named after component and event.
     void FormActivate();
@@ -146,6 +152,7 @@ protected:
 
 private:
     void CreateControls();
+    void StartInCurrentDirectory();
     QWidget* CreatePage1();
     QWidget* CreatePage2();
     void ConnectHandlers();

@@ -83,6 +83,13 @@ std::string TMainForm::FilterMask(int which) const {
     return combo->itemData(std::max(combo->currentIndex(), 0)).toString().toStdString();
 }
 
+std::string TMainForm::SearchDirectory() const { return dirSrc2->Directory(); }
+int TMainForm::SearchFilterIndex() const { return cmbFilter2->currentIndex(); }
+std::string TMainForm::SearchFilterMask(int index) const {
+    return cmbFilter2->itemData(index).toString().toStdString();
+}
+bool TMainForm::SearchSubDirectories() const { return chbIncludeSubDir->isChecked(); }
+
 void TMainForm::btnSetupClick() {
     previewOnly_ = false;
     if (ParamsForm) ParamsForm->ShowModal();

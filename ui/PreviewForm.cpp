@@ -3,6 +3,7 @@
 #include "ui/PreviewForm.h"
 
 #include "core/Settings.h"
+#include "platform/qt/WidgetNames.h"
 #include "raster/Raster.h"
 #include "raster/view/RasterView.h"
 #include "ui/ErrorBox.h"
@@ -48,16 +49,6 @@ constexpr int kFormWidth = 700;
 constexpr int kFormHeight = 518;
 constexpr int kTopStripHeight = 24;
 constexpr int kGridRows = 26;
-
-template <class Widget>
-Widget* Named(Widget* w, const char* name, const char* hint = nullptr) {
-    w->setObjectName(QString::fromLatin1(name));
-    if (hint) {
-        w->setToolTip(QString::fromUtf8(hint));
-        w->setStatusTip(QString::fromUtf8(hint));
-    }
-    return w;
-}
 
 QWidget* Panel(const char* name) { return Named(new QWidget, name); }
 

@@ -1,22 +1,16 @@
-// Program start-up: the engine's extensions, the Qt platform services, the
-// windows in their fixed order, then the message loop until the main window
-// closes.
-#include "batch/BatchExtensions.h"
-#include "batch/CoordinateMapDmf.h"
-#include "batch/ImageSteps.h"
+// The program: the desktop check, the QApplication, the start-up
+// (ui/ProgramStart.h), then the message loop until the main window closes.
 #include "core/Format.h"
 #include "core/MessageTable.h"
-#include "platform/Locale.h"
 #include "platform/Startup.h"
-#include "platform/qt/QtServices.h"
-#include "ui/CommandLine.h"
 #include "ui/Desktop.h"
-#include "ui/Forms.h"
-#include "ui/MainForm.h"
+#include "ui/ProgramStart.h"
 #include "ui/UiMessages.h"
-#include "ui/Version.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -29,17 +23,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
-    LoadLocaleFromSystem();
-    InstallImageSteps(BatchExtensions());
-    InstallCoordinateMap(BatchExtensions());
-    InstallQtPlatformServices();
+    // Qt's own dialogs (file dialogs, context menus of edits) speak Russian
+    // like the rest of the program.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Russian), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
     std::vector<std::string> args;
     for (const QString& arg : QCoreApplication::arguments().mid(1)) args.push_back(arg.toStdString());
-    SetProgramArguments(std::move(args));
-
-    CreateForms();
-    MainForm->show();
+    StartProgram(args);
     const int result = app.exec();
-    DestroyForms();
+    EndProgram();
     return result;
 }

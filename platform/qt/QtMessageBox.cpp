@@ -12,6 +12,7 @@ QMessageBox::Icon IconOf(TMsgDlgType type) {
         case TMsgDlgType::Error: return QMessageBox::Critical;
         case TMsgDlgType::Information: return QMessageBox::Information;
         case TMsgDlgType::Confirmation: return QMessageBox::Question;
+        case TMsgDlgType::Custom: return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }

@@ -171,21 +171,46 @@ TEST_F(BatchRunTest, StopDuringStepTwoOfTheLastFileIsSeenBeforeStepThree) {
     EXPECT_FALSE(std::filesystem::exists(scans + "Coords.asc"));
 }
 
-TEST_F(BatchRunTest, StopInStepElevenOfTheLastFileStillWritesTheRunFileAndHandsOver) {
+namespace {
+
+// Orientation on, the run's ".asc" file, and step 11 requesting the stop,
+// as the Stop button pressed during that step does.
+void StopInStepEleven(FakeImageSteps& fake) {
     OrientRasters = true;
     SaveNomenCrdsFmt = 1;
-    FakeImageSteps fake;
     fake.ext.StepBodies[stepOrientData] = [](TBatchRun& run) {
         RequestStop();
         run.Steps[stepOrientData].Succeeded = true;
         return TStepEnd::Ran;
     };
+}
+
+}  // namespace
+
+// No check of the flag comes after step 11: a stop requested there finds
+// the run complete. It writes the run file and hands over, and so does not
+// call itself stopped, whatever the flag says afterwards.
+TEST_F(BatchRunTest, StopInStepElevenOfTheLastFileStillWritesTheRunFileAndHandsOver) {
+    FakeImageSteps fake;
+    StopInStepEleven(fake);
     Run(MakeScans({"M-34-37.tif"}), fake.ext);
     EXPECT_TRUE(std::filesystem::exists(scans + "Coords.asc"));
-    EXPECT_NE(std::find(log.begin(), log.end(), "Выполнение прервано"), log.end());
+    EXPECT_TRUE(StopRequested()) << "the flag stays for the run window";
+    EXPECT_EQ(std::find(log.begin(), log.end(), "Выполнение прервано"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "Всего обработано растров: 1"), log.end());
     EXPECT_EQ(fake.handedOver, 1);
     EXPECT_EQ(progress.back(), 101);
+}
+
+// The same stop in an earlier file's step 11 is seen before the next file.
+TEST_F(BatchRunTest, StopInStepElevenOfAnEarlierFileStopsBeforeTheNextFile) {
+    FakeImageSteps fake;
+    StopInStepEleven(fake);
+    Run(MakeScans({"M-34-37.tif", "M-34-38.tif"}), fake.ext);
+    const std::vector<std::string> closing = {"", kRule, "Выполнение прервано", "Всего обработано растров: 1"};
+    EXPECT_NE(std::search(log.begin(), log.end(), closing.begin(), closing.end()), log.end());
+    EXPECT_FALSE(std::filesystem::exists(scans + "Coords.asc"));
+    EXPECT_EQ(fake.handedOver, 0);
 }
 
 TEST_F(BatchRunTest, ImageStepsRunInOrderWithTheirPreconditions) {

@@ -341,3 +341,16 @@ TEST_F(MainWindow, ActivationReadsTheListsAgainKeepingTheSelection) {
     ASSERT_EQ(main.flbSrc1Files->selectedItems().size(), 1);
     EXPECT_EQ(main.flbSrc1Files->selectedItems()[0]->text(), "2.tif");
 }
+
+// Without a settings file both pages show the directory the program was
+// started in; the settings of a later session take them elsewhere.
+TEST_F(MainWindow, FirstStartShowsTheCurrentDirectory) {
+    const std::string start = Folder("start", {"M-34-37.tif"});
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(start);
+    TMainForm& main = Main();
+    std::filesystem::current_path(before);
+    EXPECT_EQ(main.SourceDir(1), start);
+    EXPECT_EQ(main.SourceDir(2), start);
+    EXPECT_EQ(Items(main.flbSrc1Files), std::vector<std::string>{"M-34-37.tif"});
+}

@@ -1,15 +1,19 @@
 // Writes a PNG of each window of the program in a known state: the main
 // window's two pages (a folder of scans, a selection list, the explanation
-// of the default settings), the about box, the instruction window and the
-// two settings dialogs.
+// of the default settings), the about box, the instruction window, the two
+// settings dialogs, the preview, the run window during a run and at its end
+// in both of its hosts, and every window with the flat style on and off.
 //
 //   window_shots OUTPUT_DIR
 //
 // Without a platform chosen it runs offscreen. The windows are the
 // program's own, created as the program creates them, on a scratch program
 // directory (no settings file is read or written) that holds a copy of the
-// shipped instruction.
+// shipped instruction and frame templates.
+#include "tools/window_shots/Shots.h"
+
 #include "batch/BatchExtensions.h"
+#include "core/Settings.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "platform/ProgramDir.h"
@@ -53,7 +57,9 @@ std::string MakeScanFolder(const QString& root) {
     return dir;
 }
 
-bool Save(QWidget* window, const QString& outDir, const char* name) {
+}  // namespace
+
+bool SaveShot(QWidget* window, const QString& outDir, const char* name) {
     QElapsedTimer settle;  // let layouts and pending paints run
     settle.start();
     while (settle.elapsed() < 50) QCoreApplication::processEvents();
@@ -65,8 +71,6 @@ bool Save(QWidget* window, const QString& outDir, const char* name) {
     std::cout << path.toStdString() << '\n';
     return true;
 }
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -81,9 +85,10 @@ int main(int argc, char** argv) {
     InstallQtPlatformServices();
 
     QTemporaryDir scratch;
-    const std::string shipped = ProgramDirectory() + "Instruction.rtf";
+    const std::string shipped = ProgramDirectory();
     SetProgramDirectory(scratch.path().toStdString());
-    if (FileExists(shipped)) CopyFileReplace(shipped, ProgramDirectory() + "Instruction.rtf", true);
+    for (const char* name : {"Instruction.rtf", "Tessamorin.img"})
+        if (FileExists(shipped + name)) CopyFileReplace(shipped + name, ProgramDirectory() + name, true);
     const std::string scans = MakeScanFolder(scratch.path());
 
     CreateForms();
@@ -94,34 +99,38 @@ int main(int argc, char** argv) {
     main.flbSrc1Files->setFocus();
     main.flbSrc1Files->item(0)->setSelected(true);
     main.sbrMain->showMessage(main.flbSrc1Files->statusTip());
-    bool ok = Save(&main, outDir, "main-page1.png");
+    bool ok = SaveShot(&main, outDir, "main-page1.png");
 
     main.LoadFileNames({scans});
     main.cmbFilter2->setCurrentIndex(2);
     main.chbIncludeSubDir->setChecked(true);
     main.UpdateInfo();
-    ok = Save(&main, outDir, "main-page2.png") && ok;
+    ok = SaveShot(&main, outDir, "main-page2.png") && ok;
 
     main.HintWindow()->Popup(main.mapToGlobal(QPoint(300, 150)), scans + "/M-34-37-А-а-1.tif", 0);
-    ok = Save(main.HintWindow(), outDir, "hint.png") && ok;
+    ok = SaveShot(main.HintWindow(), outDir, "hint.png") && ok;
     main.HintWindow()->HideHint();
 
     AboutForm->show();
-    ok = Save(AboutForm, outDir, "about.png") && ok;
+    ok = SaveShot(AboutForm, outDir, "about.png") && ok;
     AboutForm->hide();
 
     FormInfo->show();
-    ok = Save(FormInfo, outDir, "instruction.png") && ok;
+    ok = SaveShot(FormInfo, outDir, "instruction.png") && ok;
     FormInfo->hide();
 
     ShowSettingsDialogsForShots(*ParamsForm, *AdvParamsForm);
-    ok = Save(ParamsForm, outDir, "settings.png") && ok;
-    ok = Save(AdvParamsForm, outDir, "settings-advanced.png") && ok;
+    ok = SaveShot(ParamsForm, outDir, "settings.png") && ok;
+    ok = SaveShot(AdvParamsForm, outDir, "settings-advanced.png") && ok;
     ParamsForm->hide();
     AdvParamsForm->hide();
+    ResetSettingsToDefaults();  // the dialogs' shots changed them
 
+    ok = SavePreviewShots(scratch.path().toStdString(),
+                          [&](QWidget* w, const char* n) { return SaveShot(w, outDir, n); }) && ok;
+    ok = ShootRunWindows(outDir, scratch.path().toStdString()) && ok;
+    // Last, so that every window has been filled by the shots before.
     ok = ShootFlatStyle(outDir) && ok;
-    ok &= SavePreviewShots(scratch.path().toStdString(), [&](QWidget* w, const char* n) { return Save(w, outDir, n); });
 
     DestroyForms();
     return ok ? 0 : 1;

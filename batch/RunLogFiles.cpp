@@ -1,0 +1,44 @@
+#include "batch/RunLogFiles.h"
+
+#include "core/FileUtils.h"
+#include "platform/Cp1251.h"
+#include "platform/FileSystem.h"
+#include "platform/Locale.h"
+
+#include <stdexcept>
+
+namespace {
+
+const std::string kStars(50, '*');
+
+void AppendLine(std::string& text, const std::string& utf8Line) {
+    text += Utf8ToCp1251(utf8Line);
+    text += "\r\n";
+}
+
+void Replace(const std::string& fileName, const std::string& bytes) {
+    if (FileExists(fileName) && IsReadOnly(fileName)) throw std::runtime_error(fileName + ": read-only");
+    WriteFileAtomically(fileName, bytes);
+}
+
+}  // namespace
+
+void SaveFileOpsList(const std::vector<std::string>& fileOps) {
+    std::string text;
+    for (const std::string& line : fileOps) AppendLine(text, line);
+    Replace(AppFilePath(kFileOpsFileName), text);
+}
+
+void SaveRunLog(const std::vector<std::string>& lines, bool append, TDateTime date) {
+    const std::string fileName = AppFilePath(kRunLogFileName);
+    std::string text;
+    if (append && FileExists(fileName)) {
+        text = ReadFileBytes(fileName);
+        text += "\r\n\r\n";
+    }
+    AppendLine(text, kStars);
+    AppendLine(text, FormatShortDate(date));
+    AppendLine(text, kStars);
+    for (const std::string& line : lines) AppendLine(text, line);
+    Replace(fileName, text);
+}

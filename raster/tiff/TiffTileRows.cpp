@@ -1,0 +1,85 @@
+#include "raster/tiff/TiffTileRows.h"
+
+#include "core/Helpers.h"
+#include "core/MessageTable.h"
+#include "raster/PixelPacking.h"
+#include "raster/RasterMessages.h"
+#include "raster/tiff/TiffFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool IsYCbCrJpeg(TIFF* tif) {
+    uint16_t photometric = 0, compression = COMPRESSION_NONE;
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    return photometric == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG;
+}
+
+}  // namespace
+
+bool TTiffTileRows::Supports(TIFF* tif, int bitCount) {
+    if (!tif || !TIFFIsTiled(tif)) return false;
+    uint16_t bits = 0, samples = 0, planar = PLANARCONFIG_CONTIG, orientation = ORIENTATION_TOPLEFT;
+    uint16_t format = SAMPLEFORMAT_UINT, photometric = 0, extraCount = 0;
+    uint16_t* extra = nullptr;
+    uint32_t tileWidth = 0, tileHeight = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+    TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
+    TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight);
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) return false;
+    if (bits != 8 || format != SAMPLEFORMAT_UINT || orientation != ORIENTATION_TOPLEFT || extraCount != 0 ||
+        tileWidth == 0 || tileHeight == 0)
+        return false;
+    if (bitCount == 24)
+        return samples == 3 && planar == PLANARCONFIG_CONTIG &&
+               (photometric == PHOTOMETRIC_RGB || IsYCbCrJpeg(tif));
+    if (bitCount == 8) return samples == 1 && photometric == PHOTOMETRIC_MINISBLACK;
+    return false;
+}
+
+TTiffTileRows::TTiffTileRows(TIFF* tif, std::string fileName, int bitCount)
+    : tif_(tif), fileName_(std::move(fileName)), bytesPerPixel_(bitCount / 8) {
+    // libjpeg turns YCbCr into R, G, B, as for libtiff's RGBA reading.
+    if (IsYCbCrJpeg(tif_)) TIFFSetField(tif_, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    uint32_t width = 0, tileWidth = 0, tileHeight = 0;
+    TIFFGetField(tif_, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif_, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tif_, TIFFTAG_TILELENGTH, &tileHeight);
+    width_ = static_cast<int32_t>(std::min<uint32_t>(width, INT32_MAX));
+    tileWidth_ = static_cast<int32_t>(std::min<uint32_t>(tileWidth, INT32_MAX));
+    tileHeight_ = static_cast<int32_t>(std::min<uint32_t>(tileHeight, INT32_MAX));
+    const int64_t tileBytes = int64_t{tileWidth_} * tileHeight_ * bytesPerPixel_;
+    if (tileBytes > 0 && TIFFTileSize64(tif_) == static_cast<uint64_t>(tileBytes))
+        tile_.resize(static_cast<size_t>(tileBytes));
+}
+
+void TTiffTileRows::ReadTileRow(int32_t top, int32_t count, uint8_t* rows, int64_t stride) {
+    const int64_t tileRowBytes = int64_t{tileWidth_} * bytesPerPixel_;
+    for (int32_t x = 0; x < width_; x += tileWidth_) {
+        const uint32_t index = TIFFComputeTile(tif_, static_cast<uint32_t>(x), static_cast<uint32_t>(top), 0, 0);
+        TiffClearLastError(tif_);
+        const tmsize_t got = TIFFReadEncodedTile(tif_, index, tile_.data(), static_cast<tmsize_t>(tile_.size()));
+        TiffCheckCorrupted(tif_);
+        if (got < 0 || !TiffLastError(tif_).empty()) RaiseErrorFmt(MessageText(msgBlockReadErrorFmt), {fileName_});
+        // A short tile (libtiff said nothing) is not the previous tile's rest.
+        if (static_cast<size_t>(got) < tile_.size())
+            std::memset(tile_.data() + got, 0, tile_.size() - static_cast<size_t>(got));
+        const int32_t w = std::min(tileWidth_, width_ - x);
+        for (int32_t r = 0; r < count; ++r) {
+            const uint8_t* src = tile_.data() + r * tileRowBytes;
+            uint8_t* dst = rows + (count - 1 - r) * stride + int64_t{x} * bytesPerPixel_;
+            if (bytesPerPixel_ == 3)
+                PackColourRow(src, 3, dst, w, true);  // R, G, B to B, G, R
+            else
+                std::memcpy(dst, src, static_cast<size_t>(w));
+        }
+    }
+}

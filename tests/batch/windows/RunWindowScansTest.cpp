@@ -1,0 +1,88 @@
+// Runs through the run window over generated scans with the real image
+// steps: automatically (the window's log is the run's log line for line,
+// and the sheets are oriented on the ground) and by hand (an operator who
+// clicks the true corners in the manual orientation window, with the run
+// window docked beside the image).
+#include "tests/batch/windows/CornerClicker.h"
+#include "tests/batch/windows/RunWindowTestSupport.h"
+
+#include <QSplitter>
+
+using namespace handstest;
+
+namespace {
+
+class RunWindowScans : public RunWindowTest {
+protected:
+    void SetUp() override {
+        RunWindowTest::SetUp();
+        BatchExtensions() = extensions;  // the image steps
+    }
+    // Each scan's orientation lands on its sheet's ground corners.
+    void ExpectOriented(const std::vector<std::string>& files, const std::vector<TScanSpec>& specs) {
+        // The finished run left the stop flag set, which would stop the
+        // frame search of the check as well.
+        ClearStopRequest();
+        for (size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(files[i]);
+            TOrientation t;
+            ASSERT_TRUE(IniOrientation(ModelsIni, files[i], t));
+            const TFrameCheck check = CheckOrientedResult(files[i], t, GroundCornersOf(specs[i].Nomenclature));
+            ASSERT_TRUE(check.FrameFound);
+            EXPECT_LE(check.WorstMetres, MaxFrameError);
+        }
+    }
+
+    const std::vector<TScanSpec> specs = {{.Nomenclature = "M-34-37-А-а-1", .Skew = 1.4, .Seed = 3},
+                                          {.Nomenclature = "M-34-37-А-а-2", .Skew = -2.1, .Seed = 11}};
+};
+
+}  // namespace
+
+TEST_F(RunWindowScans, AutomaticRunLogsInTheWindowWhatTheRunLogs) {
+    TessamorinMode = true;
+    source.Selected = {Scan("M-34-37-А-а-1.bmp", specs[0]), Scan("M-34-37-А-а-2.jpg", specs[1])};
+    RunAlone(source.Selected, extensions);
+
+    Start();
+    EXPECT_EQ(frame->parentWidget(), AutoForm->pnlFrame);
+    EXPECT_TRUE(AutoForm->isVisible());
+    EXPECT_EQ(WindowLog(), log);
+    EXPECT_TRUE(WindowLogged("Всего обработано растров: 2"));
+    EXPECT_FALSE(WindowLogged("Произошли ошибки при:"));
+    EXPECT_EQ(questions.size(), 0u) << "this run's hand-over is the test's own";
+    ExpectOriented(source.Selected, specs);
+    EXPECT_EQ(frame->pbrWork->value(), 100);
+    EXPECT_EQ(ButtonText(), "Закрыть");
+}
+
+TEST_F(RunWindowScans, ManualRunDocksBesideTheImageAndTheOperatorOrientsEachScan) {
+    TessamorinMode = false;
+    SearchFrameOnHandsOrient = false;  // the operator starts from predicted corners
+    AfterHandsOrientWait = 30;
+    source.Selected = {Scan("M-34-37-А-а-1.bmp", specs[0]), Scan("M-34-37-А-а-2.jpg", specs[1])};
+    std::map<std::string, TPointsArray> truth;
+    for (size_t i = 0; i < specs.size(); ++i)
+        truth[source.Selected[i]] = TSyntheticScan(ScanOptions(specs[i])).TrueCorners();
+    bool dockedWhileOrienting = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (HandsForm->Orienting())
+            dockedWhileOrienting = frame->isVisible() && frame->parentWidget() == HandsForm->pnlFrame &&
+                                   HandsForm->Splitter1->widget(1) == HandsForm->pnlFrame;
+    });
+    watch.start(5);
+    const TCornerClicker operatorAtWork(*HandsForm, truth);
+
+    Start();
+    EXPECT_TRUE(dockedWhileOrienting);
+    EXPECT_TRUE(HandsForm->isVisible());
+    EXPECT_FALSE(AutoForm->isVisible());
+    EXPECT_EQ(operatorAtWork.Clicks(), 8);
+    EXPECT_TRUE(WindowLogged("Всего обработано растров: 2"));
+    EXPECT_FALSE(WindowLogged("Произошли ошибки при:"));
+    // The finished run's window closes through the button.
+    QTest::mouseClick(frame->btnStopClose, Qt::LeftButton);
+    EXPECT_FALSE(HandsForm->isVisible());
+    ExpectOriented(source.Selected, specs);
+}

@@ -1,0 +1,138 @@
+// The run window, shot while the program's own Start runs over generated
+// sheets: an automatic run in its window (during the second file and at the
+// end), and a manual run docked beside the image in the manual orientation
+// window, where a scripted operator accepts the corners the frame search
+// found (during the second file's corners and at the end).
+#include "Shots.h"
+
+#include "batch/BatchExtensions.h"
+#include "batch/ImageSteps.h"
+#include "batch/windows/AutoForm.h"
+#include "batch/windows/HandsForm.h"
+#include "batch/windows/WorkFrame.h"
+#include "core/Settings.h"
+#include "tools/ScanWriters.h"
+#include "tools/SheetCorners.h"
+#include "tools/SyntheticScan.h"
+#include "ui/MainForm.h"
+
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+namespace {
+
+struct TSheet {
+    const char* File;
+    const char* Nomenclature;
+    double Skew;
+};
+
+// Sheets of 1:10 000 drawn at 1:30 000 and 200 dpi, slightly skewed, as BMP,
+// JPEG and TIFF scans.
+std::vector<std::string> MakeSheetScans(const std::string& dir) {
+    const TSheet sheets[] = {{"M-34-37-А-а-1.bmp", "M-34-37-А-а-1", 1.4},
+                             {"M-34-37-А-а-2.jpg", "M-34-37-А-а-2", -2.1},
+                             {"M-34-37-А-а-3.tif", "M-34-37-А-а-3", 0.6}};
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> paths;
+    uint32_t seed = 3;
+    for (const TSheet& sheet : sheets) {
+        TSyntheticScanOptions options;
+        double scale = 0;
+        SheetGroundCorners(sheet.Nomenclature, options.GroundCorners, scale);
+        options.Scale = 30000;
+        options.Dpi = 200;
+        options.SkewDegrees = sheet.Skew;
+        options.Seed = seed++;
+        TScanFileOptions file;
+        file.Dpi = options.Dpi;
+        paths.push_back(dir + "/" + sheet.File);
+        WriteScanFile(TSyntheticScan(options).Render(), paths.back(), file);
+    }
+    return paths;
+}
+
+// Shoots the window once, when the log shows Text.
+class TShotAtLine : public QObject {
+public:
+    TShotAtLine(QWidget* window, const QString& outDir, const char* name, const QString& text) {
+        QPlainTextEdit* log = MainForm->WorkFrame()->edtLog;
+        connect(log, &QPlainTextEdit::textChanged, this, [=, this] {
+            if (shot_ || !log->toPlainText().contains(text)) return;
+            shot_ = true;
+            // Once the window has finished showing the new lines.
+            QTimer::singleShot(0, this, [=, this] { ok_ = SaveShot(window, outDir, name); });
+        });
+    }
+    bool Ok() const { return shot_ && ok_; }
+
+private:
+    bool shot_ = false, ok_ = false;
+};
+
+// An operator who accepts each corner where the marker stands (the corner
+// the frame search found), and shoots the window at the second file's
+// third corner.
+class TAcceptingOperator : public QObject {
+public:
+    TAcceptingOperator(const QString& outDir, const char* name) {
+        connect(&timer_, &QTimer::timeout, this, [=, this] {
+            if (!HandsForm->Orienting() || HandsForm->PointCount() >= 4) return;
+            const int points = HandsForm->PointCount();
+            if (points == 0 && lastPoints_ > 0) ++file_;
+            lastPoints_ = points;
+            if (!shot_ && file_ == 1 && points == 2) {
+                // Wait here until the log shows the second file, however
+                // slowly the window updates it.
+                if (!MainForm->WorkFrame()->edtLog->toPlainText().contains("(2) Обрабатывается файл")) return;
+                shot_ = true;
+                ok_ = SaveShot(HandsForm, outDir, name);
+            }
+            HandsForm->btnSetPntClick();
+        });
+        timer_.start(60);
+    }
+    bool Ok() const { return shot_ && ok_; }
+
+private:
+    QTimer timer_;
+    int file_ = 0, lastPoints_ = 0;  // the file being oriented, from 0
+    bool shot_ = false, ok_ = false;
+};
+
+}  // namespace
+
+bool ShootRunWindows(const QString& outDir, const std::string& scratch) {
+    const std::vector<std::string> scans = MakeSheetScans(scratch + "/Сканы 2005");
+    InstallImageSteps(BatchExtensions());
+    ModelsIni = scratch + "/Models.ini";
+    OrientRasters = true;
+    MainForm->btnClearListClick();
+    MainForm->LoadFileNames(scans);
+
+    TessamorinMode = true;
+    bool ok = true;
+    {
+        const TShotAtLine during(AutoForm, outDir, "run-auto-running.png", "(2) Обрабатывается файл");
+        MainForm->btnStartClick();
+        ok = during.Ok() && ok;
+    }
+    ok = SaveShot(AutoForm, outDir, "run-auto-done.png") && ok;
+    AutoForm->hide();
+
+    TessamorinMode = false;
+    AfterHandsOrientWait = 300;
+    {
+        const TAcceptingOperator during(outDir, "run-manual-running.png");
+        MainForm->btnStartClick();
+        ok = during.Ok() && ok;
+    }
+    ok = SaveShot(HandsForm, outDir, "run-manual-done.png") && ok;
+    HandsForm->hide();
+    if (!ok) std::cerr << "the run window was not shot in every state\n";
+    return ok;
+}

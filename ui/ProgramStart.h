@@ -1,0 +1,16 @@
+#pragma once
+// The program's start-up and ending around its message loop (main.cpp):
+// everything but the QApplication and the loop itself, so that a test can
+// start the whole program as it starts.
+#include <string>
+#include <vector>
+
+// Once the QApplication exists: the regional settings; the batch run's
+// extensions (the image steps, the DMF coordinate map, the hand-over of the
+// results to the preview); the Qt platform services; the command line; the
+// windows in their fixed order. The main window is shown, which applies the
+// command line.
+void StartProgram(const std::vector<std::string>& args);
+
+// After the message loop: the windows go, in the reverse order.
+void EndProgram();
