@@ -3,6 +3,7 @@
 #include "raster/RasterBmpLayout.h"
 #include "raster/RasterGrayRect.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 
@@ -22,9 +23,10 @@ struct TMapGuard {
 namespace {
 
 // Rows of a rectangle lie a whole image row apart in memory, too far for
-// the processor to guess the next: the pixels of the row this many rows
-// ahead are asked for while a row is converted.
-constexpr int32_t kPrefetchRows = 4;
+// the processor to guess the next: the pixels of the rows up to this many
+// rows ahead are asked for while a row is converted, the first ones all at
+// once (a template square's row of cells takes eight rows).
+constexpr int32_t kPrefetchRows = 16;
 
 // The maps open now (one thread runs the program; the list changes only
 // outside the handler).
@@ -156,13 +158,17 @@ void TRasterPixelRows::GrayRect(const TRect& r, int32_t step, uint8_t* const* ro
     // that only asks memory in ahead counts as one without effect, and a
     // call of it may be dropped.)
     const int64_t stride = advance >= 64 ? advance : 64;
-    for (int32_t y = r.Top; y <= r.Bottom; ++y) {
-        const int32_t ahead = y + kPrefetchRows;
-        if (ahead <= r.Bottom && rows[ahead - r.Top]) {
-            const uint8_t* p = Row(ahead) + int64_t{r.Left} * bytesPerPixel_;
+    int32_t asked = r.Top;  // rows before it are asked for
+    const auto askUpTo = [&](int32_t last) {
+        for (; asked <= last; ++asked) {
+            if (!rows[asked - r.Top]) continue;
+            const uint8_t* p = Row(asked) + int64_t{r.Left} * bytesPerPixel_;
             for (int64_t offset = 0; offset < span; offset += stride) __builtin_prefetch(p + offset);
             __builtin_prefetch(p + span - 1);
         }
+    };
+    for (int32_t y = r.Top; y <= r.Bottom; ++y) {
+        askUpTo(std::min(r.Bottom, y + kPrefetchRows));
         if (uint8_t* gray = rows[y - r.Top])
             GrayOfBgrPixels(Row(y) + int64_t{r.Left} * bytesPerPixel_, bytesPerPixel_, step, count, gray);
     }
