@@ -10,7 +10,7 @@
 #include <vector>
 
 TRasterGrayImage::TRasterGrayImage(TRaster& raster, int64_t budgetBytes) : raster_(raster) {
-    pixels_ = std::make_unique<TRasterPixelRows>(raster);
+    pixels_ = std::make_unique<TRasterPixelRows>(raster, budgetBytes);
     if (pixels_->Valid()) return;
     pixels_.reset();
     if (raster.Tiled() && !raster.IsFullInMemory())

@@ -28,6 +28,13 @@ namespace {
 // once (a template square's row of cells takes eight rows).
 constexpr int32_t kPrefetchRows = 16;
 
+// A read of a page not yet mapped in maps in, with it, pages around it that
+// the system's cache holds: those of the 64 KB around it, or the whole piece
+// of the cache it lies in, which newer systems keep in pieces of up to 2 MB,
+// aligned in the file. The part of a map held in memory is counted in such
+// pieces.
+constexpr uint64_t kResidentUnit = 2 * 1024 * 1024;
+
 // The maps open now (one thread runs the program; the list changes only
 // outside the handler).
 TMapGuard* gGuards = nullptr;
@@ -99,7 +106,7 @@ bool SameLayout(int fd, int64_t fileSize, const TRaster& raster) {
 
 }  // namespace
 
-TRasterPixelRows::TRasterPixelRows(TRaster& raster) {
+TRasterPixelRows::TRasterPixelRows(TRaster& raster, int64_t residentBytes) {
     if (raster.Width() <= 0 || raster.Height() <= 0) return;
     if (raster.IsFullInMemory()) {
         TDIB& image = raster.LoadFullImage();
@@ -114,6 +121,11 @@ TRasterPixelRows::TRasterPixelRows(TRaster& raster) {
     if (raster.FileType() == ftBmp && !raster.Tiled() && (raster.BitCount() == 24 || raster.BitCount() == 32) &&
         FileHoldsThePixels(raster))
         Map(raster);
+    if (map_) {
+        const auto units = static_cast<int64_t>((mapBytes_ + kResidentUnit - 1) / kResidentUnit);
+        residentUnits_ = std::max<int64_t>(residentBytes / static_cast<int64_t>(kResidentUnit), 2);
+        touched_.assign(static_cast<size_t>((units + 63) / 64), 0);
+    }
 }
 
 bool TRasterPixelRows::Map(TRaster& raster) {
@@ -147,6 +159,30 @@ TRasterPixelRows::~TRasterPixelRows() {
     munmap(map_, static_cast<size_t>(mapBytes_));
 }
 
+void TRasterPixelRows::Touch(const uint8_t* begin, const uint8_t* end) const {
+    const auto* start = static_cast<const uint8_t*>(map_);
+    const auto first = static_cast<uint64_t>(begin - start) / kResidentUnit;
+    const auto last = static_cast<uint64_t>(end - 1 - start) / kResidentUnit;
+    for (uint64_t unit = first; unit <= last; ++unit) {
+        const uint64_t bit = uint64_t{1} << (unit % 64);
+        if (touched_[unit / 64] & bit) continue;
+        if (static_cast<int64_t>(inMemory_.size()) >= residentUnits_) GiveBackOldest();
+        touched_[unit / 64] |= bit;
+        inMemory_.push_back(unit);
+    }
+}
+
+void TRasterPixelRows::GiveBackOldest() const {
+    // The file's pages leave this program's memory and stay in the cache:
+    // a later read of them maps them in again, unchanged.
+    const uint64_t unit = inMemory_.front();
+    inMemory_.pop_front();
+    touched_[unit / 64] &= ~(uint64_t{1} << (unit % 64));
+    const uint64_t from = unit * kResidentUnit;
+    const uint64_t to = std::min<uint64_t>(from + kResidentUnit, static_cast<uint64_t>(mapBytes_));
+    madvise(static_cast<uint8_t*>(map_) + from, to - from, MADV_DONTNEED);
+}
+
 bool TRasterPixelRows::Failed() const { return guard_ && guard_->Failed; }
 
 void TRasterPixelRows::GrayRect(const TRect& r, int32_t step, uint8_t* const* rows) const {
@@ -169,7 +205,10 @@ void TRasterPixelRows::GrayRect(const TRect& r, int32_t step, uint8_t* const* ro
     };
     for (int32_t y = r.Top; y <= r.Bottom; ++y) {
         askUpTo(std::min(r.Bottom, y + kPrefetchRows));
-        if (uint8_t* gray = rows[y - r.Top])
-            GrayOfBgrPixels(Row(y) + int64_t{r.Left} * bytesPerPixel_, bytesPerPixel_, step, count, gray);
+        if (uint8_t* gray = rows[y - r.Top]) {
+            const uint8_t* p = Row(y) + int64_t{r.Left} * bytesPerPixel_;
+            if (map_) Touch(p, p + span);
+            GrayOfBgrPixels(p, bytesPerPixel_, step, count, gray);
+        }
     }
 }

@@ -15,18 +15,27 @@
 // page's place and Failed() becomes true, and the view raises the raster's
 // file read error at its next read.
 //
+// The pages of a mapped file that a read touches stay in the program's
+// resident memory until they are given back: once the pages read reach the
+// budget, those read first are given back (the file's pages stay in the
+// system's cache, a later read maps them in again), so that a search over a
+// large file holds no more of it than the budget.
+//
 // The raster must not change, nor its file, while the rows are in use.
 #include "raster/Raster.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct TMapGuard;  // a mapped file's range, watched for bus errors
 
 class TRasterPixelRows {
 public:
-    explicit TRasterPixelRows(TRaster& raster);
+    // ResidentBytes: the most bytes of a mapped file kept mapped in at once.
+    TRasterPixelRows(TRaster& raster, int64_t residentBytes);
     ~TRasterPixelRows();
     TRasterPixelRows(const TRasterPixelRows&) = delete;
     TRasterPixelRows& operator=(const TRasterPixelRows&) = delete;
@@ -41,6 +50,7 @@ public:
     // GetGray of (X, Y), inside the image.
     uint8_t Gray(int32_t x, int32_t y) const {
         const uint8_t* p = Row(y) + int64_t{x} * bytesPerPixel_;
+        if (map_) Touch(p, p + bytesPerPixel_);
         return static_cast<uint8_t>((p[0] + p[1] + p[2]) / 3);
     }
     // GetGray of the columns R.Left, R.Left + Step, ... up to R.Right of the
@@ -52,6 +62,10 @@ public:
 private:
     const uint8_t* Row(int32_t y) const { return top_ + y * rowStep_; }
     bool Map(TRaster& raster);
+    // Notes the mapped bytes Begin .. End (exclusive) as read, giving back
+    // the pages read first when the pages read would exceed the budget.
+    void Touch(const uint8_t* begin, const uint8_t* end) const;
+    void GiveBackOldest() const;
 
     const uint8_t* top_ = nullptr;  // row 0
     int64_t rowStep_ = 0;           // bytes from a row to the next one down
@@ -60,4 +74,7 @@ private:
     void* map_ = nullptr;           // the mapped file, when mapped
     int64_t mapBytes_ = 0;
     std::unique_ptr<TMapGuard> guard_;
+    int64_t residentUnits_ = 0;              // the budget, in units of kResidentUnit
+    mutable std::vector<uint64_t> touched_;  // a bit per unit of the map held in memory
+    mutable std::deque<uint64_t> inMemory_;  // those units, the first read first
 };

@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +57,14 @@ void ExpectTheRastersGrey(TRaster& raster, IGrayImage& image) {
     }
 }
 
+// Bytes of files mapped into this program's memory now (RssFile).
+int64_t ResidentFileBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("RssFile:", 0) == 0) return std::stoll(line.substr(8)) * 1024;
+    return 0;
+}
+
 }  // namespace
 
 TEST(RasterGrayImage, GivesTheRastersGreyWhateverTheImageIsHeldIn) {
@@ -89,6 +100,34 @@ TEST(RasterGrayImage, FileCutShortWhileReadRaisesTheReadError) {
     } catch (const Exception& e) {
         EXPECT_NE(e.Message().find(file), std::string::npos) << e.Message();
     }
+}
+
+// The pages of a mapped BMP that the view has read are given back once they
+// reach its budget: reading all of a 13 MB file leaves no more of it in
+// the program's memory than the budget, and every grey value is right.
+TEST(RasterGrayImage, MappedFileStaysWithinTheBudgetInMemory) {
+    TempDir dir;
+    const std::string file = WriteScan(dir, 24, 4000);
+    TRaster raster;
+    raster.LoadFromFile(file);
+    ASSERT_FALSE(raster.IsFullInMemory());
+    constexpr int64_t kBudget = 4 * 1024 * 1024;
+    TRasterGrayImage image(raster, kBudget);
+    std::vector<uint8_t> grey(size_t{1100} * 4000);
+    std::vector<uint8_t*> rows(4000);
+    for (size_t y = 0; y < rows.size(); ++y) rows[y] = grey.data() + y * 1100;
+    // The first band maps in the code that reads too; the file's pages
+    // count from there.
+    image.GetGrayRect(TRect{0, 0, 1099, 99}, 1, rows.data());
+    const int64_t before = ResidentFileBytes();
+    int64_t most = 0;
+    for (int32_t top = 100; top < 4000; top += 100) {
+        image.GetGrayRect(TRect{0, top, 1099, top + 99}, 1, rows.data() + top);
+        most = std::max(most, ResidentFileBytes() - before);
+    }
+    EXPECT_LE(most, kBudget + 512 * 1024);
+    for (int32_t y = 0; y < 4000; y += 7)
+        for (int32_t x = y % 13; x < 1100; x += 97) ASSERT_EQ(grey[size_t(y) * 1100 + x], raster.GetGray(x, y));
 }
 
 // A tiled TIFF whose rows cross twelve tiles, more than the block cache
