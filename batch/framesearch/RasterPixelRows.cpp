@@ -118,6 +118,9 @@ TRasterPixelRows::TRasterPixelRows(TRaster& raster, int64_t residentBytes) {
         top_ = image.ScanLineReadOnly(0);
         return;
     }
+    // A rotation still to be rendered, or a changed block, is not in the
+    // file yet: both are written there first (a raster's own work copy).
+    raster.FlushBlocks();
     if (raster.FileType() == ftBmp && !raster.Tiled() && (raster.BitCount() == 24 || raster.BitCount() == 32) &&
         FileHoldsThePixels(raster))
         Map(raster);

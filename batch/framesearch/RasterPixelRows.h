@@ -7,8 +7,9 @@
 // raster or the file each; the search's scattered reads are what it reads
 // most. Grey is (blue + green + red) div 3, as TRaster::GetGray gives it.
 //
-// A file is mapped only when it holds the raster's pixels (no block in the
-// raster's cache is changed) and its header still describes them. A mapped
+// A file is mapped only when it holds the raster's pixels (changed blocks of
+// a work copy and a rotation still to be rendered are written to it first)
+// and its header still describes them. A mapped
 // file that shrinks while it is read (another program rewrites it) leaves
 // pages that cannot be read: touching one raises SIGBUS. While a map is
 // open, such a fault inside it is caught: a page of zeros takes the lost

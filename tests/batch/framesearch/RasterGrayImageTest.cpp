@@ -130,6 +130,24 @@ TEST(RasterGrayImage, MappedFileStaysWithinTheBudgetInMemory) {
         for (int32_t x = y % 13; x < 1100; x += 97) ASSERT_EQ(grey[size_t(y) * 1100 + x], raster.GetGray(x, y));
 }
 
+// A rotation on a work copy is rendered only when its pixels are read: the
+// view reads the rotated image, not the work copy's file before it holds
+// the pixels.
+TEST(RasterGrayImage, ReadsARotationNotRenderedYet) {
+    TempDir dir;
+    const std::string file = WriteScan(dir, 24, 400);
+    TRaster rendered, pending;
+    for (TRaster* raster : {&rendered, &pending}) {
+        raster->SetReadOnly(false);
+        raster->LoadFromFile(file);
+        raster->Rotate(0xFFFFFF, TPoint{550, 200}, 1.7f, false, true);
+    }
+    rendered.FlushBlocks();
+    TRasterGrayImage image(pending);
+    for (int32_t y = 0; y < rendered.Height(); y += 9)
+        for (int32_t x = 0; x < rendered.Width(); x += 13) ASSERT_EQ(image.GetGray(x, y), rendered.GetGray(x, y));
+}
+
 // A tiled TIFF whose rows cross twelve tiles, more than the block cache
 // holds: the view reads it a tile band at a time when two bands fit its
 // budget, and row by row otherwise; either way it gives the raster's grey.
