@@ -17,12 +17,14 @@ TMappedRows::TMappedRows(const std::string& fileName, int64_t dataOffset, int32_
         if (p != MAP_FAILED) {
             map_ = static_cast<uint8_t*>(p);
             size_ = st.st_size;
+            guard_ = std::make_unique<TMapGuard>(map_, size_);
         }
     }
     ::close(fd);
 }
 
 TMappedRows::~TMappedRows() {
+    guard_.reset();  // before the range may be mapped again by others
     if (map_) ::munmap(map_, static_cast<size_t>(size_));
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 // The pixel rows of an uncompressed bottom-up BMP file, mapped read-only,
 // so that rows are read straight out of the page cache without a system
-// call or a copy per row (SaveTiff's bands). Only for the work copy, which
-// nobody else changes: a file that shrank under a mapping would end the
-// program on reading. Release gives the pages of rows no longer needed
+// call or a copy per row (SaveTiff's bands). The map is guarded
+// (MapGuard.h): when another program cuts the file short meanwhile, the
+// rows lost read as zeros and Failed() becomes true, for the reader to
+// raise its read error. Release gives the pages of rows no longer needed
 // back, so that the resident part of the file stays about as large as what
 // the reader works on. When the file cannot be mapped, Row answers null and
 // the caller reads the file instead.
+#include "raster/MapGuard.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class TMappedRows {
@@ -21,6 +25,8 @@ public:
 
     // Row y (0 the top row), or null when it is not mapped.
     const uint8_t* Row(int32_t y) const;
+    // A page of the file could not be read: rows read since may hold zeros.
+    bool Failed() const { return guard_ && guard_->Failed(); }
     // Rows top..bottom are read next: their pages are mapped in one go
     // rather than fault by fault (where the system offers it).
     void Prepare(int32_t top, int32_t bottom);
@@ -37,4 +43,5 @@ private:
     int32_t height_;
     uint8_t* map_ = nullptr;
     int64_t size_ = 0;
+    std::unique_ptr<TMapGuard> guard_;
 };

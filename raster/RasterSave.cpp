@@ -115,9 +115,8 @@ void TRaster::SaveToFile(const std::string& fileName, uint8_t fileType, uint32_t
 std::unique_ptr<TTileBand> TRaster::TileBandFor(TTileLayout layout, TPendingRotation* pending) {
     // Bands of rows read straight where the pixels lie: the bitmap of an
     // image held whole, or the rows of an uncompressed BMP file (the work
-    // copy, mapped; or the file the image was opened from, read band by
-    // band, since a file of the user's may shrink under a mapping); or
-    // rendered band by band from a rotation not rendered yet. A TIFF held in
+    // copy or the file the image was opened from), mapped; or rendered band
+    // by band from a rotation not rendered yet. A TIFF held in
     // blocks and pixels the band cannot pack go tile by tile through
     // CopyRectTo.
     std::unique_ptr<TTileBand> band;
@@ -131,7 +130,7 @@ std::unique_ptr<TTileBand> TRaster::TileBandFor(TTileLayout layout, TPendingRota
         FlushBlocks();  // the file holds every change
         if (fileType_ == ftBmp && !bmpRle_ && bmpStream_)
             band = std::make_unique<TTileBand>(TBmpRows{bmpStream_.get(), dataOffset_, stride_}, width_, height_,
-                                               bitCount_, colorTable_, layout, workCopy_);
+                                               bitCount_, colorTable_, layout);
     }
     if (band && !band->Supported()) band.reset();
     return band;

@@ -1,7 +1,9 @@
 #include "raster/TileBand.h"
 
-#include "raster/dib/DIB.h"
+#include "core/MessageTable.h"
 #include "raster/Stream.h"
+#include "raster/dib/DIB.h"
+#include "raster/dib/DIBMessages.h"
 
 #include <cstring>
 
@@ -10,13 +12,12 @@ TTileBand::TTileBand(TDIB& bitmap, TTileLayout layout) : layout_(layout), height
 }
 
 TTileBand::TTileBand(const TBmpRows& rows, int32_t width, int32_t height, int32_t bitCount, const TColorTable& table,
-                     TTileLayout layout, bool mapped)
+                     TTileLayout layout)
     : layout_(layout), height_(height), rows_(rows) {
     if (!rows.File) return;
     Decide(bitCount, table);
-    if (mapped)
-        mapped_ = std::make_unique<TMappedRows>(rows.File->FileName(), rows.DataOffset, rows.Stride,
-                                                int64_t{width} * (bitCount / 8), height);
+    mapped_ = std::make_unique<TMappedRows>(rows.File->FileName(), rows.DataOffset, rows.Stride,
+                                            int64_t{width} * (bitCount / 8), height);
 }
 
 TTileBand::TTileBand(TRowRenderer render, int32_t width, int32_t bitCount, const TColorTable& table,
@@ -97,4 +98,7 @@ void TTileBand::PackTile(int32_t x, int32_t w, int32_t h, int32_t tileWidth, int
         std::memset(dst + static_cast<size_t>(w) * outBpp, 0, static_cast<size_t>(tileWidth - w) * outBpp);
     }
     std::memset(tile + h * rowBytes, 0, (tileHeight - h) * rowBytes);
+    // Rows of a file cut short meanwhile read as zeros: the tile is not the
+    // image's.
+    if (mapped_ && mapped_->Failed()) throw EReadError(MessageText(msgStreamReadError));
 }

@@ -30,10 +30,10 @@ public:
     // An image held whole in `bitmap`.
     TTileBand(TDIB& bitmap, TTileLayout layout);
     // An image of width x height at `bitCount` in an uncompressed BMP file,
-    // with its colour table (8 bits); `mapped`: read through a mapping of
-    // the file (only for a file nobody else changes: the work copy).
+    // with its colour table (8 bits), read through a mapping of the file
+    // (band by band with reads when it cannot be mapped).
     TTileBand(const TBmpRows& rows, int32_t width, int32_t height, int32_t bitCount, const TColorTable& table,
-              TTileLayout layout, bool mapped);
+              TTileLayout layout);
     // An image `width` pixels wide at `bitCount` whose rows top..bottom
     // `render` puts into dst.Row(top .. bottom) when a band is loaded.
     using TRowRenderer = std::function<void(int32_t top, int32_t bottom, TPixelTarget& dst)>;
@@ -44,7 +44,8 @@ public:
     // when it has none). Raises EReadError when the file fails.
     void Load(int32_t top, int32_t bottom);
     // Packs the w x h pixels from column x of the loaded band's top row into
-    // `tile`, tileWidth x tileHeight pixels, zero beyond w and h.
+    // `tile`, tileWidth x tileHeight pixels, zero beyond w and h. Raises
+    // EReadError when the mapped file lost pages (it was cut short).
     void PackTile(int32_t x, int32_t w, int32_t h, int32_t tileWidth, int32_t tileHeight, uint8_t* tile) const;
 
 private:

@@ -1,24 +1,16 @@
 #include "batch/framesearch/RasterPixelRows.h"
 
+#include "raster/MapGuard.h"
 #include "raster/RasterBmpLayout.h"
 #include "raster/RasterGrayRect.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-// A map open now, for the bus error handler.
-struct TMapGuard {
-    const uint8_t* Begin;
-    const uint8_t* End;
-    volatile sig_atomic_t Failed;
-    TMapGuard* Next;
-};
 
 namespace {
 
@@ -34,52 +26,6 @@ constexpr int32_t kPrefetchRows = 16;
 // aligned in the file. The part of a map held in memory is counted in such
 // pieces.
 constexpr uint64_t kResidentUnit = 2 * 1024 * 1024;
-
-// The maps open now (one thread runs the program; the list changes only
-// outside the handler).
-TMapGuard* gGuards = nullptr;
-struct sigaction gPreviousAction {};
-uintptr_t gPageSize = 4096;
-
-// A bus error inside an open map: the file lost the page (it shrank, or it
-// could not be read). A page of zeros takes its place, so that the read
-// goes on, and the map is marked failed. Any other bus error is not ours:
-// the previous handling is put back and the fault repeats under it.
-void OnBusError(int, siginfo_t* info, void*) {
-    const auto* at = static_cast<const uint8_t*>(info->si_addr);
-    for (TMapGuard* guard = gGuards; guard; guard = guard->Next) {
-        if (at < guard->Begin || at >= guard->End) continue;
-        void* page = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(at) & ~(gPageSize - 1));
-        if (mmap(page, gPageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
-            guard->Failed = 1;
-            return;
-        }
-        break;
-    }
-    sigaction(SIGBUS, &gPreviousAction, nullptr);
-}
-
-void OpenGuard(TMapGuard* guard) {
-    if (!gGuards) {
-        gPageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-        struct sigaction action {};
-        action.sa_sigaction = OnBusError;
-        action.sa_flags = SA_SIGINFO;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGBUS, &action, &gPreviousAction);
-    }
-    guard->Next = gGuards;
-    gGuards = guard;
-}
-
-void CloseGuard(TMapGuard* guard) {
-    for (TMapGuard** at = &gGuards; *at; at = &(*at)->Next)
-        if (*at == guard) {
-            *at = guard->Next;
-            break;
-        }
-    if (!gGuards) sigaction(SIGBUS, &gPreviousAction, nullptr);
-}
 
 // Whether no block of the raster's cache holds changes its file lacks.
 bool FileHoldsThePixels(const TRaster& raster) {
@@ -148,8 +94,7 @@ bool TRasterPixelRows::Map(TRaster& raster) {
     mapBytes_ = bytes;
     fileName_ = name;
     const auto* start = static_cast<const uint8_t*>(map);
-    guard_ = std::make_unique<TMapGuard>(TMapGuard{start, start + bytes, 0, nullptr});
-    OpenGuard(guard_.get());
+    guard_ = std::make_unique<TMapGuard>(start, bytes);
     bytesPerPixel_ = raster.BitCount() / 8;
     rowStep_ = -int64_t{raster.Stride()};  // bottom-up rows
     top_ = start + raster.DataOffset() + int64_t{raster.Stride()} * (raster.Height() - 1);
@@ -158,7 +103,7 @@ bool TRasterPixelRows::Map(TRaster& raster) {
 
 TRasterPixelRows::~TRasterPixelRows() {
     if (!map_) return;
-    CloseGuard(guard_.get());
+    guard_.reset();
     munmap(map_, static_cast<size_t>(mapBytes_));
 }
 
@@ -186,7 +131,7 @@ void TRasterPixelRows::GiveBackOldest() const {
     madvise(static_cast<uint8_t*>(map_) + from, to - from, MADV_DONTNEED);
 }
 
-bool TRasterPixelRows::Failed() const { return guard_ && guard_->Failed; }
+bool TRasterPixelRows::Failed() const { return guard_ && guard_->Failed(); }
 
 void TRasterPixelRows::GrayRect(const TRect& r, int32_t step, uint8_t* const* rows) const {
     const auto count = static_cast<int32_t>((int64_t{r.Right} - r.Left) / step + 1);

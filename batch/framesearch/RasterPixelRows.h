@@ -9,12 +9,10 @@
 //
 // A file is mapped only when it holds the raster's pixels (changed blocks of
 // a work copy and a rotation still to be rendered are written to it first)
-// and its header still describes them. A mapped
-// file that shrinks while it is read (another program rewrites it) leaves
-// pages that cannot be read: touching one raises SIGBUS. While a map is
-// open, such a fault inside it is caught: a page of zeros takes the lost
-// page's place and Failed() becomes true, and the view raises the raster's
-// file read error at its next read.
+// and its header still describes them. A mapped file that shrinks while it
+// is read (another program rewrites it) loses pages: the map is guarded
+// (raster/MapGuard.h), a lost page reads as zeros, Failed() becomes true,
+// and the view raises the raster's file read error at its next read.
 //
 // The pages of a mapped file that a read touches stay in the program's
 // resident memory until they are given back: once the pages read reach the
@@ -31,7 +29,7 @@
 #include <string>
 #include <vector>
 
-struct TMapGuard;  // a mapped file's range, watched for bus errors
+class TMapGuard;  // a mapped file's range, watched for bus errors
 
 class TRasterPixelRows {
 public:

@@ -7,8 +7,10 @@
 #include "core/MessageTable.h"
 #include "core/Settings.h"
 #include "core/TiffOrientationBlock.h"
+#include "platform/MessagePump.h"
 #include "raster/jpeg/JpegCodec.h"
 #include "raster/RasterIoMessages.h"
+#include "raster/Stream.h"
 #include "raster/tiff/TiffHeaderReserve.h"
 #include "tests/raster/RasterTestBmp.h"
 #include "tests/raster/RasterTestFixture.h"
@@ -294,6 +296,29 @@ TEST_F(RasterSaveJpegTiff, AFailedSaveKeepsTheOlderFile) {
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir_.Path())) files += e.is_regular_file();
     EXPECT_EQ(files, 3);  // src.bmp, old.tif, old.jpg: no partial file
+}
+
+// A BMP scan of the user's is read through a mapping while it is saved as
+// TIFF. When another program cuts the scan short meanwhile, the rows lost
+// must fail the save with a read error, not end the program, and no result
+// may be left.
+TEST_F(RasterSaveJpegTiff, AScanCutShortDuringTheSaveFailsIt) {
+    const std::string f = Bmp("src.bmp", 700, 2000);
+    TRaster r;
+    r.LoadFromFile(f);
+    ASSERT_FALSE(r.IsFullInMemory());
+    bool cut = false;
+    SetPumpHook([&] {  // after the first row of tiles
+        if (!cut) std::filesystem::resize_file(f, 4096);
+        cut = true;
+    });
+    EXPECT_THROW(r.SaveToFile(File("out.tif"), ftTiff, kReserve | 75), EReadError);
+    SetPumpHook({});
+    EXPECT_TRUE(cut);
+    EXPECT_FALSE(std::filesystem::exists(File("out.tif")));
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.Path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);  // the scan alone: no partial result
 }
 
 // A big-endian file (written by libtiff directly) carries the same
