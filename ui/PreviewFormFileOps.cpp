@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
 #include "platform/Shell.h"
+#include "platform/qt/WaitCursor.h"
 #include "raster/Raster.h"
 #include "raster/view/RasterView.h"
 #include "ui/MainForm.h"
@@ -15,7 +16,6 @@
 #include "ui/PreviewFileOps.h"
 #include "ui/PreviewMessages.h"
 #include "ui/PreviewReport.h"
-#include "ui/PreviewWaitCursor.h"
 
 #include <QAction>
 #include <QListView>

@@ -7,6 +7,7 @@
 #include "core/Numbers.h"
 #include "core/Settings.h"
 #include "platform/Locale.h"
+#include "platform/qt/WaitCursor.h"
 #include "raster/Raster.h"
 #include "raster/ZoomTable.h"
 #include "raster/view/RasterView.h"
@@ -16,7 +17,6 @@
 #include "ui/PreviewFacts.h"
 #include "ui/PreviewFileList.h"
 #include "ui/PreviewMessages.h"
-#include "ui/PreviewWaitCursor.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -11,8 +11,8 @@
 #include "core/FileUtils.h"
 #include "core/MessageTable.h"
 #include "core/Settings.h"
+#include "platform/qt/WaitCursor.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
@@ -43,15 +43,6 @@ bool IsImageFile(const std::string& path) {
     const std::string ext = LowerExtension(path);
     return std::find(kImageExtensions.begin(), kImageExtensions.end(), ext) != kImageExtensions.end();
 }
-
-// The hourglass while a folder is searched, restored on every way out.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 // The window that hosts this run, and its panel for the frame: the manual
 // orientation window when the operator sets the corners, else AutoForm.

@@ -11,24 +11,9 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-#include <sys/time.h>
 
-#include <ctime>
 
 namespace {
-
-// 15 March 2004, noon, local time.
-void SetMarch15(const std::string& path) {
-    std::tm tm{};
-    tm.tm_year = 104;
-    tm.tm_mon = 2;
-    tm.tm_mday = 15;
-    tm.tm_hour = 12;
-    tm.tm_isdst = -1;
-    const timeval t{std::mktime(&tm), 0};
-    const timeval times[2] = {t, t};
-    ASSERT_EQ(::utimes(path.c_str(), times), 0);
-}
 
 class PreviewReport : public PreviewTest {
 protected:
@@ -48,7 +33,7 @@ protected:
     std::string HalfMegaBmp(const std::string& name, double dpi) {
         const QImage scan = previewscans::Render({}).Image.scaled(1024, 512);
         WriteBmp24(scan, dir.File(name), dpi);
-        SetMarch15(dir.File(name));
+        SetFileTime(dir.File(name), March15(0));
         return dir.File(name);
     }
 

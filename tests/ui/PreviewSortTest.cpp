@@ -10,30 +10,12 @@
 #include <QToolButton>
 
 #include <sys/stat.h>
-#include <sys/time.h>
 
-#include <ctime>
 #include <fstream>
 
 namespace {
 
 constexpr int64_t kMiB = 1048576;
-
-// 15 March 2004, 12:00:00 local time, plus seconds.
-std::time_t March15(int seconds) {
-    std::tm tm{};
-    tm.tm_year = 104;
-    tm.tm_mon = 2;
-    tm.tm_mday = 15;
-    tm.tm_hour = 12;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm) + seconds;
-}
-
-void SetTime(const std::string& path, std::time_t time) {
-    const timeval times[2] = {{time, 0}, {time, 0}};
-    ASSERT_EQ(::utimes(path.c_str(), times), 0) << path;
-}
 
 // Zeroes the signature of a TIFF's orientation block, keeping the file's
 // size and modification time.
@@ -47,7 +29,7 @@ void WipeOrientationBlock(const std::string& path) {
     file.seekp(base);
     file.write(std::string(12, '\0').data(), 12);
     file.close();
-    SetTime(path, st.st_mtime);
+    SetFileTime(path, st.st_mtime);
     TOrientation t;
     TPointsArray points;
     ASSERT_FALSE(ReadTiffOrientation(path, t, points));
@@ -77,7 +59,7 @@ protected:
         for (const Entry& e : entries) {
             if (e.size >= 0) {
                 dir.Write(e.path.substr(dir.Path().size()), std::string(size_t(e.size), 'x'));
-                SetTime(e.path, March15(e.seconds));
+                SetFileTime(e.path, March15(e.seconds));
             }
             results.push_back({e.path, e.flags});
             messages.push_back("сообщения " + e.path);

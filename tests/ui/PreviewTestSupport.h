@@ -14,8 +14,31 @@
 
 #include <QListView>
 
+#include <gtest/gtest.h>
+#include <sys/time.h>
+
+#include <ctime>
 #include <deque>
 #include <optional>
+#include <string>
+
+// 15 March 2004, 12:00:00 local time, plus seconds: the date the tests
+// give their files.
+inline std::time_t March15(int seconds) {
+    std::tm tm{};
+    tm.tm_year = 104;
+    tm.tm_mon = 2;
+    tm.tm_mday = 15;
+    tm.tm_hour = 12;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm) + seconds;
+}
+
+// Sets a file's access and modification times.
+inline void SetFileTime(const std::string& path, std::time_t time) {
+    const timeval times[2] = {{time, 0}, {time, 0}};
+    ASSERT_EQ(::utimes(path.c_str(), times), 0) << path;
+}
 
 class PreviewTest : public UiTest {
 protected:

@@ -1,5 +1,6 @@
 #pragma once
-// The hourglass while the preview reads or moves files.
+// The hourglass while a window reads or moves files or searches a folder,
+// restored on every way out.
 #include <QApplication>
 
 class TWaitCursor {
