@@ -4,6 +4,7 @@
 // picture is known exactly), tiled TIFFs with reduced-resolution subfiles
 // (each subfile pixel the average of the full-resolution pixels it covers),
 // and painting a raster into a QImage.
+#include "core/OrientationFit.h"
 #include "raster/Raster.h"
 
 #include <QImage>
@@ -148,5 +149,22 @@ inline int Distance(QRgb a, QRgb b) {
 // the powers of two of the zoom table).
 inline int64_t Zoomed(double v, int zi) { return int64_t(std::floor(v * double(ZoomTable[size_t(zi)]))); }
 inline int64_t Unzoomed(double v, int zi) { return int64_t(std::floor(v / double(ZoomTable[size_t(zi)]))); }
+
+// Orients the raster (an image of w x h pixels) by O and gives it ground
+// points at the pixel positions Pixels (plate map convention: pixel (c, r)
+// covers [c, c + 1) x [r, r + 1)), made by the forward mapping.
+inline void SetGroundPointsAt(TRaster& raster, int32_t w, int32_t h, const TPointsArray& pixels,
+                              const TOrientation& o) {
+    TLinearMap toPlate, toPixel;
+    BuildPlateMaps(w, h, raster.TileWidth(), raster.TileHeight(), raster.XResolution(), toPlate, toPixel);
+    TPointsArray ground;
+    for (const TFloatPoint& p : pixels) {
+        TFloatPoint plate, en;
+        MapPoint(p, toPlate, plate);
+        ApplyAffine(plate, en, o);
+        ground.push_back({en.Y, en.X});  // northing, easting
+    }
+    raster.SetOrientation(o, ground);
+}
 
 }  // namespace drawtest

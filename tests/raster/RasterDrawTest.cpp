@@ -7,7 +7,6 @@
 #include "tests/raster/RasterTestFixture.h"
 
 #include "core/MessageTable.h"
-#include "core/OrientationFit.h"
 #include "raster/Raster.h"
 #include "raster/RasterDrawMessages.h"
 #include "raster/RasterMessages.h"
@@ -230,17 +229,7 @@ TEST_F(RasterDraw, GroundPointsLandOnTheirPixelsAtEveryZoom) {
     // Positions in the plate map's convention (pixel (c, r) covers [c, c + 1)
     // x [r, r + 1)), and ground points made from them by the forward mapping.
     const TPointsArray pixels = {{40.3, 50.7}, {299.9, 0.2}, {150.5, 199.5}, {0.25, 0.5}, {63.99, 64.0}, {95.5, 31.9}};
-    const TOrientation o{500000.0, 6000000.0, 0.5, 0.1, -0.08, 0.6};
-    TLinearMap toPlate, toPixel;
-    BuildPlateMaps(300, 200, raster.TileWidth(), raster.TileHeight(), raster.XResolution(), toPlate, toPixel);
-    TPointsArray ground;
-    for (const TFloatPoint& p : pixels) {
-        TFloatPoint plate, en;
-        MapPoint(p, toPlate, plate);
-        ApplyAffine(plate, en, o);
-        ground.push_back({en.Y, en.X});  // northing, easting
-    }
-    raster.SetOrientation(o, ground);
+    SetGroundPointsAt(raster, 300, 200, pixels, {500000.0, 6000000.0, 0.5, 0.1, -0.08, 0.6});
     TPointsArray got;
     ASSERT_TRUE(raster.GetGroundPointsInPixels(got));
     ASSERT_EQ(got.size(), pixels.size());

@@ -4,7 +4,6 @@
 // a full repaint to the pixel.
 #include "tests/raster/view/RasterViewTestSupport.h"
 
-#include "core/OrientationFit.h"
 #include "raster/Raster.h"
 #include "tests/raster/RasterDrawSupport.h"
 #include "tests/support/TempDir.h"
@@ -316,17 +315,7 @@ TEST_F(RasterView, GroundPointsAreNumberedGreenCrossesOnTheirPixelsAtEveryZoom) 
     raster.SetFullInMemory(true);
     raster.NewImage(2400, 1800, 24, 300);  // black
     const TPointsArray pixels = {{300.25, 200.75}, {1900.5, 350.25}, {1000.75, 1500.5}};
-    const TOrientation o{500000.0, 6000000.0, 0.5, 0.1, -0.08, 0.6};
-    TLinearMap toPlate, toPixel;
-    BuildPlateMaps(2400, 1800, raster.TileWidth(), raster.TileHeight(), raster.XResolution(), toPlate, toPixel);
-    TPointsArray ground;
-    for (const TFloatPoint& p : pixels) {
-        TFloatPoint plate, en;
-        MapPoint(p, toPlate, plate);
-        ApplyAffine(plate, en, o);
-        ground.push_back({en.Y, en.X});  // northing, easting
-    }
-    raster.SetOrientation(o, ground);
+    SetGroundPointsAt(raster, 2400, 1800, pixels, {500000.0, 6000000.0, 0.5, 0.1, -0.08, 0.6});
     // Where the raster puts them (to within rounding of the mapping).
     TPointsArray points;
     ASSERT_TRUE(raster.GetGroundPointsInPixels(points));
