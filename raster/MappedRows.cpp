@@ -64,3 +64,8 @@ void TMappedRows::Release(int32_t top, int32_t bottom) {
     int64_t from = 0, to = 0;
     if (PagesOf(top, bottom, false, from, to)) ::madvise(map_ + from, static_cast<size_t>(to - from), MADV_DONTNEED);
 }
+
+void TMappedRows::GiveBack(int64_t from, int64_t to) {
+    to = std::min(to, size_);
+    if (map_ && from >= 0 && to > from) ::madvise(map_ + from, static_cast<size_t>(to - from), MADV_DONTNEED);
+}

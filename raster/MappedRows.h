@@ -34,6 +34,14 @@ public:
     // (those wholly inside the rows). Reading them later still works.
     void Release(int32_t top, int32_t bottom);
 
+    // The whole file as mapped (null when it is not), and its size.
+    const uint8_t* Data() const { return map_; }
+    int64_t Size() const { return size_; }
+    // The file's bytes From..To (exclusive; From on a page boundary) will
+    // not be read again soon: their pages go back. Reading them later still
+    // works.
+    void GiveBack(int64_t from, int64_t to);
+
 private:
     bool PagesOf(int32_t top, int32_t bottom, bool outward, int64_t& from, int64_t& to) const;
 

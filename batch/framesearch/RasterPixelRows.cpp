@@ -1,6 +1,5 @@
 #include "batch/framesearch/RasterPixelRows.h"
 
-#include "raster/MapGuard.h"
 #include "raster/RasterBmpLayout.h"
 #include "raster/RasterGrayRect.h"
 
@@ -8,7 +7,6 @@
 #include <cstdint>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,13 +33,17 @@ bool FileHoldsThePixels(const TRaster& raster) {
     return true;
 }
 
-// Whether the BMP file FD still has the layout the raster read from it.
-bool SameLayout(int fd, int64_t fileSize, const TRaster& raster) {
+// Whether the BMP file still has the layout the raster read from it.
+bool SameLayout(const std::string& fileName, const TRaster& raster) {
+    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     uint8_t head[kBmpFileHeaderSize + kBmpInfoHeaderSize + 12] = {};
-    const ssize_t got = pread(fd, head, sizeof head, 0);
+    struct stat st {};
+    const ssize_t got = fstat(fd, &st) == 0 ? pread(fd, head, sizeof head, 0) : -1;
+    close(fd);
     if (got <= 0) return false;
     try {
-        const TBmpLayout layout = ParseBmpLayout(head, got, fileSize);
+        const TBmpLayout layout = ParseBmpLayout(head, got, st.st_size);
         return layout.Width == raster.Width() && layout.Height == raster.Height() &&
                layout.BitCount == raster.BitCount() && layout.DataOffset == raster.DataOffset() &&
                layout.Stride == raster.Stride() && !layout.IsRle();
@@ -70,8 +72,8 @@ TRasterPixelRows::TRasterPixelRows(TRaster& raster, int64_t residentBytes) {
     if (raster.FileType() == ftBmp && !raster.Tiled() && (raster.BitCount() == 24 || raster.BitCount() == 32) &&
         FileHoldsThePixels(raster))
         Map(raster);
-    if (map_) {
-        const auto units = static_cast<int64_t>((mapBytes_ + kResidentUnit - 1) / kResidentUnit);
+    if (mapped_) {
+        const auto units = static_cast<int64_t>((mapped_->Size() + kResidentUnit - 1) / kResidentUnit);
         residentUnits_ = std::max<int64_t>(residentBytes / static_cast<int64_t>(kResidentUnit), 2);
         touched_.assign(static_cast<size_t>((units + 63) / 64), 0);
     }
@@ -79,36 +81,24 @@ TRasterPixelRows::TRasterPixelRows(TRaster& raster, int64_t residentBytes) {
 
 bool TRasterPixelRows::Map(TRaster& raster) {
     const std::string& name = raster.WorkCopy() ? raster.WorkFileName() : raster.FileName();
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    const int64_t bytes = raster.DataOffset() + int64_t{raster.Stride()} * raster.Height();
-    void* map = MAP_FAILED;
-    if (fstat(fd, &st) == 0 && st.st_size >= bytes && SameLayout(fd, st.st_size, raster))
-        map = mmap(nullptr, static_cast<size_t>(bytes), PROT_READ, MAP_SHARED, fd, 0);
-    close(fd);  // the map keeps the file
-    if (map == MAP_FAILED) return false;
-    // Scattered rows: reading the pages around one would map pages for nothing.
-    madvise(map, static_cast<size_t>(bytes), MADV_RANDOM);
-    map_ = map;
-    mapBytes_ = bytes;
+    if (!SameLayout(name, raster)) return false;
+    const int32_t height = raster.Height();
+    auto mapped = std::make_unique<TMappedRows>(name, raster.DataOffset(), raster.Stride(),
+                                                int64_t{raster.Width()} * (raster.BitCount() / 8), height);
+    // Rows 0 and Height - 1 lie at the file's end and start: all rows are there.
+    if (!mapped->Row(0) || !mapped->Row(height - 1)) return false;
+    mapped_ = std::move(mapped);
     fileName_ = name;
-    const auto* start = static_cast<const uint8_t*>(map);
-    guard_ = std::make_unique<TMapGuard>(start, bytes);
     bytesPerPixel_ = raster.BitCount() / 8;
     rowStep_ = -int64_t{raster.Stride()};  // bottom-up rows
-    top_ = start + raster.DataOffset() + int64_t{raster.Stride()} * (raster.Height() - 1);
+    top_ = mapped_->Row(0);
     return true;
 }
 
-TRasterPixelRows::~TRasterPixelRows() {
-    if (!map_) return;
-    guard_.reset();
-    munmap(map_, static_cast<size_t>(mapBytes_));
-}
+TRasterPixelRows::~TRasterPixelRows() = default;
 
 void TRasterPixelRows::Touch(const uint8_t* begin, const uint8_t* end) const {
-    const auto* start = static_cast<const uint8_t*>(map_);
+    const uint8_t* start = mapped_->Data();
     const auto first = static_cast<uint64_t>(begin - start) / kResidentUnit;
     const auto last = static_cast<uint64_t>(end - 1 - start) / kResidentUnit;
     for (uint64_t unit = first; unit <= last; ++unit) {
@@ -126,12 +116,11 @@ void TRasterPixelRows::GiveBackOldest() const {
     const uint64_t unit = inMemory_.front();
     inMemory_.pop_front();
     touched_[unit / 64] &= ~(uint64_t{1} << (unit % 64));
-    const uint64_t from = unit * kResidentUnit;
-    const uint64_t to = std::min<uint64_t>(from + kResidentUnit, static_cast<uint64_t>(mapBytes_));
-    madvise(static_cast<uint8_t*>(map_) + from, to - from, MADV_DONTNEED);
+    const auto from = static_cast<int64_t>(unit * kResidentUnit);
+    mapped_->GiveBack(from, from + static_cast<int64_t>(kResidentUnit));
 }
 
-bool TRasterPixelRows::Failed() const { return guard_ && guard_->Failed(); }
+bool TRasterPixelRows::Failed() const { return mapped_ && mapped_->Failed(); }
 
 void TRasterPixelRows::GrayRect(const TRect& r, int32_t step, uint8_t* const* rows) const {
     const auto count = static_cast<int32_t>((int64_t{r.Right} - r.Left) / step + 1);
@@ -155,7 +144,7 @@ void TRasterPixelRows::GrayRect(const TRect& r, int32_t step, uint8_t* const* ro
         askUpTo(std::min(r.Bottom, y + kPrefetchRows));
         if (uint8_t* gray = rows[y - r.Top]) {
             const uint8_t* p = Row(y) + int64_t{r.Left} * bytesPerPixel_;
-            if (map_) Touch(p, p + span);
+            if (mapped_) Touch(p, p + span);
             GrayOfBgrPixels(p, bytesPerPixel_, step, count, gray);
         }
     }

@@ -21,6 +21,7 @@
 // large file holds no more of it than the budget.
 //
 // The raster must not change, nor its file, while the rows are in use.
+#include "raster/MappedRows.h"
 #include "raster/Raster.h"
 
 #include <cstdint>
@@ -28,8 +29,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class TMapGuard;  // a mapped file's range, watched for bus errors
 
 class TRasterPixelRows {
 public:
@@ -49,7 +48,7 @@ public:
     // GetGray of (X, Y), inside the image.
     uint8_t Gray(int32_t x, int32_t y) const {
         const uint8_t* p = Row(y) + int64_t{x} * bytesPerPixel_;
-        if (map_) Touch(p, p + bytesPerPixel_);
+        if (mapped_) Touch(p, p + bytesPerPixel_);
         return static_cast<uint8_t>((p[0] + p[1] + p[2]) / 3);
     }
     // GetGray of the columns R.Left, R.Left + Step, ... up to R.Right of the
@@ -70,9 +69,7 @@ private:
     int64_t rowStep_ = 0;           // bytes from a row to the next one down
     int32_t bytesPerPixel_ = 3;
     std::string fileName_;
-    void* map_ = nullptr;           // the mapped file, when mapped
-    int64_t mapBytes_ = 0;
-    std::unique_ptr<TMapGuard> guard_;
+    std::unique_ptr<TMappedRows> mapped_;  // the BMP file, when mapped
     int64_t residentUnits_ = 0;              // the budget, in units of kResidentUnit
     mutable std::vector<uint64_t> touched_;  // a bit per unit of the map held in memory
     mutable std::deque<uint64_t> inMemory_;  // those units, the first read first
