@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program, its tests and its benchmarks need
-# (a font with Cyrillic glyphs and a virtual X server, so that window tests
+# (fonts with Cyrillic glyphs, among them the 8-point interface font the
+# windows are laid out for, and a virtual X server, so that window tests
 # and screenshots show real text on a fresh machine),
 # when they are missing, plus any packages named as arguments (the fuzzing
 # script adds its compiler). Works as root and, through sudo, as a user.
@@ -10,7 +11,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libtiff-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core qt6-translations-l10n xvfb xauth
+  fonts-dejavu-core fonts-wine qt6-translations-l10n xvfb xauth
   "$@"
 )
 

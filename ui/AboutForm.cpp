@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
+#include "platform/qt/InterfaceFont.h"
 #include "ui/FormInfo.h"
 #include "ui/Version.h"
 
@@ -48,9 +49,7 @@ QLabel* BlueLabel(const QString& text) {
 TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     setObjectName("AboutForm");
     setWindowTitle("О программе");
-    QFont font("MS Sans Serif");
-    font.setPointSize(8);
-    setFont(font);
+    setFont(InterfaceFont());
     Image1 = new QLabel;
     Image1->setObjectName("Image1");
     Image1->setPixmap(SheetPicture());

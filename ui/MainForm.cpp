@@ -4,6 +4,7 @@
 #include "core/FileUtils.h"
 #include "core/MessageTable.h"
 #include "core/Settings.h"
+#include "platform/qt/InterfaceFont.h"
 #include "ui/CommandLine.h"
 #include "ui/DirHistory.h"
 #include "ui/ErrorBox.h"
@@ -49,9 +50,7 @@ TMainForm::TMainForm(QWidget* parent)
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName("MainForm");
     setWindowTitle(kProductLine);
-    QFont font("MS Sans Serif");
-    font.setPointSize(8);
-    setFont(font);
+    setFont(InterfaceFont());
     CreateControls();
     HintWnd = new THint(this);
     workFrame_ = new TWorkFrame(*this);

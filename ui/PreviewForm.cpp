@@ -3,6 +3,7 @@
 #include "ui/PreviewForm.h"
 
 #include "core/Settings.h"
+#include "platform/qt/InterfaceFont.h"
 #include "platform/qt/WidgetNames.h"
 #include "raster/Raster.h"
 #include "raster/view/RasterView.h"
@@ -110,9 +111,7 @@ TPreviewForm::~TPreviewForm() { QCoreApplication::instance()->removeEventFilter(
 void TPreviewForm::FormCreate() {
     setObjectName(QStringLiteral("PreviewForm"));
     setWindowTitle(QString::fromUtf8(previewtext::kCaption));
-    QFont font("MS Sans Serif");
-    font.setPointSize(8);
-    setFont(font);
+    setFont(InterfaceFont());
     CreateControls();
     CreateMenu();
     HintWnd = new THint(this);

@@ -1,6 +1,7 @@
 #include "ui/SettingsDialogParts.h"
 
 #include "platform/Dialogs.h"
+#include "platform/qt/InterfaceFont.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -45,9 +46,7 @@ QWidget* MakeHeaderStrip(const QString& question, QPushButton*& btnHelp) {
 
 QVBoxLayout* BuildDialogFrame(QDialog* dialog, QSize clientSize, const QString& question, QPushButton*& btnHelp) {
     dialog->setFixedSize(clientSize);
-    QFont font("MS Sans Serif");  // the program's windows share this 8-point font
-    font.setPointSize(8);
-    dialog->setFont(font);
+    dialog->setFont(InterfaceFont());
     auto* window = new QVBoxLayout(dialog);
     window->setContentsMargins(0, 0, 0, 0);
     window->setSpacing(0);

@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "core/MessageTable.h"
 #include "platform/Startup.h"
+#include "platform/qt/InterfaceFont.h"
 #include "ui/Desktop.h"
 #include "ui/ProgramStart.h"
 #include "ui/UiMessages.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
+    UseInterfaceFont();
     // Qt's own dialogs (file dialogs, context menus of edits) speak Russian
     // like the rest of the program.
     QTranslator qtTexts;

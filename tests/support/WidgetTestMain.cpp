@@ -3,6 +3,7 @@
 // needs. Without a platform chosen the tests run offscreen.
 #include "platform/Locale.h"
 #include "platform/Startup.h"
+#include "platform/qt/InterfaceFont.h"
 #include "tests/support/PrivateTempDir.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     previousHandler = qInstallMessageHandler(QuietHandler);
     QApplication app(argc, argv);
+    UseInterfaceFont();
     ::testing::InitGoogleTest(&argc, argv);
     SetLocaleSettings(TLocaleSettings{});
     TPrivateTempDir temp;

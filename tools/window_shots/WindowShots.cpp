@@ -17,6 +17,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "platform/ProgramDir.h"
+#include "platform/qt/InterfaceFont.h"
 #include "platform/qt/QtServices.h"
 #include "ui/AboutForm.h"
 #include "ui/AdvParamsForm.h"
@@ -75,6 +76,7 @@ bool SaveShot(QWidget* window, const QString& outDir, const char* name) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    UseInterfaceFont();
     if (argc < 2) {
         std::cerr << "usage: window_shots OUTPUT_DIR\n";
         return 2;
