@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "raster/PendingRotation.h"
 #include "raster/Stream.h"
+#include "raster/tiff/TiffTileRows.h"
 
 #include <algorithm>
 
@@ -36,6 +37,7 @@ void TRaster::Reset(bool keepFile) {
 
     // 3. View cache.
     for (TViewCashe& level : viewCache_) level.Clear();
+    reduced_.Clear();
 
     // 4. The empty layout.
     workFileName_.clear();

@@ -44,6 +44,7 @@
 //   RasterZoom.cpp      SetZoom, SetCached, the view cache's cells and tiles
 //   RasterDraw.cpp      Draw: pieces of blocks, the whole image, cached tiles
 //   RasterDrawPyramid.cpp   view tiles cut from reduced-resolution subfiles
+//   RasterDrawWhole.cpp     an image held whole drawn from its reduced copies
 //   RasterGroundPoints.cpp  GetGroundPointsInPixels
 // and, from the JPEG/TIFF side: RasterJpeg.cpp (LoadJpeg), RasterTiff.cpp
 // (OpenTiff, ReadTiffInfo, ReadTiffTile, ReadWholeTiff), RasterSave.cpp
@@ -71,10 +72,12 @@
 #include "raster/dib/DIB.h"
 #include "raster/dib/DIBCanvas.h"
 #include "raster/Stream.h"
+#include "raster/ReducedImages.h"
 #include "raster/ViewCashe.h"
 #include "raster/ZoomTable.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -86,6 +89,7 @@ class ITiffStream;
 class QPainter;
 class TPendingRotation;
 class TTileBand;
+class TTiffTileRows;
 enum class TTileLayout;
 struct TPyramidScratch;
 
@@ -286,8 +290,7 @@ public:
     // empty cell per block again.
     void SetCached(bool value);
     // Drawing at the current zoom goes through the view cache: cached, held
-    // in blocks, a reducing zoom, and a tiled TIFF or a BMP whose height is
-    // a whole number of bands.
+    // in blocks (a tiled TIFF, or a BMP of any height), a reducing zoom.
     bool UsesViewCache() const;
     // ... and its tiles come from the reduced-resolution subfile of the zoom.
     bool UsesPyramid() const;
@@ -296,6 +299,12 @@ public:
     // The cache cell of raster pixel (X, Y), counted from the top-left cell
     // row by row; -1 outside the image or without a grid.
     int32_t BlockIndex(int32_t x, int32_t y) const;
+    // The whole cell (CellWidth x CellHeight, counted from the image's
+    // top-left corner; the last ones reach past the image) that holds P. A
+    // cell is the block that holds P, except for a BMP whose height is not
+    // a whole number of bands: its bands count from the bottom row, its
+    // cells from the top, so a cell takes rows of two bands.
+    TRect ViewCellRectAt(const TPoint& p) const;
     // The cached tile at zoom index 0..3 of the block whose top-left corner
     // is BlockRect's, or nullptr.
     TDIB* FindViewTile(uint8_t zoomIndex, const TRect& blockRect);
@@ -306,6 +315,8 @@ public:
                         const TRect& sourceRect);
     // The tiles of zoom index 0..3 (for inspection).
     const TViewCashe& ViewCache(uint8_t zoomIndex) const { return viewCache_.at(zoomIndex); }
+    // The reduced copies of an image held whole (for inspection).
+    const TReducedImages& ReducedImages() const { return reduced_; }
     // Draws raster rectangle R (inclusive) at the current zoom with its
     // top-left corner at (X, Y) of the painter. R is limited to the image,
     // also in the caller's variable. Raster pixel (c, r) covers the painter
@@ -321,6 +332,11 @@ public:
     // Repaints of any part thus join without seams, and a point (px, py) of
     // the raster shows at (OriginX + Floor(px * z), OriginY + Floor(py * z)).
     void DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t originY);
+    // The same, making missing view tiles only until `deadline` has passed
+    // (one row of tiles at least): the pieces whose tiles are still missing
+    // are left undrawn. False when some were; a later draw makes them.
+    bool DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t originY,
+                    std::chrono::steady_clock::time_point deadline);
     // The ground points as pixel positions (X column, Y row, fractional, a
     // pixel's centre at whole numbers), in their order. False, and no points, without orientation or when the
     // orientation cannot be inverted.
@@ -358,6 +374,8 @@ private:
     // bitmap sized to R, and the whole image into a 32-bit bitmap (closing
     // the TIFF afterwards). Both raise when decoding fails.
     void ReadTiffTile(const TRect& r, TDIB& bitmap);
+    // tileReader_, made at the first block when the layout allows it.
+    TTiffTileRows* TiffTileReader();
     void ReadWholeTiff(TDIB& bitmap);
     // The tags the raster needs from tiff_ (RasterTiff.cpp), and the
     // reduced-resolution subfiles kept as pyramid levels (RasterTiffPyramid.cpp).
@@ -385,24 +403,35 @@ private:
     // Sizes the view cache's arrays for the image as now held (all empty).
     void SizeViewCache();
     // Frees the cached tiles of the cell that holds pixel (X, Y), at every
-    // level: the pixel has changed, so they no longer show the block.
+    // level: the pixel has changed, so they no longer show the block. The
+    // reduced copies of an image held whole go altogether.
     void DropViewTiles(int32_t x, int32_t y);
     // Cells of the view cache for the image as now held (0 without a grid).
     size_t ViewCacheCells() const;
 
-    // ---- Drawing (RasterDraw.cpp, RasterDrawPyramid.cpp) ---------------------
-    // The tile of block B at the current (reducing) zoom: cached, cut from
-    // the pyramid, or made from the next finer tile or from the block.
-    TDIB& ViewTile(const TRect& b, TPyramidScratch& scratch);
+    // ---- Drawing (RasterDraw.cpp, RasterDrawPyramid.cpp, RasterDrawWhole.cpp) ----
+    // The state of one draw: the pyramid's decoded tile, and until when
+    // missing view tiles may be made.
+    struct TDrawSession;
+    // The tile of cell B at the current (reducing) zoom: cached, cut from
+    // the pyramid, or made from the next finer tile or from the blocks;
+    // null when it is missing and the session's time is up.
+    TDIB* ViewTile(const TRect& b, TDrawSession& session);
     // Draws the row of pieces of R that starts at raster row Y straight from
     // the blocks; returns the row after it.
     int32_t DrawBlockRow(QPainter& painter, const TRect& r, int32_t y, int32_t originX, int32_t originY);
     // Draws the row of cached tiles of R that starts at raster row Y;
     // returns the row after it.
     int32_t DrawCachedRow(QPainter& painter, const TRect& r, int32_t y, int32_t originX, int32_t originY,
-                          TPyramidScratch& scratch);
+                          TDrawSession& session);
     TDIB* MakeViewTileFromPyramid(const TRect& b, TPyramidScratch& scratch);
     TDIB* MakeViewTileFromBlocks(const TRect& b);
+    // The rows of cell B that lie in the image, gathered from the bands
+    // that hold them into `rows` (the raster's pixel format).
+    void GatherCellRows(const TRect& b, TDIB& rows);
+    // Draws R of an image held whole at a reducing zoom from its reduced
+    // copy at that zoom; false when there is none to be had (too large).
+    bool DrawFromReducedImage(QPainter& painter, const TRect& r, int32_t originX, int32_t originY);
     // The bands SaveTiff cuts its tiles from (TileBand.h), or null when its
     // tiles go through CopyRectTo; `pending`, when not null, is a rotation
     // held out of the raster for the save, which renders the bands.
@@ -471,6 +500,10 @@ private:
     TIFF* tiff_ = nullptr;                    // the open TIFF; null when none
     std::array<TIFF*, 4> pyramid_{};          // subfiles at 1/16, 1/8, 1/4, 1/2
     std::shared_ptr<ITiffStream> tiffStream_;  // under tiff_ when opened through a stream
+    // Decodes the blocks of a tiled TIFF of the usual layouts without
+    // libtiff's RGBA conversion; null for other layouts (TiffTileReader).
+    std::unique_ptr<TTiffTileRows> tileReader_;
+    bool tileReaderChecked_ = false;
 
     // ---- Image ---------------------------------------------------------
     int32_t width_ = 0;
@@ -503,6 +536,7 @@ private:
     // whole", it still has to be written back to the work copy.
     bool wholeImage_ = false;
     std::array<TViewCashe, 4> viewCache_;
+    TReducedImages reduced_;  // of an image held whole
 
     // ---- Work copy -----------------------------------------------------
     bool workCopy_ = false;

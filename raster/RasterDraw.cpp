@@ -1,8 +1,9 @@
 // Drawing a raster at the current zoom onto a QPainter.
 //
 // The rectangle to draw is walked block by block (BMP bands, TIFF tiles, or
-// the whole image held in memory); each piece is the part of one block that
-// lies in the rectangle. Every piece is placed at its exact zoomed position:
+// the whole image held in memory), or at reducing zooms cell by cell of the
+// view cache; each piece is the part of one block or cell that lies in the
+// rectangle. Every piece is placed at its exact zoomed position:
 // raster column c starts at painter column Origin + Floor(c * z), so pieces
 // meet without gaps or overlaps, and two repaints of neighbouring parts join
 // without a seam. A piece ending at the rectangle's own edge also draws the
@@ -10,7 +11,11 @@
 //
 // The pixels of a piece come from
 //  - the view cache at reducing zooms (tiles cut from the pyramid, or made
-//    from the next finer tile or the block), copied 1:1;
+//    from the next finer tile or from the rows of the cell), copied 1:1;
+//    a draw given a deadline makes missing tiles only until it has passed
+//    (one row of cells at least) and leaves the rest black;
+//  - for an image held whole at reducing zooms, its reduced copy of that
+//    zoom (RasterDrawWhole.cpp), copied 1:1;
 //  - otherwise the block (or the whole image), stretched: averaged over the
 //    area when reducing (thin map lines survive), nearest pixel when
 //    enlarging.
@@ -19,6 +24,7 @@
 #include "core/Helpers.h"
 #include "core/MessageTable.h"
 #include "raster/AreaReduce.h"
+#include "raster/BgrToRgb32.h"
 #include "raster/dib/DIBCanvas.h"
 #include "raster/PyramidScratch.h"
 #include "raster/RasterDrawMessages.h"
@@ -30,6 +36,7 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -90,12 +97,6 @@ void DrawFromBlock(QPainter& painter, const TPiece& p, TDIB& bitmap, const TPoin
     DIBDraw(painter, target, reduced, QRect(0, 0, dw, dh));
 }
 
-// Widens `count` 24-bit pixels (bytes blue, green, red) to opaque 32-bit ones.
-void CopyBgrToRgb32(const uint8_t* in, uint32_t* out, int64_t count) {
-    for (int64_t i = 0; i < count; ++i, in += 3)
-        out[i] = 0xFF000000u | uint32_t{in[2]} << 16 | uint32_t{in[1]} << 8 | in[0];
-}
-
 // Saves the painter's state for one Draw and restores it on every way out;
 // enlarging repeats pixels (no smoothing).
 class TPainterState {
@@ -114,6 +115,15 @@ private:
 
 }  // namespace
 
+struct TRaster::TDrawSession {
+    TPyramidScratch Scratch;
+    std::chrono::steady_clock::time_point Deadline = std::chrono::steady_clock::time_point::max();
+    // Missing tiles may still be made: the time is not up, or no row of
+    // tiles has been drawn yet.
+    bool MayMake = true;
+    bool Complete = true;
+};
+
 void TRaster::Draw(QPainter& painter, TRect& r, int32_t x, int32_t y) {
     if (!LimitToImage(r, width_, height_)) return;
     if (zoomIndex_ > kMaxZoomIndex) RaiseError(MessageText(msgInternalError));
@@ -122,7 +132,12 @@ void TRaster::Draw(QPainter& painter, TRect& r, int32_t x, int32_t y) {
 }
 
 void TRaster::DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t originY) {
-    if (!LimitToImage(r, width_, height_)) return;
+    DrawZoomed(painter, r, originX, originY, std::chrono::steady_clock::time_point::max());
+}
+
+bool TRaster::DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t originY,
+                         std::chrono::steady_clock::time_point deadline) {
+    if (!LimitToImage(r, width_, height_)) return true;
     // A zoom index beyond the table would read past it.
     const uint8_t zoom = zoomIndex_;
     if (zoom > kMaxZoomIndex) RaiseError(MessageText(msgInternalError));
@@ -131,12 +146,17 @@ void TRaster::DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t o
     if (cache && viewCache_[zoom].Cells() != ViewCacheCells()) SizeViewCache();
 
     const TPainterState state(painter);
-    TPyramidScratch scratch;
-    for (int32_t y = r.Top; y <= r.Bottom;)
-        y = cache ? DrawCachedRow(painter, r, y, originX, originY, scratch)
+    if (wholeImage_ && cached_ && zoom < kViewCacheLevels && DrawFromReducedImage(painter, r, originX, originY))
+        return true;
+    TDrawSession session;
+    session.Deadline = deadline;
+    for (int32_t y = r.Top; y <= r.Bottom;) {
+        y = cache ? DrawCachedRow(painter, r, y, originX, originY, session)
                   : DrawBlockRow(painter, r, y, originX, originY);
+        session.MayMake = std::chrono::steady_clock::now() < deadline;
+    }
+    return session.Complete;
 }
-
 int32_t TRaster::DrawBlockRow(QPainter& painter, const TRect& r, int32_t y, int32_t originX, int32_t originY) {
     const uint8_t zoom = zoomIndex_;
     int32_t rowEnd = r.Bottom + 1;
@@ -157,12 +177,12 @@ int32_t TRaster::DrawBlockRow(QPainter& painter, const TRect& r, int32_t y, int3
 }
 
 int32_t TRaster::DrawCachedRow(QPainter& painter, const TRect& r, int32_t y, int32_t originX, int32_t originY,
-                               TPyramidScratch& scratch) {
+                               TDrawSession& session) {
     // Cells of a row share their rows, so the row's tiles are copied side by
     // side into one strip and the strip is drawn at once: one painter call
     // per row instead of one per tile (at 1/16 a tile is only 16 x 16).
     const uint8_t zoom = zoomIndex_;
-    const int32_t rowEnd = std::min(BlockRectAt({r.Left, y}).Bottom, r.Bottom) + 1;
+    const int32_t rowEnd = std::min(ViewCellRectAt({r.Left, y}).Bottom, r.Bottom) + 1;
     int64_t top = 0, bottom = 0, left = 0, right = 0;
     ZoomSpan(y, rowEnd, rowEnd == r.Bottom + 1, zoom, originY, top, bottom);
     ZoomSpan(r.Left, r.Right + 1, true, zoom, originX, left, right);
@@ -173,36 +193,42 @@ int32_t TRaster::DrawCachedRow(QPainter& painter, const TRect& r, int32_t y, int
     strip.fill(Qt::black);
     uchar* stripBits = strip.bits();
     const qsizetype stripStride = strip.bytesPerLine();
+    // Pieces whose tiles are missing when the time is up stay black.
     for (int32_t x = r.Left; x <= r.Right;) {
-        const TRect b = BlockRectAt({x, y});
+        const TRect b = ViewCellRectAt({x, y});
         const int32_t pieceEnd = std::min(b.Right, r.Right) + 1;
         int64_t from = 0, to = 0;
         ZoomSpan(x, pieceEnd, pieceEnd == r.Right + 1, zoom, originX, from, to);
         x = pieceEnd;
         if (to <= from) continue;
-        // The tile's pixel (0, 0) lies at the block's zoomed corner; never
+        TDIB* tile = ViewTile(b, session);
+        if (!tile) {
+            session.Complete = false;
+            continue;
+        }
+        // The tile's pixel (0, 0) lies at the cell's zoomed corner; never
         // read past the tile.
-        TDIB& tile = ViewTile(b, scratch);
         const int64_t tx = from - originX - ZoomFloor(b.Left, zoom);
         const int64_t ty = top - originY - ZoomFloor(b.Top, zoom);
-        const int64_t w = std::min<int64_t>(to - from, tile.Width() - tx);
-        const int64_t h = std::min<int64_t>(bottom - top, tile.Height() - ty);
+        const int64_t w = std::min<int64_t>(to - from, tile->Width() - tx);
+        const int64_t h = std::min<int64_t>(bottom - top, tile->Height() - ty);
         if (w <= 0 || h <= 0) continue;
-        const uint8_t* row = tile.ScanLineReadOnly(static_cast<int32_t>(ty)) + tx * 3;
-        for (int64_t j = 0; j < h; ++j, row += tile.RowStep())
+        const uint8_t* row = tile->ScanLineReadOnly(static_cast<int32_t>(ty)) + tx * 3;
+        for (int64_t j = 0; j < h; ++j, row += tile->RowStep())
             CopyBgrToRgb32(row, reinterpret_cast<uint32_t*>(stripBits + j * stripStride) + (from - left), w);
     }
     painter.drawImage(QPointF(static_cast<qreal>(left), static_cast<qreal>(top)), strip);
     return rowEnd;
 }
 
-TDIB& TRaster::ViewTile(const TRect& b, TPyramidScratch& scratch) {
+TDIB* TRaster::ViewTile(const TRect& b, TDrawSession& session) {
     const uint8_t zoom = zoomIndex_;
-    if (TDIB* tile = FindViewTile(zoom, b)) return *tile;
-    TDIB* tile = UsesPyramid() ? MakeViewTileFromPyramid(b, scratch) : nullptr;
+    if (TDIB* tile = FindViewTile(zoom, b)) return tile;
+    if (!session.MayMake) return nullptr;
+    TDIB* tile = UsesPyramid() ? MakeViewTileFromPyramid(b, session.Scratch) : nullptr;
     if (!tile) tile = MakeViewTileFromBlocks(b);
     if (!tile) RaiseError(MessageText(msgViewCacheError));
-    return *tile;
+    return tile;
 }
 
 TDIB* TRaster::MakeViewTileFromBlocks(const TRect& b) {
@@ -218,5 +244,23 @@ TDIB* TRaster::MakeViewTileFromBlocks(const TRect& b) {
         }
     }
     if (b.Left < 0 || b.Top < 0 || b.Left >= width_ || b.Top >= height_) return nullptr;
-    return FillViewCache(kZoomIndex1To1, zoom, GetBlock({b.Left, b.Top}).Bitmap, b, b);
+    const TRect block = BlockRectAt({b.Left, b.Top});
+    if (block.Left == b.Left && block.Top == b.Top && block.Bottom >= std::min(b.Bottom, height_ - 1))
+        return FillViewCache(kZoomIndex1To1, zoom, GetBlock({b.Left, b.Top}).Bitmap, b, b);
+    // A cell over two bands.
+    TDIB rows;
+    GatherCellRows(b, rows);
+    return FillViewCache(kZoomIndex1To1, zoom, rows, b, TRect{b.Left, b.Top, b.Right, b.Top + rows.Height() - 1});
+}
+
+void TRaster::GatherCellRows(const TRect& b, TDIB& rows) {
+    const int32_t bottom = std::min(b.Bottom, height_ - 1);
+    SizeBmpBitmap(rows, width_, bottom - b.Top + 1);
+    for (int32_t y = b.Top; y <= bottom;) {
+        TRasterBlock& block = GetBlock({b.Left, y});
+        const int32_t last = std::min(block.Rect.Bottom, bottom);
+        const size_t bytes = static_cast<size_t>(rows.RowSize());
+        for (; y <= last; ++y)
+            std::memcpy(rows.ScanLine(y - b.Top), block.Bitmap.ScanLineReadOnly(y - block.Rect.Top), bytes);
+    }
 }

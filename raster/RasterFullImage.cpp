@@ -44,6 +44,7 @@ void TRaster::AdoptWholeImage() {
     first.Modified = false;
     first.HoldsBlock = true;
     wholeImage_ = true;
+    reduced_.Clear();  // copies of the pixels held before
 }
 
 void TRaster::ReadWholeBmp(TDIB& bitmap) {

@@ -51,6 +51,9 @@ TColorTable TRaster::ImageColorTable() {
 }
 
 void TRaster::SetImageColorTable(const TColorTable& table) {
+    // Reduced pictures show the old colours.
+    for (TViewCashe& level : viewCache_) level.Resize(level.Cells());
+    reduced_.Clear();
     colorTable_ = table;
     if (colorCount_ == 0 && bitCount_ <= 8) colorCount_ = 1 << bitCount_;
     if (wholeImage_) {

@@ -62,6 +62,7 @@ void TRaster::CopyRectTo(const TRect& r, TDIB& dest) {
 
 TDIBCanvas TRaster::GetCanvas() {
     if (!wholeImage_) RaiseError(MessageText(msgRasterMustBeInMemory));
+    reduced_.Clear();  // what is drawn changes the image
     return blocks_.First().Bitmap.Canvas();
 }
 

@@ -16,6 +16,7 @@
 #include "raster/tiff/TiffDataCheck.h"
 #include "raster/tiff/TiffFile.h"
 #include "raster/tiff/TiffStreamOver.h"
+#include "raster/tiff/TiffTileRows.h"
 
 #include <tiffio.h>
 
@@ -109,6 +110,10 @@ void TRaster::ReadTiffInfo() {
 }
 
 void TRaster::ReadTiffTile(const TRect& r, TDIB& bitmap) {
+    if (TTiffTileRows* reader = TiffTileReader()) {
+        reader->ReadTileBgra(r.Left, r.Top, bitmap);
+        return;
+    }
     // The tile raster libtiff fills is bottom-up with rows of exactly
     // TileWidth words: the layout of the 32-bit bitmap sized to the tile.
     TiffClearLastError(tiff_);
@@ -117,6 +122,18 @@ void TRaster::ReadTiffTile(const TRect& r, TDIB& bitmap) {
     TiffCheckCorrupted(tiff_);
     if (!ok || !TiffLastError(tiff_).empty()) RaiseErrorFmt(MessageText(msgBlockReadErrorFmt), {fileName_});
     SwapRedBlue(bitmap);  // R, G, B, A in memory; the bitmap wants B, G, R
+}
+
+TTiffTileRows* TRaster::TiffTileReader() {
+    if (tileReaderChecked_) return tileReader_.get();
+    tileReaderChecked_ = true;
+    for (int bits : {8, 24}) {
+        if (!TTiffTileRows::Supports(tiff_, bits)) continue;
+        auto reader = std::make_unique<TTiffTileRows>(tiff_, fileName_, bits);
+        if (reader->Usable()) tileReader_ = std::move(reader);
+        break;
+    }
+    return tileReader_.get();
 }
 
 void TRaster::ReadWholeTiff(TDIB& bitmap) {

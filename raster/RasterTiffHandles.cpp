@@ -3,10 +3,13 @@
 #include "raster/Raster.h"
 
 #include "raster/tiff/TiffFile.h"
+#include "raster/tiff/TiffTileRows.h"
 
 #include <tiffio.h>
 
 void TRaster::CloseTiffFiles() noexcept {
+    tileReader_.reset();
+    tileReaderChecked_ = false;
     if (tiff_) TIFFClose(tiff_);
     tiff_ = nullptr;
     // The stream under the handle goes after it.

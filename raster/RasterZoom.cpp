@@ -20,17 +20,15 @@ void TRaster::SetZoom(uint8_t index) {
 
 void TRaster::SetCached(bool value) {
     for (TViewCashe& level : viewCache_) level.Clear();
+    reduced_.Clear();
     cached_ = value;
     if (value) SizeViewCache();
 }
 
 bool TRaster::UsesViewCache() const {
     if (!cached_ || wholeImage_ || zoomIndex_ >= kViewCacheLevels) return false;
-    if (fileType_ == ftTiff && tiled_) return true;
-    // BMP bands are counted from the bottom, cells from the top: they agree
-    // only when the height is a whole number of bands.
     int32_t cellWidth = 0, cellHeight = 0;
-    return GetBlockGrid(cellWidth, cellHeight) && cellHeight > 0 && height_ % cellHeight == 0;
+    return GetBlockGrid(cellWidth, cellHeight) && cellWidth > 0 && cellHeight > 0;
 }
 
 bool TRaster::UsesPyramid() const {
@@ -48,6 +46,7 @@ int32_t TRaster::BlockIndex(int32_t x, int32_t y) const {
 }
 
 void TRaster::DropViewTiles(int32_t x, int32_t y) {
+    reduced_.Clear();
     const bool anyTile = std::any_of(viewCache_.begin(), viewCache_.end(),
                                      [](const TViewCashe& level) { return level.TilesHeld() > 0; });
     if (!anyTile) return;

@@ -3,6 +3,7 @@
 #include "core/Helpers.h"
 #include "core/MessageTable.h"
 #include "raster/PixelPacking.h"
+#include "raster/dib/DIB.h"
 #include "raster/RasterMessages.h"
 #include "raster/tiff/TiffFile.h"
 
@@ -49,11 +50,13 @@ TTiffTileRows::TTiffTileRows(TIFF* tif, std::string fileName, int bitCount)
     : tif_(tif), fileName_(std::move(fileName)), bytesPerPixel_(bitCount / 8) {
     // libjpeg turns YCbCr into R, G, B, as for libtiff's RGBA reading.
     if (IsYCbCrJpeg(tif_)) TIFFSetField(tif_, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-    uint32_t width = 0, tileWidth = 0, tileHeight = 0;
+    uint32_t width = 0, height = 0, tileWidth = 0, tileHeight = 0;
     TIFFGetField(tif_, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif_, TIFFTAG_IMAGELENGTH, &height);
     TIFFGetField(tif_, TIFFTAG_TILEWIDTH, &tileWidth);
     TIFFGetField(tif_, TIFFTAG_TILELENGTH, &tileHeight);
     width_ = static_cast<int32_t>(std::min<uint32_t>(width, INT32_MAX));
+    height_ = static_cast<int32_t>(std::min<uint32_t>(height, INT32_MAX));
     tileWidth_ = static_cast<int32_t>(std::min<uint32_t>(tileWidth, INT32_MAX));
     tileHeight_ = static_cast<int32_t>(std::min<uint32_t>(tileHeight, INT32_MAX));
     const int64_t tileBytes = int64_t{tileWidth_} * tileHeight_ * bytesPerPixel_;
@@ -61,17 +64,21 @@ TTiffTileRows::TTiffTileRows(TIFF* tif, std::string fileName, int bitCount)
         tile_.resize(static_cast<size_t>(tileBytes));
 }
 
+void TTiffTileRows::DecodeTile(int32_t x, int32_t top) {
+    const uint32_t index = TIFFComputeTile(tif_, static_cast<uint32_t>(x), static_cast<uint32_t>(top), 0, 0);
+    TiffClearLastError(tif_);
+    const tmsize_t got = TIFFReadEncodedTile(tif_, index, tile_.data(), static_cast<tmsize_t>(tile_.size()));
+    TiffCheckCorrupted(tif_);
+    if (got < 0 || !TiffLastError(tif_).empty()) RaiseErrorFmt(MessageText(msgBlockReadErrorFmt), {fileName_});
+    // A short tile (libtiff said nothing) is not the previous tile's rest.
+    if (static_cast<size_t>(got) < tile_.size())
+        std::memset(tile_.data() + got, 0, tile_.size() - static_cast<size_t>(got));
+}
+
 void TTiffTileRows::ReadTileRow(int32_t top, int32_t count, uint8_t* rows, int64_t stride) {
     const int64_t tileRowBytes = int64_t{tileWidth_} * bytesPerPixel_;
     for (int32_t x = 0; x < width_; x += tileWidth_) {
-        const uint32_t index = TIFFComputeTile(tif_, static_cast<uint32_t>(x), static_cast<uint32_t>(top), 0, 0);
-        TiffClearLastError(tif_);
-        const tmsize_t got = TIFFReadEncodedTile(tif_, index, tile_.data(), static_cast<tmsize_t>(tile_.size()));
-        TiffCheckCorrupted(tif_);
-        if (got < 0 || !TiffLastError(tif_).empty()) RaiseErrorFmt(MessageText(msgBlockReadErrorFmt), {fileName_});
-        // A short tile (libtiff said nothing) is not the previous tile's rest.
-        if (static_cast<size_t>(got) < tile_.size())
-            std::memset(tile_.data() + got, 0, tile_.size() - static_cast<size_t>(got));
+        DecodeTile(x, top);
         const int32_t w = std::min(tileWidth_, width_ - x);
         for (int32_t r = 0; r < count; ++r) {
             const uint8_t* src = tile_.data() + r * tileRowBytes;
@@ -80,6 +87,29 @@ void TTiffTileRows::ReadTileRow(int32_t top, int32_t count, uint8_t* rows, int64
                 PackColourRow(src, 3, dst, w, true);  // R, G, B to B, G, R
             else
                 std::memcpy(dst, src, static_cast<size_t>(w));
+        }
+    }
+}
+
+void TTiffTileRows::ReadTileBgra(int32_t left, int32_t top, TDIB& tile) {
+    DecodeTile(left, top);
+    const int64_t tileRowBytes = int64_t{tileWidth_} * bytesPerPixel_;
+    const int32_t w = std::max(0, std::min(tileWidth_, width_ - left));
+    const int32_t h = std::max(0, std::min(tileHeight_, height_ - top));
+    for (int32_t r = 0; r < tileHeight_; ++r) {
+        uint8_t* out = tile.ScanLine(r);
+        std::memset(out, 0, static_cast<size_t>(tileWidth_) * 4);
+        if (r >= h) continue;
+        const uint8_t* in = tile_.data() + r * tileRowBytes;
+        if (bytesPerPixel_ == 1) {
+            for (int32_t x = 0; x < w; ++x, out += 4) out[0] = out[1] = out[2] = in[x], out[3] = 0xFF;
+            continue;
+        }
+        for (int32_t x = 0; x < w; ++x, out += 4, in += 3) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            out[3] = 0xFF;
         }
     }
 }

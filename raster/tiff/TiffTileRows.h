@@ -11,10 +11,16 @@
 // 32 to 24 bits, or to the index of the grey table), without its round trip
 // through 32-bit words and one pixel at a time. Any other layout is not
 // Supported: the caller takes the RGBA route.
+//
+// A single tile can also be read as the raster's 32-bit block holds it
+// (ReadTileBgra): the bytes libtiff's RGBA tile gives with red and blue
+// swapped, decoded without libtiff's conversion pixel by pixel.
 #include <cstdint>
 #include <string>
 #include <tiffio.h>
 #include <vector>
+
+class TDIB;
 
 class TTiffTileRows {
 public:
@@ -41,12 +47,21 @@ public:
     // corrupted" for an impossible read and "Ошибка чтения файла: %s" when a
     // tile cannot be decoded.
     void ReadTileRow(int32_t top, int32_t count, uint8_t* rows, int64_t stride);
+    // Decodes the tile whose top-left corner is (left, top) into `tile`, a
+    // 32-bit bitmap of the tile's size: B, G, R and 255 for the pixels of
+    // the image, all four bytes 0 past its right and bottom edges (as
+    // TIFFReadRGBATile fills them). Raises as ReadTileRow.
+    void ReadTileBgra(int32_t left, int32_t top, TDIB& tile);
 
 private:
     TIFF* tif_;
     std::string fileName_;
     int bytesPerPixel_;  // 3 or 1
+    // The tile holding image pixel (x, top) decoded into tile_.
+    void DecodeTile(int32_t x, int32_t top);
+
     int32_t width_ = 0;
+    int32_t height_ = 0;
     int32_t tileWidth_ = 0;
     int32_t tileHeight_ = 0;
     std::vector<uint8_t> tile_;

@@ -6,6 +6,7 @@
 
 #include <QPalette>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,10 @@ TRasterView::TRasterView(QWidget* parent)
         connect(bar, &QScrollBar::actionTriggered, this,
                 [this, horizontal](int action) { ScrollBarAction(horizontal, action); });
     }
+    morePaint_ = new QTimer(this);
+    morePaint_->setSingleShot(true);
+    morePaint_->setInterval(0);
+    connect(morePaint_, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
     ApplyScrollBarPolicy();
     HookRasterEvents();
     SetRangesFromRaster();

@@ -17,6 +17,12 @@
 // clicks in the track PageStep. Without a bar the position is still held
 // within that range.
 //
+// Painting never keeps the window waiting long: the tiles of a reducing
+// zoom not made yet are made in one paint only for as long as the tile time
+// budget allows (one row of tiles at least); what is left shows black until
+// the paints that follow at once make it. So the first picture of a large
+// image fills in from the top while the window keeps answering.
+//
 // Keys are reported once per press: auto-repeat is ignored, and a key-down
 // reaches OnKeyDown only after a key-up was seen. The view never scrolls by
 // keys itself.
@@ -39,12 +45,14 @@
 #include <QRect>
 #include <QSize>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 class TRaster;
 class QPainter;
+class QTimer;
 
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
@@ -130,6 +138,15 @@ public:
     bool SaveScrollPos() const { return saveScrollPos_; }
     void SetSaveScrollPos(bool value) { saveScrollPos_ = value; }
 
+    // How long one paint may spend making missing view tiles (default
+    // 30 ms); zero makes one row of tiles per paint, milliseconds::max()
+    // makes every tile in the paint that needs it.
+    std::chrono::milliseconds TileTimeBudget() const { return tileTimeBudget_; }
+    void SetTileTimeBudget(std::chrono::milliseconds budget) { tileTimeBudget_ = budget; }
+    // The last paint drew the whole picture it was asked for (no tile was
+    // left to a later paint).
+    bool PictureComplete() const { return pictureComplete_; }
+
     // The font of the ground points' numbers.
     static QFont GroundPointFont();
 
@@ -182,7 +199,9 @@ private:
     bool HasVerticalBar() const;
 
     // ---- Painting (RasterViewPaint.cpp) ----------------------------------------
-    void PaintImagePart(QPainter& painter, const QRect& clientRect);
+    // False when tiles were left for a later paint.
+    bool PaintImagePart(QPainter& painter, const QRect& clientRect,
+                        std::chrono::steady_clock::time_point deadline);
     void PaintGroundPoints(QPainter& painter);
 
     // ---- Input (RasterViewInput.cpp) -------------------------------------------
@@ -208,6 +227,11 @@ private:
     bool scroll2D_ = true;
     bool handMove_ = true;
     bool saveScrollPos_ = true;
+
+    std::chrono::milliseconds tileTimeBudget_{30};
+    bool pictureComplete_ = true;
+    // Calls for the paint that goes on with what one paint left.
+    QTimer* morePaint_ = nullptr;
 
     bool leftDown_ = false;
     bool keyUpSeen_ = true;

@@ -2,7 +2,10 @@
 // through TRaster::DrawZoomed from the image's client origin, so partial
 // repaints (scrolling, a blinking mark) join the rest without seams at every
 // zoom. The background is filled only where the image leaves the client
-// free; the ground points and the owner's overlay come last.
+// free; the ground points and the owner's overlay come last. Missing view
+// tiles are made until the paint's time budget is spent; a paint that left
+// some asks for another one at once (a zero timer: the events that came
+// meanwhile are handled first).
 #include "raster/view/RasterView.h"
 
 #include "raster/Raster.h"
@@ -11,6 +14,7 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -47,23 +51,32 @@ QFont TRasterView::GroundPointFont() {
 }
 
 void TRasterView::paintEvent(QPaintEvent* event) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = tileTimeBudget_ == std::chrono::milliseconds::max()
+                              ? std::chrono::steady_clock::time_point::max()
+                              : start + tileTimeBudget_;
     QPainter painter(viewport());
     const QRect image = ImageRect();
     for (const QRect& free : event->region() - QRegion(image)) painter.fillRect(free, Qt::black);
+    bool complete = true;
     if (!raster_->Empty()) {
         // A failure to read or draw the image ends the paint quietly: the
         // operator sees what could be drawn.
         try {
-            for (const QRect& part : event->region()) PaintImagePart(painter, part & image);
+            for (const QRect& part : event->region())
+                complete = PaintImagePart(painter, part & image, deadline) && complete;
             PaintGroundPoints(painter);
         } catch (...) {
         }
     }
     if (OnPaintOverlay) OnPaintOverlay(*this, painter);
+    pictureComplete_ = complete;
+    if (!complete) morePaint_->start();
 }
 
-void TRasterView::PaintImagePart(QPainter& painter, const QRect& clientRect) {
-    if (clientRect.isEmpty()) return;
+bool TRasterView::PaintImagePart(QPainter& painter, const QRect& clientRect,
+                                 std::chrono::steady_clock::time_point deadline) {
+    if (clientRect.isEmpty()) return true;
     const uint8_t zoom = Zoom();
     QPoint origin = ImageOrigin();
     QRect redraw = clientRect;
@@ -79,7 +92,7 @@ void TRasterView::PaintImagePart(QPainter& painter, const QRect& clientRect) {
                  ToInt32(UnzoomCeil(int64_t{clientRect.bottom()} + 1 - origin.y(), zoom) - 1)};
     const TPainterSave saved(painter);
     painter.setClipRect(clientRect, Qt::IntersectClip);
-    raster_->DrawZoomed(painter, source, origin.x(), origin.y());
+    return raster_->DrawZoomed(painter, source, origin.x(), origin.y(), deadline);
 }
 
 void TRasterView::PaintGroundPoints(QPainter& painter) {

@@ -26,7 +26,7 @@ enum class TSource {
     TiffPyramid,        // tiled TIFF, view cache cut from the subfiles
     TiffUncached,       // tiled TIFF, straight from the blocks
     BmpBands,           // BMP in bands, height a whole number of bands: cached
-    BmpUnevenBands,     // BMP in bands, a short top band: straight from the blocks
+    BmpUnevenBands,     // BMP in bands, a short top band: cached, cells over two bands
     BmpInMemory,        // BMP held whole
 };
 
@@ -96,7 +96,7 @@ TEST_P(RasterDrawGeometry, CheckerboardEqualsTheImageScaledIndependently) {
     Open(raster, source, Checker);
     raster.SetZoom(uint8_t(zi));
     EXPECT_EQ(raster.UsesViewCache(), zi < 4 && (source == TSource::TiffCached || source == TSource::TiffPyramid ||
-                                                 source == TSource::BmpBands));
+                                                 source == TSource::BmpBands || source == TSource::BmpUnevenBands));
     EXPECT_EQ(raster.UsesPyramid(), zi < 4 && source == TSource::TiffPyramid);
 
     // A rectangle that starts inside a block, about 300 x 200 painter pixels.
@@ -407,22 +407,57 @@ TEST_F(RasterDraw, HalfPastedPyramidTileIsNotKept) {
     }
 }
 
-// Marking pixels on a work copy (as the frame search marks its corners)
-// shows at once: the cached tiles of the changed block are dropped.
+// Marking pixels on a work copy or an image held whole (as the frame search
+// marks its corners) shows at once: the cached tiles of the changed cell,
+// or the reduced copies of the whole image, are dropped.
 TEST_F(RasterDraw, ChangedPixelsShowThroughTheCache) {
+    for (TSource source : {TSource::BmpBands, TSource::BmpUnevenBands, TSource::BmpInMemory}) {
+        SCOPED_TRACE(Name(source));
+        TRaster raster;
+        raster.SetReadOnly(false);
+        Open(raster, source, Checker);
+        if (source == TSource::BmpBands) CropToBandedWorkCopy(raster);
+        // Rows 48 .. 51 lie in two bands of the uneven image.
+        const QRgb before = PaintWhole(raster, 2).pixel(10, 12);
+        ASSERT_GT(raster.ViewCache(2).TilesHeld() + size_t(raster.ReducedImages().BytesHeld()), 0u);
+        for (int32_t y = 48; y < 52; ++y)
+            for (int32_t x = 40; x < 44; ++x) raster.SetPixel(x, y, 0x0000FF);  // red
+        const QRgb after = PaintWhole(raster, 2).pixel(10, 12);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(qRed(after), 255);
+        EXPECT_EQ(qGreen(after), 0);
+        EXPECT_EQ(qBlue(after), 0);
+    }
+}
+
+// A zoom once drawn is drawn again from its tiles, whatever the BMP's
+// height: no band is read again (the block cache, which loads a missing
+// band into its oldest record, keeps its order).
+TEST_F(RasterDraw, VisitedZoomIsRedrawnWithoutReadingTheFile) {
+    rastertest::BmpSpec spec;
+    spec.Width = 3000;  // bands of 48 rows at 24 bits
+    spec.Height = 1000;  // 20 whole bands and a top band of 40 rows
+    spec.Pixel = [](int32_t x, int32_t y) {
+        const TRgb c = Photo(x, y);
+        return uint32_t(c.R) | uint32_t(c.G) << 8 | uint32_t(c.B) << 16;
+    };
+    rastertest::WriteFile(File("tall.bmp"), rastertest::MakeBmp(spec));
     TRaster raster;
-    raster.SetReadOnly(false);
-    Open(raster, TSource::BmpBands, Checker);
-    CropToBandedWorkCopy(raster);
-    const QRgb before = PaintWhole(raster, 2).pixel(10, 10);
-    ASSERT_GT(raster.ViewCache(2).TilesHeld(), 0u);
-    for (int32_t y = 40; y < 44; ++y)
-        for (int32_t x = 40; x < 44; ++x) raster.SetPixel(x, y, 0x0000FF);  // red
-    const QRgb after = PaintWhole(raster, 2).pixel(10, 10);
-    EXPECT_NE(after, before);
-    EXPECT_EQ(qRed(after), 255);
-    EXPECT_EQ(qGreen(after), 0);
-    EXPECT_EQ(qBlue(after), 0);
+    raster.LoadFromFile(File("tall.bmp"));
+    ASSERT_NE(raster.Height() % raster.RowsPerBlock(), 0);
+    const auto blocksHeld = [&raster] {
+        std::vector<TRect> held;
+        for (int i = 0; i < raster.Blocks().Count(); ++i) held.push_back(raster.Blocks().At(i).Rect);
+        return held;
+    };
+    for (int zi = 3; zi >= 0; --zi) {
+        SCOPED_TRACE(zi);
+        const QImage first = PaintWhole(raster, zi);
+        raster.GetPixel(0, 0);  // the top band, loaded last
+        const std::vector<TRect> before = blocksHeld();
+        EXPECT_EQ(PaintWhole(raster, zi), first);
+        EXPECT_EQ(blocksHeld(), before);
+    }
 }
 
 }  // namespace

@@ -67,32 +67,38 @@ TEST_F(RasterZoom, SetZoomFiresEvenForTheSameIndex) {
     EXPECT_EQ(raster.ZoomIndex(), 12);
 }
 
-TEST_F(RasterZoom, BmpUsesTheCacheOnlyWhenItsHeightIsWholeBands) {
+TEST_F(RasterZoom, BmpUsesTheCacheWhateverItsHeight) {
     // 2000 x 3000 at 24 bits would have bands of 96 rows; lower images of
     // the same width have the same bands.
     TRaster uneven, even;
     uneven.LoadFromFile(Bmp("uneven.bmp", 2000, 120));  // 120 mod 96 = 24
     even.LoadFromFile(Bmp("even.bmp", 2000, 192));      // two bands
     ASSERT_EQ(even.RowsPerBlock(), 96);
-    int32_t cw = 0, ch = 0;
-    ASSERT_TRUE(even.GetBlockGrid(cw, ch));
-    EXPECT_EQ(cw, 2000);
-    EXPECT_EQ(ch, 96);
     for (TRaster* r : {&uneven, &even}) {
+        int32_t cw = 0, ch = 0;
+        ASSERT_TRUE(r->GetBlockGrid(cw, ch));
+        EXPECT_EQ(cw, 2000);
+        EXPECT_EQ(ch, 96);
         for (uint8_t zi = 0; zi < 9; ++zi) {
             r->SetZoom(zi);
-            EXPECT_EQ(r->UsesViewCache(), r == &even && zi < 4) << int(zi);
+            EXPECT_EQ(r->UsesViewCache(), zi < 4) << int(zi);
             EXPECT_FALSE(r->UsesPyramid());
         }
+        EXPECT_EQ(r->ViewCache(0).Cells(), 2u);
+        // Cells count from the top: rows 0..95 are cell 0.
+        EXPECT_EQ(r->BlockIndex(0, 0), 0);
+        EXPECT_EQ(r->BlockIndex(1999, 95), 0);
+        EXPECT_EQ(r->BlockIndex(5, 96), 1);
+        EXPECT_EQ(r->BlockIndex(2000, 0), -1);
+        EXPECT_EQ(r->BlockIndex(-1, 0), -1);
+        EXPECT_EQ(r->ViewCellRectAt({5, 100}), (TRect{0, 96, 1999, 191}));
     }
-    EXPECT_EQ(even.ViewCache(0).Cells(), 2u);
-    // Cells count from the top: rows 0..95 are cell 0.
-    EXPECT_EQ(even.BlockIndex(0, 0), 0);
-    EXPECT_EQ(even.BlockIndex(1999, 95), 0);
-    EXPECT_EQ(even.BlockIndex(5, 96), 1);
-    EXPECT_EQ(even.BlockIndex(2000, 0), -1);
     EXPECT_EQ(even.BlockIndex(0, 192), -1);
-    EXPECT_EQ(even.BlockIndex(-1, 0), -1);
+    EXPECT_EQ(uneven.BlockIndex(0, 120), -1);
+    // The bands of the uneven image count from its bottom row: its cells
+    // are not its bands.
+    EXPECT_EQ(uneven.BlockRectAt({5, 100}), (TRect{0, 24, 1999, 119}));
+    EXPECT_EQ(even.BlockRectAt({5, 100}), (TRect{0, 96, 1999, 191}));
 }
 
 TEST_F(RasterZoom, SetCachedEmptiesAndResizesTheCache) {
