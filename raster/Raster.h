@@ -464,6 +464,8 @@ private:
     // TIFF's tiles straight into its rows; false, having written nothing,
     // for a layout that does not allow it.
     bool WriteTiffTileRows(const TTempFile& file, const std::string& fileName);
+    // The same for the strips of a stripped TIFF (TiffStripRows.h).
+    bool WriteTiffStripRows(const TTempFile& file, const std::string& fileName);
     // Raises "Ошибка записи во временный файл" when the write fails.
     static void WriteWorkFileAt(const TTempFile& file, int64_t offset, const uint8_t* bytes, size_t count);
     // Closes the TIFF handles (main image and pyramid levels) and its stream.

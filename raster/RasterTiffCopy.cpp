@@ -6,9 +6,9 @@
 //  - the work copy of a changeable tiled TIFF held in blocks (MakeWorkCopy).
 // Memory stays bounded by one band whatever the image's size.
 //
-// Tiles of the usual layouts are decoded straight into the copy's rows
-// (raster/tiff/TiffTileRows.h); everything else goes through libtiff's RGBA
-// conversion (raster/tiff/TiffRowReader.h), or for a TIFF held in blocks
+// Tiles and strips of the usual layouts are decoded straight into the
+// copy's rows (raster/tiff/TiffTileRows.h, TiffStripRows.h); everything else
+// goes through libtiff's RGBA conversion (raster/tiff/TiffRowReader.h), or for a TIFF held in blocks
 // through its blocks, so that the copy shows what the blocks show.
 #include "raster/Raster.h"
 
@@ -21,6 +21,7 @@
 #include "raster/RasterMessages.h"
 #include "raster/Stream.h"
 #include "raster/tiff/TiffRowReader.h"
+#include "raster/tiff/TiffStripRows.h"
 #include "raster/tiff/TiffTileRows.h"
 
 #include <cstring>
@@ -72,7 +73,7 @@ void TRaster::CopyTiffToWorkFile(const std::string& fileName) {
     const bool grey = reader.Grey();
     TTempFile file = NewWorkFile();
     StartTiffWorkFile(grey ? 8 : 24);
-    if (!WriteTiffTileRows(file, fileName)) {
+    if (!WriteTiffTileRows(file, fileName) && !WriteTiffStripRows(file, fileName)) {
         const std::vector<uint8_t> head = BmpFileHead();
         const int64_t stride = BmpStride(width_, bitCount_);
         WriteWorkFileAt(file, 0, head.data(), head.size());
@@ -139,6 +140,22 @@ bool TRaster::WriteTiffTileRows(const TTempFile& file, const std::string& fileNa
                         rows.data(), static_cast<size_t>(stride * count));
         PumpMessages();
     }
+    return true;
+}
+
+bool TRaster::WriteTiffStripRows(const TTempFile& file, const std::string& fileName) {
+    if (!TTiffStripRows::Supports(tiff_, bitCount_)) return false;
+    TTiffStripRows strips(tiff_, fileName, bitCount_);
+    if (!strips.Usable()) return false;
+    const int64_t stride = BmpStride(width_, bitCount_);
+    const std::vector<uint8_t> head = BmpFileHead();
+    WriteWorkFileAt(file, 0, head.data(), head.size());
+    strips.ReadAll(stride, [&](int32_t top, int32_t count, const uint8_t* rows) {
+        // The band's bottom row lies first in the file.
+        WriteWorkFileAt(file, static_cast<int64_t>(head.size()) + (int64_t{height_} - top - count) * stride, rows,
+                        static_cast<size_t>(stride * count));
+        PumpMessages();
+    });
     return true;
 }
 

@@ -1,0 +1,90 @@
+#include "raster/tiff/TiffStripRows.h"
+
+#include "core/Helpers.h"
+#include "core/MessageTable.h"
+#include "raster/PixelPacking.h"
+#include "raster/RasterMessages.h"
+#include "raster/tiff/TiffFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool IsYCbCrJpeg(TIFF* tif) {
+    uint16_t photometric = 0, compression = COMPRESSION_NONE;
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    return photometric == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG;
+}
+
+}  // namespace
+
+bool TTiffStripRows::Supports(TIFF* tif, int bitCount) {
+    if (!tif || TIFFIsTiled(tif)) return false;
+    uint16_t bits = 0, samples = 0, planar = PLANARCONFIG_CONTIG, orientation = ORIENTATION_TOPLEFT;
+    uint16_t format = SAMPLEFORMAT_UINT, photometric = 0, extraCount = 0;
+    uint16_t* extra = nullptr;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+    TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) return false;
+    if (bits != 8 || format != SAMPLEFORMAT_UINT || orientation != ORIENTATION_TOPLEFT || extraCount != 0 ||
+        planar != PLANARCONFIG_CONTIG)
+        return false;
+    if (bitCount == 24) return samples == 3 && (photometric == PHOTOMETRIC_RGB || IsYCbCrJpeg(tif));
+    if (bitCount == 8) return samples == 1 && photometric == PHOTOMETRIC_MINISBLACK;
+    return false;
+}
+
+TTiffStripRows::TTiffStripRows(TIFF* tif, std::string fileName, int bitCount)
+    : tif_(tif), fileName_(std::move(fileName)), bytesPerPixel_(bitCount / 8) {
+    // libjpeg turns YCbCr into R, G, B, as for libtiff's RGBA reading.
+    if (IsYCbCrJpeg(tif_)) TIFFSetField(tif_, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    uint32_t width = 0, height = 0, rowsPerStrip = 0;
+    TIFFGetField(tif_, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif_, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tif_, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    width_ = static_cast<int32_t>(std::min<uint32_t>(width, INT32_MAX));
+    height_ = static_cast<int32_t>(std::min<uint32_t>(height, INT32_MAX));
+    const int64_t rows = std::min<int64_t>(rowsPerStrip, height_);
+    const int64_t stripBytes = rows * width_ * bytesPerPixel_;
+    // A strip larger than a band is read row by row on the other route.
+    if (rows > 0 && stripBytes <= kBandBytes && TIFFStripSize64(tif_) == static_cast<uint64_t>(stripBytes))
+        rowsPerStrip_ = static_cast<int32_t>(rows);
+}
+
+void TTiffStripRows::ReadAll(int64_t stride, const TBandSink& sink) {
+    const int64_t rowBytes = int64_t{width_} * bytesPerPixel_;
+    const int64_t stripBytes = rowBytes * rowsPerStrip_;
+    const int32_t bandRows = static_cast<int32_t>(std::max<int64_t>(1, kBandBytes / stripBytes) * rowsPerStrip_);
+    std::vector<uint8_t> strip(static_cast<size_t>(stripBytes));
+    std::vector<uint8_t> band(static_cast<size_t>(stride * std::min(bandRows, height_)), 0);
+    for (int32_t top = 0; top < height_; top += bandRows) {
+        const int32_t count = std::min(bandRows, height_ - top);
+        for (int32_t row = top; row < top + count; row += rowsPerStrip_) {
+            const uint32_t index = TIFFComputeStrip(tif_, static_cast<uint32_t>(row), 0);
+            TiffClearLastError(tif_);
+            const tmsize_t got = TIFFReadEncodedStrip(tif_, index, strip.data(), static_cast<tmsize_t>(strip.size()));
+            TiffCheckCorrupted(tif_);
+            if (got < 0 || !TiffLastError(tif_).empty())
+                RaiseErrorFmt(MessageText(msgBlockReadErrorFmt), {fileName_});
+            // A short strip (libtiff said nothing) is not the previous strip's rest.
+            if (static_cast<size_t>(got) < strip.size())
+                std::memset(strip.data() + got, 0, strip.size() - static_cast<size_t>(got));
+            const int32_t rows = std::min(rowsPerStrip_, top + count - row);
+            for (int32_t r = 0; r < rows; ++r) {
+                const uint8_t* src = strip.data() + r * rowBytes;
+                uint8_t* dst = band.data() + (top + count - 1 - (row + r)) * stride;
+                if (bytesPerPixel_ == 3)
+                    PackColourRow(src, 3, dst, width_, true);  // R, G, B to B, G, R
+                else
+                    std::memcpy(dst, src, static_cast<size_t>(width_));
+            }
+        }
+        sink(top, count, band.data());
+    }
+}
