@@ -29,6 +29,7 @@
 #include "raster/PyramidScratch.h"
 #include "raster/RasterDrawMessages.h"
 #include "raster/RasterMessages.h"
+#include "raster/tiff/TiffTileRows.h"
 
 #include <QImage>
 #include <QPainter>
@@ -244,6 +245,17 @@ TDIB* TRaster::MakeViewTileFromBlocks(const TRect& b) {
         }
     }
     if (b.Left < 0 || b.Top < 0 || b.Left >= width_ || b.Top >= height_) return nullptr;
+    // A TIFF tile not in the block cache is decoded for its view tiles
+    // alone, as grey or B, G, R bytes: a quarter of the block's 32-bit
+    // pixels to make and to average, and the cache keeps its blocks.
+    TRasterBlock* cached = nullptr;
+    if (fileType_ == ftTiff && tiled_ && !FindBlock({b.Left, b.Top}, cached)) {
+        if (TTiffTileRows* reader = TiffTileReader()) {
+            TDIB samples;
+            reader->ReadTileBmp(b.Left, b.Top, samples);
+            return FillViewCache(kZoomIndex1To1, zoom, samples, b, b);
+        }
+    }
     const TRect block = BlockRectAt({b.Left, b.Top});
     if (block.Left == b.Left && block.Top == b.Top && block.Bottom >= std::min(b.Bottom, height_ - 1))
         return FillViewCache(kZoomIndex1To1, zoom, GetBlock({b.Left, b.Top}).Bitmap, b, b);

@@ -102,7 +102,9 @@ void TTiffTileRows::ReadTileBgra(int32_t left, int32_t top, TDIB& tile) {
         if (r >= h) continue;
         const uint8_t* in = tile_.data() + r * tileRowBytes;
         if (bytesPerPixel_ == 1) {
-            for (int32_t x = 0; x < w; ++x, out += 4) out[0] = out[1] = out[2] = in[x], out[3] = 0xFF;
+            // Whole words, which the compiler widens many at a time.
+            auto* words = reinterpret_cast<uint32_t*>(out);
+            for (int32_t x = 0; x < w; ++x) words[x] = 0xFF000000u | uint32_t{in[x]} * 0x010101u;
             continue;
         }
         for (int32_t x = 0; x < w; ++x, out += 4, in += 3) {
@@ -111,5 +113,21 @@ void TTiffTileRows::ReadTileBgra(int32_t left, int32_t top, TDIB& tile) {
             out[2] = in[0];
             out[3] = 0xFF;
         }
+    }
+}
+
+void TTiffTileRows::ReadTileBmp(int32_t left, int32_t top, TDIB& tile) {
+    DecodeTile(left, top);
+    if (bytesPerPixel_ == 1) tile.ColorTable = MakeGreyColorTable();
+    tile.SetSize(tileWidth_, tileHeight_, bytesPerPixel_ * 8);
+    const int64_t tileRowBytes = int64_t{tileWidth_} * bytesPerPixel_;
+    const int32_t w = std::max(0, std::min(tileWidth_, width_ - left));
+    for (int32_t r = 0; r < tileHeight_; ++r) {
+        uint8_t* out = tile.ScanLine(r);
+        const uint8_t* in = tile_.data() + r * tileRowBytes;
+        if (bytesPerPixel_ == 3)
+            PackColourRow(in, 3, out, w, true);  // R, G, B to B, G, R
+        else
+            std::memcpy(out, in, static_cast<size_t>(w));
     }
 }

@@ -52,6 +52,11 @@ public:
     // the image, all four bytes 0 past its right and bottom edges (as
     // TIFFReadRGBATile fills them). Raises as ReadTileRow.
     void ReadTileBgra(int32_t left, int32_t top, TDIB& tile);
+    // The same tile as BMP pixels of the reader's bit count into `tile`
+    // (sized here: 8-bit grey with the grey table, or 24-bit B, G, R): what
+    // the view needs to make its tiles of the block, a quarter of the bytes
+    // of the 32-bit block. Pixels past the image's edges are 0.
+    void ReadTileBmp(int32_t left, int32_t top, TDIB& tile);
 
 private:
     TIFF* tif_;
