@@ -89,7 +89,10 @@ public:
 
     // ---- Positions (RasterViewScroll.cpp) ------------------------------------
     TPoint RasterToClient(const TPoint& p) const;
-    // A fractional raster position: (OriginX + Floor(X * z), ...).
+    // A fractional raster position with a pixel's centre at whole numbers
+    // (as TRaster::GetGroundPointsInPixels gives them): the client pixel
+    // that shows it, (OriginX + Floor((X + 0.5) * z), ...). Enlarged, that
+    // is the middle of the pixel's square for a point on a pixel's centre.
     QPoint RasterToClient(const TFloatPoint& p) const;
     // The raster pixel under client point P (see RasterPixelAt).
     TPoint ClientToRaster(const TPoint& p) const;

@@ -70,8 +70,10 @@ TPoint TRasterView::RasterToClient(const TPoint& p) const {
 QPoint TRasterView::RasterToClient(const TFloatPoint& p) const {
     const QPoint origin = ImageOrigin();
     const double z = ZoomTable[Zoom()];
+    // Pixel c covers [c - 0.5, c + 0.5) in these coordinates, and painter
+    // pixels from Floor(c * z) on: the point lies Floor((v + 0.5) * z) in.
     auto place = [z](double v, int32_t o) {
-        const double at = std::floor(v * z) + o;
+        const double at = std::floor((v + 0.5) * z) + o;
         return std::isfinite(at) ? ClampToInt32(static_cast<int64_t>(std::clamp(at, -1e18, 1e18))) : INT32_MIN;
     };
     return {place(p.X, origin.x()), place(p.Y, origin.y())};

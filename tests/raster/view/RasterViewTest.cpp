@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <climits>
 #include <cmath>
 #include <map>
 #include <string>
@@ -335,7 +336,8 @@ TEST_F(RasterView, GroundPointsAreNumberedGreenCrossesOnTheirPixelsAtEveryZoom) 
                                                        : -view.ScrollX();
             const int64_t oy = 1800 * z < kClientHeight ? int64_t(std::nearbyint((kClientHeight - 1800 * z) / 2))
                                                         : -view.ScrollY();
-            const int cx = int(ox + Zoomed(p.X, zi)), cy = int(oy + Zoomed(p.Y, zi));
+            // Pixel centres at whole numbers: the point lies half a pixel in.
+            const int cx = int(ox + Zoomed(p.X + 0.5, zi)), cy = int(oy + Zoomed(p.Y + 0.5, zi));
             const QImage screen = Screen();
             for (int d = -5; d <= 5; ++d) {
                 EXPECT_EQ(screen.pixel(cx + d, cy), green) << d;
@@ -353,6 +355,59 @@ TEST_F(RasterView, GroundPointsAreNumberedGreenCrossesOnTheirPixelsAtEveryZoom) 
             painter.drawText(QPoint(0, ascent), QString::number(i + 1));
             painter.end();
             EXPECT_EQ(DifferingPixels(screen.copy(cx + 5, cy + 5, 30, 20), label), 0);
+        }
+    }
+}
+
+// Enlarged, a cross stands on its point inside the pixel's square (on the
+// square's middle for a point on the pixel's centre), not on the square's
+// corner. The squares are found on the screen, around white 3 x 3 blocks
+// whose middle pixels hold the points.
+TEST_F(RasterView, CrossesAreCentredOnTheirGroundPoints) {
+    TRaster& raster = Image();
+    raster.SetReadOnly(false);
+    raster.SetFullInMemory(true);
+    raster.NewImage(1200, 900, 24, 300);  // black, larger than the client
+    // Plate convention: pixel (c, r) covers [c, c + 1) x [r, r + 1).
+    const TPointsArray points = {{400.5, 300.5}, {800.25, 600.75}};
+    for (const TFloatPoint& p : points)
+        for (int32_t y = int32_t(p.Y) - 1; y <= int32_t(p.Y) + 1; ++y)
+            for (int32_t x = int32_t(p.X) - 1; x <= int32_t(p.X) + 1; ++x) raster.SetPixel(x, y, 0xFFFFFF);
+    SetGroundPointsAt(raster, 1200, 900, points, {500000.0, 6000000.0, 0.5, 0.1, -0.08, 0.6});
+    const QRgb green = qRgb(0, 255, 0), white = qRgb(255, 255, 255);
+    for (int zi : {4, 6, 8}) {  // 100 %, 400 %, 1600 %
+        raster.SetZoom(uint8_t(zi));
+        const int z = int(ZoomTable[size_t(zi)]);
+        for (const TFloatPoint& p : points) {
+            SCOPED_TRACE(std::to_string(100 * z) + " % at " + std::to_string(p.X) + "," + std::to_string(p.Y));
+            view.CenterOn({int32_t(p.X), int32_t(p.Y)});
+            const QImage screen = Screen();
+            // The white block's top-left corner on the screen.
+            QPoint corner(INT_MAX, INT_MAX);
+            for (int v = 0; v < screen.height(); ++v)
+                for (int u = 0; u < screen.width(); ++u)
+                    if (screen.pixel(u, v) == white)
+                        corner = QPoint(std::min(corner.x(), u), std::min(corner.y(), v));
+            ASSERT_NE(corner.x(), INT_MAX);
+            // Where the point lies on the screen (the block's middle pixel
+            // starts one pixel's square in), and the cross's centre: the
+            // green pixel with five green pixels each side.
+            const double tx = corner.x() + z + (p.X - std::floor(p.X)) * z;
+            const double ty = corner.y() + z + (p.Y - std::floor(p.Y)) * z;
+            const auto arms = [&](int u, int v) {
+                for (int d = -5; d <= 5; ++d)
+                    if (screen.pixel(u + d, v) != green || screen.pixel(u, v + d) != green) return false;
+                return true;
+            };
+            int cx = -1, cy = -1;
+            for (int v = int(ty) - 2 * z; v <= int(ty) + 2 * z && cx < 0; ++v)
+                for (int u = int(tx) - 2 * z; u <= int(tx) + 2 * z && cx < 0; ++u)
+                    if (arms(u, v)) cx = u, cy = v;
+            ASSERT_GE(cx, 0) << "no cross near the point";
+            // The cross's pixel lies on the point, within the half painter
+            // pixel that separates a square's two middle pixels.
+            EXPECT_LE(std::abs(cx + 0.5 - tx), 1.0);
+            EXPECT_LE(std::abs(cy + 0.5 - ty), 1.0);
         }
     }
 }
