@@ -1,0 +1,326 @@
+// The raster view on one generated 300 dpi sheet (M-34-37 at 1:100 000,
+// about 5200 x 5600 pixels, 8-bit grey as most sheet scans are; colour with
+// TESSAMORIN_BENCH_COLOUR=1) in the formats the preview meets, side by side
+// in one run:
+//   bmp          a BMP whose height is not a whole number of its block rows
+//   jpeg         a JPEG (quality 90)
+//   tiff-lzw     a stripped LZW TIFF
+//   tiff-tiles   a tiled JPEG TIFF without reduced-resolution subfiles (what
+//                the batch run writes)
+// For each: one full decode of the file by its codec alone (libjpeg's
+// scan lines, libtiff's strips or tiles; a BMP read into memory, and for
+// information Qt's BMP reader), against the view's time to the first
+// picture at 1/16, 1/8 and 1:1 (LoadFromFile into the view's raster and the
+// paints that complete its client's picture), and the repaint of each zoom
+// once visited. Also the longest time the window went without handling its
+// events while the file opened and painted (between the pump calls of the
+// open, and each paint). Rounds alternate decode and pictures, so that a drift of
+// the machine's load touches both; each counter is the median of the rounds
+// (ratio: first picture / decode, pair by pair).
+//
+// Targets: first picture at most one decode, a visited zoom repainted in at
+// most 50 ms.
+//
+// The files are generated once into $TMPDIR/tessamorin-bench (kept for the
+// next run) in a child process. Run it alone on a quiet machine, from a
+// Release build.
+#include "platform/FileSystem.h"
+#include "platform/MessagePump.h"
+#include "raster/Raster.h"
+#include "raster/view/RasterView.h"
+#include "tools/ScanWriters.h"
+#include "tools/SyntheticScan.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include <jpeglib.h>
+#include <sys/wait.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using TClock = std::chrono::steady_clock;
+
+constexpr double kDpi = 300;
+// The preview's raster area on a 1920 x 1080 desktop, the window maximised.
+constexpr int kClientWidth = 1400;
+constexpr int kClientHeight = 860;
+constexpr int kRounds = 7;
+constexpr uint8_t kZooms[] = {0, 1, 4};  // 1/16, 1/8, 1:1
+const char* const kZoomNames[] = {"1_16", "1_8", "1_1"};
+
+struct TFormat {
+    const char* Name;
+    const char* Extension;
+    TTiffLayout Layout;
+    TTiffCompression Compression;
+};
+const TFormat kFormats[] = {{"bmp", ".bmp", TTiffLayout::Tiles, TTiffCompression::None},
+                            {"jpeg", ".jpg", TTiffLayout::Tiles, TTiffCompression::None},
+                            {"tiff-lzw", ".tif", TTiffLayout::Strips, TTiffCompression::Lzw},
+                            {"tiff-tiles", ".tif", TTiffLayout::Tiles, TTiffCompression::Jpeg}};
+
+bool Colour() { return qEnvironmentVariableIntValue("TESSAMORIN_BENCH_COLOUR") != 0; }
+
+double Ms(TClock::time_point since) {
+    return std::chrono::duration<double, std::milli>(TClock::now() - since).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+TSyntheticScanOptions SheetOptions() {
+    TSyntheticScanOptions o;
+    o.Dpi = kDpi;
+    o.SkewDegrees = 0.8;
+    o.Seed = 5;
+    return o;
+}
+
+// The sheet in a format, generated in a child process once.
+const std::string& ScanFile(int format) {
+    static std::string files[std::size(kFormats)];
+    std::string& file = files[format];
+    if (!file.empty()) return file;
+    const fs::path dir = fs::path(TempDirectory()) / "tessamorin-bench";
+    fs::create_directories(dir);
+    const TFormat& f = kFormats[format];
+    file = (dir / (std::string("view-300dpi-") + (Colour() ? "colour-" : "grey-") + f.Name + f.Extension)).string();
+    if (!fs::exists(file)) {
+        const pid_t child = fork();
+        if (child == 0) {
+            const TSyntheticScan scan(SheetOptions());
+            TScanFileOptions o;
+            o.Dpi = kDpi;
+            o.JpegQuality = 90;
+            o.Grey = !Colour();
+            o.TiffLayout = f.Layout;
+            o.TiffCompression = f.Compression;
+            const std::string part = file + ".part" + f.Extension;
+            WriteScanFile(BandsOf(scan), part, o);
+            fs::rename(part, file);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    return file;
+}
+
+// ---- One full decode by the codec alone ------------------------------------------
+
+// A BMP's decode: its bytes read into memory.
+int64_t ReadWhole(const std::string& file) {
+    FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) return -1;
+    std::vector<uint8_t> bytes(fs::file_size(file));
+    const size_t n = std::fread(bytes.data(), 1, bytes.size(), in);
+    std::fclose(in);
+    return n == bytes.size() ? bytes[n / 2] : -1;
+}
+
+int64_t DecodeJpeg(const std::string& file) {
+    FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) return -1;
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, in);
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    const size_t stride = size_t(cinfo.output_width) * cinfo.output_components;
+    std::vector<uint8_t> pixels(stride * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = pixels.data() + stride * cinfo.output_scanline;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(in);
+    return pixels[pixels.size() / 2];
+}
+
+int64_t DecodeTiff(const std::string& file) {
+    TIFF* tif = TIFFOpen(file.c_str(), "r");
+    if (!tif) return -1;
+    const bool tiled = TIFFIsTiled(tif);
+    const tmsize_t size = tiled ? TIFFTileSize(tif) : TIFFStripSize(tif);
+    const uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    // A whole image's worth of memory, as a decode into memory has it.
+    std::vector<uint8_t> pixels(size_t(size) * count);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t* at = pixels.data() + size_t(size) * i;
+        if (tiled)
+            TIFFReadEncodedTile(tif, i, at, size);
+        else
+            TIFFReadEncodedStrip(tif, i, at, size);
+    }
+    TIFFClose(tif);
+    return pixels[pixels.size() / 2];
+}
+
+// The reference decode of a format, in milliseconds.
+double DecodeMs(int format, const std::string& file) {
+    const auto start = TClock::now();
+    int64_t sum = 0;
+    switch (format) {
+        case 0: sum = ReadWhole(file); break;
+        case 1: sum = DecodeJpeg(file); break;
+        default: sum = DecodeTiff(file); break;
+    }
+    benchmark::DoNotOptimize(sum);
+    return Ms(start);
+}
+
+double QtBmpMs(const std::string& file) {
+    const auto start = TClock::now();
+    QImage image(QString::fromStdString(file));
+    benchmark::DoNotOptimize(image.bits());
+    return Ms(start);
+}
+
+// ---- The view ------------------------------------------------------------------
+
+std::unique_ptr<TRasterView> gView;
+TClock::time_point gLastPump;
+double gLongestGap = 0;
+
+void Pump() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+TRasterView& View() {
+    if (!gView) {
+        gView = std::make_unique<TRasterView>();
+        gView->show();
+        for (int i = 0; i < 3 && gView->viewport()->size() != QSize(kClientWidth, kClientHeight); ++i) {
+            gView->resize(gView->size() + QSize(kClientWidth, kClientHeight) - gView->viewport()->size());
+            Pump();
+        }
+    }
+    return *gView;
+}
+
+// The pump of the program, timing the gaps between its calls.
+void NotePump() {
+    const auto now = TClock::now();
+    gLongestGap = std::max(gLongestGap, std::chrono::duration<double, std::milli>(now - gLastPump).count());
+    gLastPump = now;
+    QCoreApplication::processEvents();
+}
+
+struct TPicture {
+    double FirstMs = 0, RepaintMs = 0, LongestGapMs = 0;
+};
+
+// Opens the file at a zoom into the view (the window's scroll at the
+// top-left, as the preview shows a file) up to its first whole paint; then
+// paints the visited zoom again.
+TPicture Picture(const std::string& file, uint8_t zoom) {
+    TRasterView& view = View();
+    TRaster& raster = view.Raster();
+    raster.Close();
+    raster.SetCached(true);
+    raster.SetZoom(zoom);
+    view.ResetView();
+    Pump();
+    TPicture p;
+    const auto start = TClock::now();
+    gLastPump = start;
+    gLongestGap = 0;
+    int paints = 0;
+    view.OnPaintOverlay = [&paints](TRasterView&, QPainter&) { ++paints; };
+    raster.LoadFromFile(file);
+    view.ResetView();
+    // The window's own paints, until one completes the picture (a paint
+    // that left tiles for later has asked for the next one).
+    while (paints == 0 || !view.PictureComplete()) NotePump();
+    view.OnPaintOverlay = nullptr;
+    p.FirstMs = Ms(start);
+    NotePump();
+    p.LongestGapMs = gLongestGap;
+    const auto again = TClock::now();
+    view.viewport()->repaint();
+    p.RepaintMs = Ms(again);
+    if (!view.PictureComplete()) p.RepaintMs = -1;  // not from the cache
+    return p;
+}
+
+void BM_FirstPicture(benchmark::State& state) {
+    const int format = static_cast<int>(state.range(0));
+    const std::string& file = ScanFile(format);
+    SetPumpHook(NotePump);
+    {
+        TRaster probe;
+        probe.LoadFromFile(file);
+        state.counters["width"] = probe.Width();
+        state.counters["height"] = probe.Height();
+        state.counters["rows_mod_block"] = probe.RowsPerBlock() > 0 ? probe.Height() % probe.RowsPerBlock() : -1;
+        state.counters["file_MB"] = double(fs::file_size(file)) / 1048576;
+    }
+    std::vector<double> decodes, qtBmp;
+    std::vector<double> first[3], repaint[3], gap[3], ratio[3];
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            // Decode first in even rounds, last in odd ones.
+            const bool decodeFirst = round % 2 == 0;
+            double decode = decodeFirst ? DecodeMs(format, file) : 0;
+            TPicture pictures[3];
+            for (int z = 0; z < 3; ++z) pictures[z] = Picture(file, kZooms[z]);
+            if (!decodeFirst) decode = DecodeMs(format, file);
+            decodes.push_back(decode);
+            if (format == 0) qtBmp.push_back(QtBmpMs(file));
+            for (int z = 0; z < 3; ++z) {
+                first[z].push_back(pictures[z].FirstMs);
+                repaint[z].push_back(pictures[z].RepaintMs);
+                gap[z].push_back(pictures[z].LongestGapMs);
+                ratio[z].push_back(pictures[z].FirstMs / decode);
+            }
+        }
+        state.SetIterationTime(Median(decodes) / 1000);
+    }
+    SetPumpHook(nullptr);
+    View().Raster().Close();
+    state.SetLabel(kFormats[format].Name);
+    state.counters["decode_ms"] = Median(decodes);
+    if (format == 0) state.counters["qt_bmp_ms"] = Median(qtBmp);
+    for (int z = 0; z < 3; ++z) {
+        const std::string name = kZoomNames[z];
+        state.counters["first_" + name + "_ms"] = Median(first[z]);
+        state.counters["ratio_" + name] = Median(ratio[z]);
+        state.counters["repaint_" + name + "_ms"] = Median(repaint[z]);
+        state.counters["freeze_" + name + "_ms"] = Median(gap[z]);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_FirstPicture)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gView.reset();
+    return 0;
+}
