@@ -119,9 +119,10 @@ private:
 struct TRaster::TDrawSession {
     TPyramidScratch Scratch;
     std::chrono::steady_clock::time_point Deadline = std::chrono::steady_clock::time_point::max();
-    // Missing tiles may still be made: the time is not up, or no row of
-    // tiles has been drawn yet.
+    // Missing tiles may still be made: the time is not up, or no tile has
+    // been made yet (each draw makes one row of tiles at least).
     bool MayMake = true;
+    bool Made = false;
     bool Complete = true;
 };
 
@@ -154,7 +155,7 @@ bool TRaster::DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t o
     for (int32_t y = r.Top; y <= r.Bottom;) {
         y = cache ? DrawCachedRow(painter, r, y, originX, originY, session)
                   : DrawBlockRow(painter, r, y, originX, originY);
-        session.MayMake = std::chrono::steady_clock::now() < deadline;
+        if (session.Made && std::chrono::steady_clock::now() >= deadline) session.MayMake = false;
     }
     return session.Complete;
 }
@@ -229,6 +230,7 @@ TDIB* TRaster::ViewTile(const TRect& b, TDrawSession& session) {
     TDIB* tile = UsesPyramid() ? MakeViewTileFromPyramid(b, session.Scratch) : nullptr;
     if (!tile) tile = MakeViewTileFromBlocks(b);
     if (!tile) RaiseError(MessageText(msgViewCacheError));
+    session.Made = true;
     return tile;
 }
 

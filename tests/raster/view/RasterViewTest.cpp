@@ -359,6 +359,33 @@ TEST_F(RasterView, GroundPointsAreNumberedGreenCrossesOnTheirPixelsAtEveryZoom) 
     }
 }
 
+// The first picture of a zoom whose tiles are all missing is made over
+// several paints when one paint's time is up: what a paint could not make
+// shows black, the window gets its events in between, and the paints that
+// follow by themselves complete the same picture one paint makes without a
+// limit.
+TEST_F(RasterView, FirstPictureFillsInOverSeveralPaints) {
+    const std::string f = dir.File("plain.tif");
+    WritePyramidTiff(f, 2400, 1800, 64, {}, Photo);  // no subfiles: tiles from the blocks
+    Image().SetZoom(0);
+    Image().LoadFromFile(f);
+    const QRect image = view.ImageRect();
+    view.SetTileTimeBudget(std::chrono::milliseconds(0));  // a row of tiles a paint
+    const QImage first = Repainted(*view.viewport());
+    EXPECT_FALSE(view.PictureComplete());
+    EXPECT_NE(first.pixel(image.left() + 5, image.top() + 1), qRgb(0, 0, 0)) << "the first row of tiles is drawn";
+    EXPECT_EQ(first.pixel(image.left() + 5, image.bottom() - 1), qRgb(0, 0, 0)) << "the last row is not yet";
+    int paints = 0;
+    view.OnPaintOverlay = [&paints](TRasterView&, QPainter&) { ++paints; };
+    for (int i = 0; i < 100 && !view.PictureComplete(); ++i) Flush();
+    EXPECT_TRUE(view.PictureComplete());
+    EXPECT_GT(paints, 5);
+    const QImage filled = Screen();
+    view.SetTileTimeBudget(std::chrono::milliseconds::max());
+    Image().SetCached(true);  // every tile made again in one paint
+    EXPECT_EQ(DifferingPixels(filled, Repainted(*view.viewport())), 0);
+}
+
 // Enlarged, a cross stands on its point inside the pixel's square (on the
 // square's middle for a point on the pixel's centre), not on the square's
 // corner. The squares are found on the screen, around white 3 x 3 blocks
