@@ -7,6 +7,13 @@
 #include "raster/jpeg/JpegCodec.h"
 #include "raster/RasterImageLimits.h"
 
+namespace {
+
+// A few milliseconds of decoding for a scan.
+constexpr int32_t kRowsBetweenPumps = 128;
+
+}  // namespace
+
 void TRaster::LoadJpeg(const std::string& fileName) {
     PumpMessages();
     TJpegReader reader(fileName);
@@ -30,8 +37,13 @@ void TRaster::LoadJpeg(const std::string& fileName) {
     bitmap.ColorTable = MakeGreyColorTable();
     bitmap.SetSize(width_, height_, bitCount_);
     try {
-        // Scan lines go straight into the bitmap's rows, top row first.
-        for (int32_t y = 0; y < height_; ++y) reader.ReadRow(bitmap.ScanLine(y));
+        // Scan lines go straight into the bitmap's rows, top row first; the
+        // window's events are handled every so many rows, so that a large
+        // file does not freeze it while it is decoded.
+        for (int32_t y = 0; y < height_; ++y) {
+            reader.ReadRow(bitmap.ScanLine(y));
+            if (y % kRowsBetweenPumps == kRowsBetweenPumps - 1) PumpMessages();
+        }
         reader.Finish();
     } catch (...) {
         bitmap.Clear();
