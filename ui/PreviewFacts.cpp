@@ -7,6 +7,7 @@
 #include "raster/Raster.h"
 #include "ui/PreviewMessages.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -32,6 +33,18 @@ void AddTiffRows(const TRaster& raster, std::vector<TInfoRow>& rows) {
 }
 
 }  // namespace
+
+std::pair<int, int> InfoColumnWidths(int available, int captionNeed, int valueNeed) {
+    int caption = available / 2, value = available - caption;
+    if (captionNeed > caption && valueNeed < value) {
+        const int moved = std::min(captionNeed - caption, value - valueNeed);
+        caption += moved, value -= moved;
+    } else if (valueNeed > value && captionNeed < caption) {
+        const int moved = std::min(valueNeed - value, caption - captionNeed);
+        caption -= moved, value += moved;
+    }
+    return {caption, value};
+}
 
 std::string RasterTypeText(const TRaster& raster) {
     const uint8_t type = raster.FileType() <= ftTiff ? raster.FileType() : ftNone;

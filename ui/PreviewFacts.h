@@ -18,6 +18,13 @@ std::string RasterTypeText(const TRaster& raster);
 // The nomenclature read from a path's base name; empty when none is found.
 std::string NomenclatureOf(const std::string& path);
 
+// The widths of the facts grid's two columns (captions, values) in
+// `available` pixels, given what each needs to show its longest text whole:
+// half each, and a column that needs more than its half takes what the
+// other can spare, no more. What still does not fit is cut short on the
+// screen and shown whole in its cell's hint.
+std::pair<int, int> InfoColumnWidths(int available, int captionNeed, int valueNeed);
+
 // The facts of the image open in `raster` (opened from `fileName`), in the
 // grid's order: nomenclature, type, compression, size, bits, resolution,
 // width and height in pixels and (with a resolution) in centimetres, an

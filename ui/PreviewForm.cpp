@@ -38,7 +38,9 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QUrl>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
 
 #include <filesystem>
 
@@ -119,6 +121,9 @@ void TPreviewForm::FormCreate() {
         cmbFilter->addItem(QString::fromStdString(FileMaskText(i)), QString::fromUtf8(FileMasks[i].Mask));
     SetSortItems(kDirectorySortModes);
     setAcceptDrops(true);
+    openPause_ = new QTimer(this);
+    openPause_->setSingleShot(true);
+    openPause_->setInterval(kSelectionPauseMs);
     ConnectHandlers();
     resize(kFormWidth, kFormHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -247,6 +252,11 @@ QWidget* TPreviewForm::CreateInfoColumn() {
     grdInfo->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 4);
     grdInfo->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A text cut short keeps its start and its end, which tell the rows
+    // apart ("Точка 3  X", "Ширина, см", "M-34-37-А-а-2"); its hint has it
+    // whole. One line a cell: wrapped, a caption would show its first word.
+    grdInfo->setWordWrap(false);
+    grdInfo->setTextElideMode(Qt::ElideMiddle);
     pnlGrid = PanelWith("pnlGrid", grdInfo);
     edtLogInfo = Named(new QPlainTextEdit, "edtLogInfo", "Ход выполнения");
     edtLogInfo->setReadOnly(true);
@@ -305,8 +315,9 @@ void TPreviewForm::ConnectHandlers() {
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     dirView->OnChange = [this] { dirViewChange(); };
     connect(lbxFiles->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        if (!selecting_) Guarded([this] { lbxFilesClick(); });
+        if (!selecting_) Guarded([this] { ListCurrentChanged(); });
     });
+    connect(openPause_, &QTimer::timeout, this, [this] { Guarded([this] { OpenAfterPause(); }); });
     connect(lbxFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Guarded([this] { UpdateStatus(); }); });
 }
@@ -389,10 +400,45 @@ void TPreviewForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     rasterView_->setFocus();
     pnlFileCtrlResize();
+    RestoreNormalGeometry();
+}
+
+void TPreviewForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    NoteNormalGeometry();
+}
+
+void TPreviewForm::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    NoteNormalGeometry();
+}
+
+namespace {
+constexpr Qt::WindowStates kNotNormal = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+}  // namespace
+
+void TPreviewForm::NoteNormalGeometry() {
+    if (isVisible() && !restoringGeometry_ && !(windowState() & kNotNormal)) normalGeometry_ = geometry();
+}
+
+void TPreviewForm::RestoreNormalGeometry() {
+    if (normalGeometry_.isValid() && !(windowState() & kNotNormal) && geometry() != normalGeometry_)
+        setGeometry(normalGeometry_);
 }
 
 void TPreviewForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    // Back from maximised or minimised (by the operator, or by the run's
+    // hand-over), the window takes the size the operator gave it again,
+    // whatever size the platform hands it meanwhile.
+    if (event->type() == QEvent::WindowStateChange &&
+        (static_cast<QWindowStateChangeEvent*>(event)->oldState() & kNotNormal) && !(windowState() & kNotNormal)) {
+        restoringGeometry_ = true;
+        QTimer::singleShot(0, this, [this] {
+            restoringGeometry_ = false;
+            RestoreNormalGeometry();
+        });
+    }
     // Files come and go while the window is elsewhere: the directory is read
     // again whenever the window is activated.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && ready_ && !resultMode_)
@@ -400,6 +446,12 @@ void TPreviewForm::changeEvent(QEvent* event) {
 }
 
 void TPreviewForm::closeEvent(QCloseEvent* event) {
+    // The file being opened is closed by the open's own end.
+    if (opening_) {
+        closeAfterOpen_ = true;
+        event->ignore();
+        return;
+    }
     Guarded([this] {
         SavePanels();
         HintWnd->HideHint();
@@ -431,8 +483,36 @@ bool TPreviewForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     }
 }
 
+bool TPreviewForm::PutAsideWhileOpening(QObject* watched, QEvent* event) {
+    if (!watched->isWidgetType()) return false;
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // Its release is put aside too, whenever it comes.
+            swallowedButtons_ |= static_cast<QMouseEvent*>(event)->button();
+            return opening_;
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: return opening_;
+        default: return false;
+    }
+}
+
 bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (opening_ && PutAsideWhileOpening(watched, event)) return true;
+    if (type == QEvent::MouseButtonRelease && watched->isWidgetType()) {
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+        if (swallowedButtons_ & button) {
+            swallowedButtons_ &= ~button;
+            return true;
+        }
+    }
     if (type == QEvent::KeyPress) {
         // Key events go to the window's focus widget (or the window) and then
         // up through its parents: the form looks at them once, at the start.
@@ -440,11 +520,14 @@ bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
         const QWidget* target = focusWidget() ? focusWidget() : this;
         if (widget == target && widget->window() == this && isVisible()) {
             const auto* key = static_cast<QKeyEvent*>(event);
+            if (widget == lbxFiles) selectionInput_ = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
             bool used = false;
             Guarded([&] { used = FormKeyDown(key->key(), key->modifiers()); });
             return used;
         }
     } else if (watched == lbxFiles->viewport()) {
+        if (type == QEvent::MouseButtonPress)
+            selectionInput_ = static_cast<QMouseEvent*>(event)->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
         if (type == QEvent::MouseMove) {
             Guarded([&] { ListMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint()); });
         } else if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
@@ -456,11 +539,7 @@ bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
     } else if (type == QEvent::Resize && (watched == pnlFileCtrl || watched == pnlTop)) {
         pnlFileCtrlResize();
     } else if (type == QEvent::Resize && watched == pnlInfo) {
-        // pnlInfoResize: the grid's two columns share its client width.
-        const int frame = grdInfo->width() - grdInfo->viewport()->width();
-        const int column = std::max((pnlInfo->width() - frame - 2) / 2, 0);
-        grdInfo->setColumnWidth(0, column);
-        grdInfo->setColumnWidth(1, column);
+        LayOutInfoGrid();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -27,6 +27,18 @@
 // Every handler runs guarded: an error (an image that cannot be opened
 // included) shows in the application's error box and never leaves the
 // window, so ShowFiles always returns to its caller.
+//
+// Opening a large file takes a while, and the raster lets the window's
+// events run meanwhile (it pumps them): while a file opens, the operator's
+// input to the program's windows is put aside and closing the preview
+// waits for the open, so that nothing opens, closes or deletes files under
+// the open in progress. A selection made with Ctrl or Shift in the list
+// opens no file on the way: the entry that ends it opens once the operator
+// pauses (kSelectionPauseMs).
+//
+// The window keeps the size and place the operator gave it in its normal
+// state while the program runs, also when it is shown again or returns
+// from being maximised or minimised.
 #include "batch/RunState.h"
 #include "core/Types.h"
 #include "ui/PreviewFileItem.h"
@@ -37,6 +49,7 @@
 #include <vector>
 
 class QAction;
+class QTimer;
 class QComboBox;
 class QLabel;
 class QListView;
@@ -158,6 +171,11 @@ public:
     void btnToListClick();
     // The form's key preview; true when the key is used up.
     bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    // How long a selection made with Ctrl or Shift waits before its last
+    // entry opens.
+    static constexpr int kSelectionPauseMs = 400;
+    // A file is being opened (the operator's input is put aside).
+    bool Opening() const { return opening_; }
     // A file dropped from the desktop (only the first path counts).
     void DropFiles(const std::vector<std::string>& paths);
 
@@ -168,6 +186,8 @@ public:
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -188,6 +208,15 @@ private:
     void pnlFileCtrlResize();
     void SetMinimumSizes();
     void ApplyModeControls(bool browseDirs);
+    // pnlInfoResize: the facts grid's columns share the panel (InfoColumns)
+    // and a text cut short shows whole in its cell's hint.
+    void LayOutInfoGrid();
+    // The operator's input while a file opens is put aside (true).
+    bool PutAsideWhileOpening(QObject* watched, QEvent* event);
+    // The normal geometry the operator gave the window: noted, and put back
+    // when the window shows again or leaves the maximised or minimised state.
+    void NoteNormalGeometry();
+    void RestoreNormalGeometry();
 
     // ---- The list (PreviewFormList.cpp) ----------------------------------------
     void ListResults(const std::vector<TWorkEntry>& results, const std::vector<std::string>* sources,
@@ -201,6 +230,12 @@ private:
     // The selected entries' rows, top to bottom.
     std::vector<int> SelectedRows() const;
     void SelectPaths(const std::vector<std::string>& paths);
+    // The list's current entry changed by the operator: opened at once, or
+    // after the pause when a Ctrl or Shift selection is going on.
+    void ListCurrentChanged();
+    void OpenAfterPause();
+    // Makes the entry of `path` current again, still waiting to open.
+    void KeepWaitingEntry(const std::string& path);
     void ListMouseMove(const QPoint& pos);
     void LeaveResultMode();
 
@@ -235,6 +270,17 @@ private:
     // SelectIndex sets the current entry itself: the list's own change
     // signal must not open it a second time.
     bool selecting_ = false;
+    // The last input to the list held Ctrl or Shift: its changes of the
+    // current entry belong to a selection, and open after openPause_.
+    bool selectionInput_ = false;
+    QTimer* openPause_ = nullptr;
+    // A file is being opened; the window was asked to close meanwhile.
+    bool opening_ = false;
+    bool closeAfterOpen_ = false;
+    // Buttons whose press was put aside: their release goes the same way.
+    Qt::MouseButtons swallowedButtons_;
+    QRect normalGeometry_;
+    bool restoringGeometry_ = false;
 };
 
 extern TPreviewForm* PreviewForm;

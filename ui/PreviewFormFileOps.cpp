@@ -98,10 +98,18 @@ void TPreviewForm::nDeleteClick() {
     UpdateStatus();
 }
 
+// Without a program for the file's type the desktop opens nothing: the
+// operator is told so (the desktop's own words go to the terminal only).
 void TPreviewForm::nOpenClick() {
     if (rasterView_->Raster().Empty()) return;
-    const TWaitCursor wait;
-    ShellOpenFile(currentFile_);
+    bool opened = false;
+    {
+        const TWaitCursor wait;
+        opened = ShellOpenFile(currentFile_);
+    }
+    if (!opened)
+        ShowMessageBox(Format(MessageText(msgPreviewNoProgramFmt), {currentFile_}), MessageText(msgPreviewErrorCaption),
+                       TMsgDlgType::Error, mbOK);
 }
 
 void TPreviewForm::btnToListClick() {

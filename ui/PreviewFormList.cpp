@@ -23,6 +23,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -37,6 +38,7 @@ void TPreviewForm::ShowFiles(const std::string& fileName, const std::string& dir
                              const std::vector<TWorkEntry>* resultFiles, const std::vector<std::string>* sourceFiles,
                              const std::vector<std::string>* messages, bool browseDirs, uint8_t zoomIndex) {
     Guarded([&] {
+        openPause_->stop();
         ready_ = false;
         lbxFiles->clearSelection();
         groundIndex_ = -1;
@@ -101,6 +103,10 @@ void TPreviewForm::ClearItems() {
 
 void TPreviewForm::ListDirectory() {
     if (browseDir_.empty()) return;
+    // An entry waiting to open at the end of a selection stays current (the
+    // folder is read again whenever the window is activated).
+    const TPreviewFileItem* waiting = openPause_->isActive() ? files_->Item(ItemIndex()) : nullptr;
+    const std::string pending = waiting ? waiting->Path : std::string();
     const std::vector<int> rows = SelectedRows();
     std::vector<std::string> selected;
     for (int row : rows) selected.push_back(files_->Item(row)->Path);
@@ -118,6 +124,19 @@ void TPreviewForm::ListDirectory() {
     // Files still listed stay selected: the directory is read again whenever
     // the window is activated, and that must not lose the operator's choice.
     SelectPaths(selected);
+    if (!pending.empty()) KeepWaitingEntry(pending);
+}
+
+void TPreviewForm::KeepWaitingEntry(const std::string& path) {
+    const auto& items = files_->Items();
+    const auto found =
+        std::find_if(items.begin(), items.end(), [&](const TPreviewFileItem& i) { return i.Path == path; });
+    if (found == items.end()) return;
+    selecting_ = true;
+    lbxFiles->selectionModel()->setCurrentIndex(files_->index(static_cast<int>(found - items.begin())),
+                                                QItemSelectionModel::NoUpdate);
+    selecting_ = false;
+    openPause_->start();
 }
 
 void TPreviewForm::cmbFilterChange() {
@@ -176,6 +195,7 @@ void TPreviewForm::SelectFile(const std::string& fileName) {
 void TPreviewForm::SelectIndex(int index) {
     const TPreviewFileItem* item = files_->Item(index);
     if (!item) return;
+    openPause_->stop();
     selecting_ = true;
     lbxFiles->selectionModel()->setCurrentIndex(files_->index(index), QItemSelectionModel::ClearAndSelect);
     selecting_ = false;
@@ -184,6 +204,24 @@ void TPreviewForm::SelectIndex(int index) {
         lbxFilesClick();
     else
         UpdateButtons();  // the entry may have moved (a sort)
+}
+
+void TPreviewForm::ListCurrentChanged() {
+    if (selectionInput_) {
+        // Each further step of the selection puts the open off again.
+        openPause_->start();
+        return;
+    }
+    openPause_->stop();
+    lbxFilesClick();
+}
+
+void TPreviewForm::OpenAfterPause() {
+    const TPreviewFileItem* item = files_->Item(ItemIndex());
+    if (item && item->Path != currentFile_)
+        lbxFilesClick();
+    else
+        UpdateButtons();
 }
 
 void TPreviewForm::lbxFilesClick() {

@@ -23,7 +23,9 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <chrono>
@@ -44,6 +46,22 @@ std::string DateTimeText(std::time_t time) {
 
 // ---- Opening and closing ---------------------------------------------------------
 
+namespace {
+
+// Sets a flag for a scope, and clears it on every way out.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~TFlagScope() { flag_ = false; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
 // A file that cannot be opened shows the error and leaves the list usable:
 // the error never reaches the caller (the run's hand-over among them).
 void TPreviewForm::OpenRaster(const std::string& fileName) {
@@ -58,7 +76,12 @@ void TPreviewForm::OpenRaster(const std::string& fileName) {
         if (fileName.empty()) return;
         raster.SetCached(CashedRasterView);
         raster.SetFullInMemory(RasterFullInMemory);
-        raster.LoadFromFile(fileName);
+        {
+            // The input that comes while the file opens is put aside; the
+            // error box of a failed open is answered after it.
+            const TFlagScope opening(opening_);
+            raster.LoadFromFile(fileName);
+        }
         if (!RasterOriented()) groundIndex_ = -1;
         if (PreviewShowHints)
             HintWnd->Popup(mapToGlobal(QPoint(pnlRaster->width() / 2 - 20, pnlRaster->height() / 2 - 50)), fileName,
@@ -68,9 +91,14 @@ void TPreviewForm::OpenRaster(const std::string& fileName) {
                        static_cast<QWidget*>(btnPrevFile)})
         w->setEnabled(true);
     if (listHadFocus) lbxFiles->setFocus();
+    if (closeAfterOpen_) {
+        closeAfterOpen_ = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
 }
 
 void TPreviewForm::CloseCurrent() {
+    openPause_->stop();
     rasterView_->Raster().Close();
     currentFile_.clear();
     groundIndex_ = -1;
@@ -212,12 +240,35 @@ void TPreviewForm::FillInfoGrid() {
     grdInfo->clearContents();
     grdInfo->setRowCount(kGridRows);
     const TRaster& raster = rasterView_->Raster();
-    if (raster.Empty() || currentFile_.empty()) return;
-    const std::vector<TInfoRow> rows = InfoRows(raster, currentFile_);
-    if (static_cast<int>(rows.size()) > kGridRows) grdInfo->setRowCount(static_cast<int>(rows.size()));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const int row = static_cast<int>(i);
-        grdInfo->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(rows[i].first)));
-        grdInfo->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(rows[i].second)));
+    if (!raster.Empty() && !currentFile_.empty()) {
+        const std::vector<TInfoRow> rows = InfoRows(raster, currentFile_);
+        if (static_cast<int>(rows.size()) > kGridRows) grdInfo->setRowCount(static_cast<int>(rows.size()));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const int row = static_cast<int>(i);
+            grdInfo->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(rows[i].first)));
+            grdInfo->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(rows[i].second)));
+        }
     }
+    LayOutInfoGrid();
+}
+
+void TPreviewForm::LayOutInfoGrid() {
+    // What a cell's text takes: its advance, the delegate's margin each
+    // side and the grid line.
+    const QFontMetrics metrics(grdInfo->font());
+    const int margin = 2 * (grdInfo->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grdInfo) + 1) + 1;
+    const auto need = [&](const QTableWidgetItem* item) {
+        return item && !item->text().isEmpty() ? metrics.horizontalAdvance(item->text()) + margin : 0;
+    };
+    int needs[2] = {0, 0};
+    for (int row = 0; row < grdInfo->rowCount(); ++row)
+        for (int column = 0; column < 2; ++column) needs[column] = std::max(needs[column], need(grdInfo->item(row, column)));
+    const int frame = grdInfo->width() - grdInfo->viewport()->width();
+    const auto [captions, values] = InfoColumnWidths(std::max(pnlInfo->width() - frame - 2, 0), needs[0], needs[1]);
+    grdInfo->setColumnWidth(0, captions);
+    grdInfo->setColumnWidth(1, values);
+    for (int row = 0; row < grdInfo->rowCount(); ++row)
+        for (int column = 0; column < 2; ++column)
+            if (QTableWidgetItem* item = grdInfo->item(row, column))
+                item->setToolTip(need(item) > grdInfo->columnWidth(column) ? item->text() : QString());
 }

@@ -16,6 +16,7 @@ constexpr int msgPreviewCannotDeleteFmt = 5210;   // "Не удается уда
 constexpr int msgPreviewAlreadyListedFmt = 5211;  // "Следующие файлы уже добавлены в список: %s"
 constexpr int msgPreviewErrorCaption = 5212;      // "Ошибка"
 constexpr int msgPreviewSelectedOfFmt = 5213;     // "в %d файлах из %d"
+constexpr int msgPreviewNoProgramFmt = 5214;      // "Нет программы, которой можно открыть файл %s"
 constexpr int msgYes = 65136;                     // "да"
 constexpr int msgNo = 65137;                      // "нет"
 constexpr int msgInternalError = 2506;            // "Внутренняя ошибка"
