@@ -12,6 +12,7 @@
 // The scans are generated once into the temporary directory, in a child
 // process, so that their rendering does not count in this process's peak.
 #include "batch/framesearch/FrameSearch.h"
+#include "bench/SheetScanFile.h"
 #include "batch/framesearch/FrameSearchThreshold.h"
 #include "batch/framesearch/RasterGrayImage.h"
 #include "core/Errors.h"
@@ -23,8 +24,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,12 +38,7 @@ namespace {
 
 constexpr double kDpi = 300;
 
-struct TFormat {
-    const char* Name;
-    const char* Extension;
-    TTiffLayout Layout;
-    TTiffCompression Compression;
-};
+using TFormat = bench::TSheetFormat;
 const TFormat kFormats[] = {{"bmp", ".bmp", TTiffLayout::Tiles, TTiffCompression::None},
                             {"jpeg", ".jpg", TTiffLayout::Tiles, TTiffCompression::None},
                             {"tiff-strips", ".tif", TTiffLayout::Strips, TTiffCompression::None},
@@ -52,39 +46,15 @@ const TFormat kFormats[] = {{"bmp", ".bmp", TTiffLayout::Tiles, TTiffCompression
                             {"tiff-lzw-tiles", ".tif", TTiffLayout::Tiles, TTiffCompression::Lzw}};
 
 // The sheet of the benchmark: M-34-37 at 1:100 000.
-TSyntheticScanOptions SheetOptions() {
-    TSyntheticScanOptions o;
-    o.Dpi = kDpi;
-    o.SkewDegrees = 0.8;
-    o.Seed = 5;
-    return o;
-}
+TSyntheticScanOptions SheetOptions() { return bench::SheetOptions(kDpi); }
 
 const std::string& ScanFile(int format) {
     static std::string files[std::size(kFormats)];
     std::string& file = files[format];
     if (!file.empty()) return file;
-    const auto dir = std::filesystem::temp_directory_path() / "tessamorin-bench";
-    std::filesystem::create_directories(dir);
     const TFormat& f = kFormats[format];
-    file = (dir / (std::string("M-34-37-300dpi-s5-") + f.Name + f.Extension)).string();
-    if (!std::filesystem::exists(file)) {
-        const pid_t child = fork();
-        if (child == 0) {
-            const TSyntheticScan scan(SheetOptions());
-            TScanFileOptions o;
-            o.Dpi = kDpi;
-            o.JpegQuality = 85;
-            o.TiffLayout = f.Layout;
-            o.TiffCompression = f.Compression;
-            const std::string part = file + ".part" + f.Extension;
-            WriteScanFile(BandsOf(scan), part, o);
-            std::filesystem::rename(part, file);
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-    }
+    file = bench::SheetScanFile(std::string("M-34-37-300dpi-s5-") + f.Name + f.Extension,
+                                bench::SheetFileOptions(f, kDpi, 85, false));
     return file;
 }
 

@@ -5,13 +5,15 @@
 //                 of the 1600-pixel strip it uncovers, with the tiles it
 //                 shows already cached (target: 16 ms at every zoom up to 1:1);
 //   BM_FirstPaint  the whole client at 1/16 with the view cache emptied
-//                 before each paint (target: 100 ms);
+//                 before each paint, made in one paint (no time budget;
+//                 target: 100 ms);
 //   BM_OpenToFirstPicture/<zoom index>  LoadFromFile into the view's raster
-//                 and the first whole paint (target: 0.5 s).
+//                 and the paints up to the first whole picture (target: 0.5 s).
 // The image is generated into a fresh temporary directory before the
 // benchmarks run and deleted afterwards. Each benchmark reports the time
 // of the work alone (manual time); run it alone on a quiet machine.
 #include "bench/BenchImage.h"
+#include "bench/ShownView.h"
 #include "platform/FileSystem.h"
 #include "raster/Raster.h"
 #include "raster/view/RasterView.h"
@@ -51,21 +53,10 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// Paints what is due now (what a scroll uncovered, or everything).
-void PaintPending() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
+using bench::PaintPending;  // what a scroll uncovered, or everything
 
 TRasterView& View() {
-    if (!gView) {
-        gView = std::make_unique<TRasterView>();
-        gView->show();
-        for (int i = 0; i < 3 && gView->viewport()->size() != QSize(kClientWidth, kClientHeight); ++i) {
-            gView->resize(gView->size() + QSize(kClientWidth, kClientHeight) - gView->viewport()->size());
-            PaintPending();
-        }
-    }
+    if (!gView) gView = bench::ShownView(kClientWidth, kClientHeight);
     return *gView;
 }
 
@@ -99,6 +90,7 @@ void BM_ScrollStep(benchmark::State& state) {
 
 void BM_FirstPaint(benchmark::State& state) {
     TRasterView& view = View();
+    view.SetTileTimeBudget(std::chrono::milliseconds::max());
     Open(view, 0);
     view.CenterOn({kSide / 2, kSide / 2});
     for (auto _ : state) {
@@ -107,6 +99,7 @@ void BM_FirstPaint(benchmark::State& state) {
         view.viewport()->repaint();
         state.SetIterationTime(Seconds(start));
     }
+    view.SetTileTimeBudget(std::chrono::milliseconds(30));
 }
 
 void BM_OpenToFirstPicture(benchmark::State& state) {
@@ -119,6 +112,7 @@ void BM_OpenToFirstPicture(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         view.Raster().LoadFromFile(gFile);
         view.viewport()->repaint();
+        while (!view.PictureComplete()) PaintPending();
         state.SetIterationTime(Seconds(start));
     }
 }

@@ -22,14 +22,14 @@
 // most 50 ms.
 //
 // The files are generated once into $TMPDIR/tessamorin-bench (kept for the
-// next run) in a child process. Run it alone on a quiet machine, from a
+// next run; bench/SheetScanFile.h). Run it alone on a quiet machine, from a
 // Release build.
+#include "bench/SheetScanFile.h"
+#include "bench/ShownView.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
 #include "raster/Raster.h"
 #include "raster/view/RasterView.h"
-#include "tools/ScanWriters.h"
-#include "tools/SyntheticScan.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,9 +37,7 @@
 #include <QImage>
 
 #include <jpeglib.h>
-#include <sys/wait.h>
 #include <tiffio.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -62,12 +60,7 @@ constexpr int kRounds = 7;
 constexpr uint8_t kZooms[] = {0, 1, 4};  // 1/16, 1/8, 1:1
 const char* const kZoomNames[] = {"1_16", "1_8", "1_1"};
 
-struct TFormat {
-    const char* Name;
-    const char* Extension;
-    TTiffLayout Layout;
-    TTiffCompression Compression;
-};
+using TFormat = bench::TSheetFormat;
 const TFormat kFormats[] = {{"bmp", ".bmp", TTiffLayout::Tiles, TTiffCompression::None},
                             {"jpeg", ".jpg", TTiffLayout::Tiles, TTiffCompression::None},
                             {"tiff-lzw", ".tif", TTiffLayout::Strips, TTiffCompression::Lzw},
@@ -85,41 +78,15 @@ double Median(std::vector<double> v) {
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-TSyntheticScanOptions SheetOptions() {
-    TSyntheticScanOptions o;
-    o.Dpi = kDpi;
-    o.SkewDegrees = 0.8;
-    o.Seed = 5;
-    return o;
-}
-
-// The sheet in a format, generated in a child process once.
+// The sheet in a format, generated once.
 const std::string& ScanFile(int format) {
     static std::string files[std::size(kFormats)];
     std::string& file = files[format];
     if (!file.empty()) return file;
-    const fs::path dir = fs::path(TempDirectory()) / "tessamorin-bench";
-    fs::create_directories(dir);
     const TFormat& f = kFormats[format];
-    file = (dir / (std::string("view-300dpi-") + (Colour() ? "colour-" : "grey-") + f.Name + f.Extension)).string();
-    if (!fs::exists(file)) {
-        const pid_t child = fork();
-        if (child == 0) {
-            const TSyntheticScan scan(SheetOptions());
-            TScanFileOptions o;
-            o.Dpi = kDpi;
-            o.JpegQuality = 90;
-            o.Grey = !Colour();
-            o.TiffLayout = f.Layout;
-            o.TiffCompression = f.Compression;
-            const std::string part = file + ".part" + f.Extension;
-            WriteScanFile(BandsOf(scan), part, o);
-            fs::rename(part, file);
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-    }
+    const std::string kind = Colour() ? "colour-" : "grey-";
+    file = bench::SheetScanFile("view-300dpi-" + kind + f.Name + f.Extension,
+                                bench::SheetFileOptions(f, kDpi, 90, !Colour()));
     return file;
 }
 
@@ -202,20 +169,8 @@ std::unique_ptr<TRasterView> gView;
 TClock::time_point gLastPump;
 double gLongestGap = 0;
 
-void Pump() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
 TRasterView& View() {
-    if (!gView) {
-        gView = std::make_unique<TRasterView>();
-        gView->show();
-        for (int i = 0; i < 3 && gView->viewport()->size() != QSize(kClientWidth, kClientHeight); ++i) {
-            gView->resize(gView->size() + QSize(kClientWidth, kClientHeight) - gView->viewport()->size());
-            Pump();
-        }
-    }
+    if (!gView) gView = bench::ShownView(kClientWidth, kClientHeight);
     return *gView;
 }
 
@@ -241,7 +196,7 @@ TPicture Picture(const std::string& file, uint8_t zoom) {
     raster.SetCached(true);
     raster.SetZoom(zoom);
     view.ResetView();
-    Pump();
+    bench::PaintPending();
     TPicture p;
     const auto start = TClock::now();
     gLastPump = start;

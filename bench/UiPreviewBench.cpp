@@ -6,8 +6,8 @@
 //                 and the sort "ориентирован/не ориентирован", which reads
 //                 every file's orientation block once (target: 2 s);
 //   BM_OpenToFirstPicture/<zoom index>  ShowFiles opening a 20 000 x 20 000
-//                 tiled JPEG TIFF with subfiles 1/2 .. 1/16 and the first
-//                 whole paint of the view (target: 0.5 s).
+//                 tiled JPEG TIFF with subfiles 1/2 .. 1/16 and the paints
+//                 of the view up to its first whole picture (target: 0.5 s).
 // The files are generated into a fresh temporary directory before the
 // benchmarks run and deleted afterwards. Run it alone on a quiet machine.
 #include "core/Settings.h"
@@ -129,6 +129,7 @@ void BM_OpenToFirstPicture(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         preview.ShowFiles(gBig, gBigDir, nullptr, nullptr, nullptr, true, zoom);
         preview.RasterView().viewport()->repaint();
+        while (!preview.RasterView().PictureComplete()) Pump();
         state.SetIterationTime(Seconds(start));
     }
 }

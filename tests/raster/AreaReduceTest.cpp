@@ -51,37 +51,28 @@ uint32_t ExpectedPixel(TDIB& source, const TAreaReduction& a, int32_t i, int32_t
 struct TCase {
     int32_t BitCount;
     bool GreyTable;
-    int32_t Factor;
-    int64_t OriginX, OriginY;
-    int32_t ClipLeft, ClipTop, ClipRight, ClipBottom;
+    TAreaReduction A;  // factor, origin, clip
 };
 
 TEST(AreaReduce, EveryTargetPixelIsTheRoundedMeanOfItsCountedPixels) {
     const TCase cases[] = {
-        {8, true, 16, 0, 0, 0, 0, 1000, 1000},     // grey scan to 1/16, the image's edge inside a square
-        {8, true, 2, -3, 5, 0, 0, 1000, 1000},     // a square hanging over the left edge
-        {8, false, 8, 4, 0, 0, 0, 1000, 1000},     // a coloured table
-        {24, false, 16, 0, 0, 0, 0, 1000, 1000},
-        {24, false, 4, 7, 9, 10, 12, 131, 90},     // clipped on every side, squares cut by it
-        {32, false, 16, 16, 32, 0, 0, 1000, 1000},
-        {32, false, 2, 1, 1, 3, 0, 200, 77},
-        {16, false, 4, 0, 0, 0, 0, 1000, 1000},
-        {4, false, 8, 0, 0, 0, 0, 1000, 1000},
-        {1, false, 2, 0, 3, 0, 0, 1000, 1000},
-        {24, false, 3, 2, 2, 0, 0, 1000, 1000},    // a factor the fast loops do not know
+        {8, true, {16, 0, 0, 0, 0, 1000, 1000}},    // grey scan to 1/16, the image's edge inside a square
+        {8, true, {2, -3, 5, 0, 0, 1000, 1000}},    // a square hanging over the left edge
+        {8, false, {8, 4, 0, 0, 0, 1000, 1000}},    // a coloured table
+        {24, false, {16, 0, 0, 0, 0, 1000, 1000}},
+        {24, false, {4, 7, 9, 10, 12, 131, 90}},    // clipped on every side, squares cut by it
+        {32, false, {16, 16, 32, 0, 0, 1000, 1000}},
+        {32, false, {2, 1, 1, 3, 0, 200, 77}},
+        {16, false, {4, 0, 0, 0, 0, 1000, 1000}},
+        {4, false, {8, 0, 0, 0, 0, 1000, 1000}},
+        {1, false, {2, 0, 3, 0, 0, 1000, 1000}},
+        {24, false, {3, 2, 2, 0, 0, 1000, 1000}},   // a factor the fast loops do not know
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.BitCount) + " bits, factor " + std::to_string(c.Factor));
-        TDIB source = RandomBitmap(173, 117, c.BitCount, c.GreyTable, uint32_t(c.BitCount * 31 + c.Factor));
-        TAreaReduction a;
-        a.Factor = c.Factor;
-        a.OriginX = c.OriginX;
-        a.OriginY = c.OriginY;
-        a.ClipLeft = c.ClipLeft;
-        a.ClipTop = c.ClipTop;
-        a.ClipRight = c.ClipRight;
-        a.ClipBottom = c.ClipBottom;
-        const int32_t w = 173 / c.Factor + 2, h = 117 / c.Factor + 2;
+        const TAreaReduction& a = c.A;
+        SCOPED_TRACE(std::to_string(c.BitCount) + " bits, factor " + std::to_string(a.Factor));
+        TDIB source = RandomBitmap(173, 117, c.BitCount, c.GreyTable, uint32_t(c.BitCount * 31 + a.Factor));
+        const int32_t w = 173 / a.Factor + 2, h = 117 / a.Factor + 2;
         TDIB dest;
         dest.SetSize(w, h, 24);
         for (int32_t y = 0; y < h; ++y) std::fill_n(dest.ScanLine(y), dest.RowSize(), uint8_t{0xAB});
