@@ -1,12 +1,13 @@
 // The preview window's pictures for window_shots: directory mode on a
 // folder of scans, sorted by orientation, with an oriented result open at
-// its first ground point,
+// its first ground point (at 1:1, and at 1600 %),
 // and result mode after a run (oriented entries bold, a failed one red, the
 // run's messages under the facts) with the oriented scan and its four
 // ground points.
 #include "tools/window_shots/PreviewShots.h"
 
 #include "core/Settings.h"
+#include "raster/ZoomTable.h"
 #include "raster/view/RasterView.h"
 #include "tests/ui/PreviewScans.h"
 #include "ui/PreviewForm.h"
@@ -76,6 +77,12 @@ bool SavePreviewShots(const std::string& scratch, const TSaveShot& save) {
     preview.btnNextGrndClick();
     Settle();
     bool ok = save(&preview, "preview-directory.png");
+
+    // The same ground point at 1600 %: the cross on its point, inside the
+    // pixel's square.
+    preview.SetZoom(kMaxZoomIndex);
+    Settle();
+    ok = save(&preview, "preview-ground-point.png") && ok;
 
     // The results of a run, the whole sheet at 1/2 with its four points.
     preview.resize(1000, 720);
