@@ -158,9 +158,15 @@ TEST_F(MenuPaint, APopUpMenuAsItShows) {
 // The frame of a real menu, a pop-up one and a menu bar's drop-down one,
 // with FlatMenu on: the outline, the inner band in the menu and icon
 // colours, the shadow at the right and bottom with the background colour
-// at its ends. The items stand inside it.
+// at its ends. The items stand inside it. Switched off, the menus are as
+// they were.
 TEST_F(MenuPaint, FlatMenusHaveTheFlatBorderAndShadow) {
     TEveryControlForm form;
+    std::vector<QImage> plain;
+    for (QMenu* menu : {form.popup, form.fileMenu}) {
+        menu->adjustSize();
+        plain.push_back(Render(menu));
+    }
     TFlatTheme formTheme(&form);
     formTheme.FlatMenu = true;
     formTheme.SetActive(true);
@@ -183,6 +189,11 @@ TEST_F(MenuPaint, FlatMenusHaveTheFlatBorderAndShadow) {
         for (const Probe& p : probes)
             EXPECT_COLOR(PixelAt(image, p.x, p.y), p.color) << which << " " << p.x << "," << p.y;
         EXPECT_EQ(menu->actionGeometry(menu->actions().first()).topLeft(), QPoint(3, 3)) << which;
+    }
+    formTheme.SetActive(false);
+    for (QMenu* menu : {form.popup, form.fileMenu}) {
+        menu->adjustSize();
+        EXPECT_EQ(Render(menu), plain[menu == form.popup ? 0 : 1]) << menu->title().toStdString();
     }
 }
 
