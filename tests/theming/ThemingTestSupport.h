@@ -34,6 +34,8 @@ inline QPalette FixedPalette() {
     set(QPalette::ButtonText, kWindowText);
     set(QPalette::Text, kWindowText);
     p.setColor(QPalette::Disabled, QPalette::WindowText, QColor::fromRgb(kBtnShadow));
+    // A disabled field shows the face colour, as in Qt's own palette.
+    p.setColor(QPalette::Disabled, QPalette::Base, QColor::fromRgb(kBtnFace));
     return p;
 }
 
