@@ -370,13 +370,16 @@ TEST_F(ControlPaint, GlyphsInEachLayout) {
             if (auto* tool = qobject_cast<QToolButton*>(button)) tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             button->setIcon(QIcon(BlockGlyph(QColor(0, 0, 160))));
             button->setText(caption);
+            button->setFont(CrispFont(button->font()));
             button->setProperty("Layout", layout);
             button->setProperty("Spacing", spacing);
             Place(button, client);
             theme->ActivateComponent(button, true, true);
             ASSERT_NE(TControlSubClass::Of(button), nullptr);
             const QFontMetrics fm(button->font());
-            const int tw = fm.horizontalAdvance(caption), th = fm.height(), w = 100, h = 60;
+            // The caption's extent as a text call measures it.
+            const QSize extent = fm.boundingRect(QRect(0, 0, 0, 0), Qt::AlignLeft, caption).size();
+            const int tw = extent.width(), th = extent.height(), w = 100, h = 60;
             QPoint g;  // the glyph rectangle's top left, from the layouts' table
             QRect t;
             switch (layout) {

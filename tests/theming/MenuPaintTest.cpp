@@ -134,6 +134,7 @@ TEST_F(MenuPaint, MeasuresGlyphsAtLeastIconWidthWide) {
 TEST_F(MenuPaint, APopUpMenuAsItShows) {
     TEveryControlForm form;
     TFlatTheme formTheme(&form);
+    formTheme.SetFont(CrispFont(formTheme.Font()));
     formTheme.SetActive(true);
     QMenu& menu = *form.popup;
     menu.adjustSize();
