@@ -178,7 +178,7 @@ void TMainForm::btnPreview1Click() {
     if (source == lbxSelList) {
         std::vector<TWorkEntry> results;
         for (const std::string& path : SelectedPaths()) results.push_back({path, 0});
-        PreviewForm->ShowFiles(first->data(Qt::UserRole).toString().toStdString(), dir, &results, nullptr, nullptr,
+        PreviewForm->ShowFiles(first->data(Qt::UserRole).toByteArray().toStdString(), dir, &results, nullptr, nullptr,
                                true, 4);
     } else {
         PreviewForm->ShowFiles(dir + first->text().toStdString(), dir, nullptr, nullptr, nullptr, true, 4);
