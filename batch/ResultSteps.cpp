@@ -91,15 +91,29 @@ void DeleteSource(TBatchRun& run, const std::string& source, const std::string& 
     }
 }
 
+// A result name that would leave its folder: nothing is written, the step
+// fails with its own message, and step 11 finds no result.
+TStepEnd RefuseResultName(TBatchRun& run, TImageState& state, const EResultNameRefused& refusal, int stepMessage) {
+    AddLog(run, refusal.Message(), true);
+    AddLogFmt(run, MessageText(stepMessage), {refusal.Path()}, true);
+    state.ResultFailed = true;
+    return TStepEnd::Ran;
+}
+
 }  // namespace
 
 TStepEnd RunCopyMoveStep(TBatchRun& run) {
     TImageState& state = ImageStateOf(run);
     const std::string& source = SourcePath(run);
-    std::string dest = CopyDestination(run.DestDir, source, NewName(run));
+    const bool move = DeleteSourceFiles;
+    std::string dest;
+    try {
+        dest = CopyDestination(run.DestDir, source, NewName(run));
+    } catch (const EResultNameRefused& refusal) {
+        return RefuseResultName(run, state, refusal, move ? msgMoveErrorFmt : msgCopyErrorFmt);
+    }
     // The scan already is its own result.
     if (ReplaceFiles && dest == source) return TStepEnd::Skipped;
-    const bool move = DeleteSourceFiles;
     try {
         ForceDirectories(run.DestDir);
         ChooseFreeName(run, state, dest);
@@ -137,6 +151,8 @@ TStepEnd RunSaveStep(TBatchRun& run) {
         AddFileOperation(run, source, dest, foCopied);
         AddLog(run, MessageText(msgFileWritten), true);
         run.Steps[stepSave].Succeeded = true;
+    } catch (const EResultNameRefused& refusal) {
+        return RefuseResultName(run, state, refusal, msgFileSaveErrorFmt);
     } catch (const std::exception&) {
         AddLogFmt(run, MessageText(msgFileSaveErrorFmt), {dest}, true);
         state.ResultFailed = true;
