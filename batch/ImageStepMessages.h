@@ -57,3 +57,5 @@ constexpr int msgDestinationInUseFmt = 4301;
 constexpr int msgNoHandsOrientation = 4302;
 // A result name (suffix or nomenclature) that would leave its folder.
 constexpr int msgResultNameRefusedFmt = 4303;
+// A moved source kept because its result's orientation was not stored.
+constexpr int msgSourceKeptUnoriented = 4304;
