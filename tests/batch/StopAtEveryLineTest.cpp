@@ -70,25 +70,12 @@ protected:
         original[names.back()] = ReadFileBytes(pristine + names.back());
     }
 
-    // The scans as they were, and no results.
-    std::vector<std::string> Fresh() {
-        fs::remove_all(scans);
-        fs::remove_all(out);
-        fs::create_directories(scans);
-        std::vector<std::string> files;
-        for (const std::string& name : names) {
-            fs::copy_file(pristine + name, scans + name);
-            files.push_back(scans + name);
-        }
-        return files;
-    }
-
     std::string ResultOf(const std::string& name) const { return out + fs::path(name).stem().string() + "r.tif"; }
 
     // Runs the scans with a stop requested right after log line StopAfter
     // (1-based; 0: no stop); returns how many lines were logged.
     size_t RunStoppingAfter(size_t stopAfter) {
-        const std::vector<std::string> files = Fresh();
+        const std::vector<std::string> files = FreshScans(pristine, names, out);
         log.clear();
         onLog = [&](const std::string&) {
             if (log.size() == stopAfter) RequestStop();
