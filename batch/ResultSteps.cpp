@@ -4,7 +4,9 @@
 //
 // The current path (run.CurrentPath) becomes the result's path only once the
 // result is complete, and a source is deleted only after that and only when
-// it is not the result itself.
+// it is not the result itself: a source moved by a save goes once step 11
+// has stored its result's orientation (the run reads no stop in between,
+// batch/ProcessFiles.cpp), and stays when that fails.
 #include "batch/BatchLog.h"
 #include "batch/BatchMessages.h"
 #include "batch/FileOperations.h"
