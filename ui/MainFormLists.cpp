@@ -47,7 +47,7 @@ bool TMainForm::AddFileToList(const std::string& fileName) {
         return false;
     auto* item = new QListWidgetItem(QString::fromStdString(std::filesystem::path(fileName).filename().string()),
                                      lbxSelList);
-    item->setData(kPathRole, QString::fromStdString(fileName));
+    item->setData(kPathRole, QByteArray::fromStdString(fileName));  // the name's bytes, as they are
     item->setData(kPathRole + 1, QString::fromStdString(identity));
     selectionKeys_.insert(PathKey(fileName));
     if (!identity.empty()) selectionKeys_.insert(identity);
@@ -63,7 +63,7 @@ void TMainForm::btnClearListClick() {
 std::vector<std::string> TMainForm::SelectedPaths() const {
     std::vector<std::string> paths;
     for (int i = 0; i < lbxSelList->count(); ++i)
-        paths.push_back(lbxSelList->item(i)->data(kPathRole).toString().toStdString());
+        paths.push_back(lbxSelList->item(i)->data(kPathRole).toByteArray().toStdString());
     return paths;
 }
 
@@ -77,7 +77,7 @@ void TMainForm::RebuildSelectionKeys() {
     selectionKeys_.clear();
     for (int i = 0; i < lbxSelList->count(); ++i) {
         const QListWidgetItem* item = lbxSelList->item(i);
-        selectionKeys_.insert(PathKey(item->data(kPathRole).toString().toStdString()));
+        selectionKeys_.insert(PathKey(item->data(kPathRole).toByteArray().toStdString()));
         const std::string identity = item->data(kPathRole + 1).toString().toStdString();
         if (!identity.empty()) selectionKeys_.insert(identity);
     }

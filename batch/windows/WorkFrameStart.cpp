@@ -63,9 +63,11 @@ void TWorkFrame::Start() {
     std::vector<std::string> fileOps;
     CloseHosts();
     DockIntoHost();
+    // The window shows, its Stop button live, before a directory search,
+    // which may take long.
+    PrepareWindow();
     std::string searchDir;
     const std::vector<std::string> files = BuildFileList(searchDir);
-    PrepareWindow();
     try {
         ProcessFiles(
             files, pbrWork->maximum() - pbrWork->minimum() + 1, searchDir,
@@ -107,7 +109,8 @@ std::vector<std::string> TWorkFrame::BuildFileList(std::string& searchDir) const
         std::vector<TFoundFile> found;
         {
             const TWaitCursor wait;
-            FindFiles(found, searchDir, mask, source_.SearchSubDirectories(), false);
+            // A stop ends the search; the run then stops before its first file.
+            FindFiles(found, searchDir, mask, source_.SearchSubDirectories(), false, [] { return StopRequested(); });
         }
         for (const TFoundFile& f : found) files.push_back(f.Path);
     } else {

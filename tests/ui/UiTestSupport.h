@@ -29,6 +29,7 @@ inline bool WaitUntil(const std::function<bool()>& done, int ms = 5000) {
 struct TShownBox {
     std::string Text;
     std::string Caption;
+    TBoxOwner Owner;
 };
 
 class UiTest : public ::testing::Test {
@@ -38,7 +39,7 @@ protected:
         SetProgramDirectory(dir.Path());
         SetProgramArguments({});
         SetMessageBoxHook([this](const std::string& text, const std::string& caption, TMsgDlgType, unsigned) {
-            boxes.push_back({text, caption});
+            boxes.push_back({text, caption, MessageBoxOwner()});
             return int(mrOk);
         });
     }
