@@ -2,6 +2,7 @@
 // closing the last run's window to saving the log files.
 #include "batch/windows/WorkFrame.h"
 
+#include "batch/BatchMessages.h"
 #include "batch/BatchPaths.h"
 #include "batch/ProcessFiles.h"
 #include "batch/RunLogFiles.h"
@@ -68,14 +69,20 @@ void TWorkFrame::Start() {
     PrepareWindow();
     std::string searchDir;
     const std::vector<std::string> files = BuildFileList(searchDir);
-    try {
-        ProcessFiles(
-            files, pbrWork->maximum() - pbrWork->minimum() + 1, searchDir,
-            [this](int32_t position) { ShowProgress(position); },
-            [this](const std::string& msg) { LogMessage(msg); }, &fileOps);
-    } catch (...) {
-        UpdateDisplay();
-        throw;
+    // A search stopped before it found anything: the operator is told the
+    // run was stopped, not that there were no files to process.
+    if (files.empty() && !searchDir.empty() && StopRequested()) {
+        LogMessage(MessageText(msgRunStopped));
+    } else {
+        try {
+            ProcessFiles(
+                files, pbrWork->maximum() - pbrWork->minimum() + 1, searchDir,
+                [this](int32_t position) { ShowProgress(position); },
+                [this](const std::string& msg) { LogMessage(msg); }, &fileOps);
+        } catch (...) {
+            UpdateDisplay();
+            throw;
+        }
     }
     if (SaveLog) SaveLogFiles(fileOps);
     UpdateDisplay();

@@ -75,3 +75,21 @@ TEST_F(RunSearch, StopDuringTheSearchEndsIt) {
     EXPECT_TRUE(WindowLogged("Выполнение прервано"));
     EXPECT_EQ(ButtonText(), "Закрыть");
 }
+
+// A Stop before the search found a file: the log says the run was stopped,
+// not that there was nothing to process.
+TEST_F(RunSearch, StopBeforeAnyFileIsFoundSaysTheRunWasStopped) {
+    for (int i = 0; i < 20; ++i) fs::create_directories(scans + "d" + std::to_string(100 + i));
+    dir.Write("Maps/Scans/d119/M-34-37.tif", "scan");
+    BatchExtensions() = NotingSteps();
+    int pumps = 0;
+    SetPumpHook([&] {
+        if (++pumps == 3) QTest::mouseClick(frame->btnStopClose, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    });
+    Start();
+    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(WindowLogged("Выполнение прервано"));
+    EXPECT_FALSE(WindowLogged("Не найдено ни одного файла для обработки."));
+    EXPECT_EQ(ButtonText(), "Закрыть");
+}
