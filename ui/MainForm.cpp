@@ -86,6 +86,9 @@ void TMainForm::CreateControls() {
     cmbDirList = Named(new QComboBox, "cmbDirList", "Текущий каталог, а также список каталогов, которые использовались ранее");
     cmbDirList->setEditable(true);
     cmbDirList->setInsertPolicy(QComboBox::NoInsert);
+    // What the operator types is what opens: an inline completion would
+    // turn a typed folder into a longer history entry that Enter then opens.
+    cmbDirList->setCompleter(nullptr);
     btnInfo = Named(new QToolButton, "btnInfo", "Включает/выключает пояснения");
     btnInfo->setCheckable(true);
     btnInfo->setAutoRaise(true);

@@ -95,6 +95,10 @@ void TMainForm::WatchLists() {
         button->installEventFilter(this);
     }
     lbxSelList->installEventFilter(this);
+    // Keys reach the combo (its edit's focus proxy), which hands them to
+    // its edit itself, past any filter there; the edit still gets keys sent
+    // to it directly.
+    cmbDirList->installEventFilter(this);
     cmbDirList->lineEdit()->installEventFilter(this);
 }
 
@@ -118,7 +122,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
                 DeleteSelectedPaths();
                 return true;
             }
-            if (watched == cmbDirList->lineEdit() && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            const bool dirList = watched == cmbDirList || watched == cmbDirList->lineEdit();
+            if (dirList && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
                 cmbDirListKeyDown();
                 return true;
             }

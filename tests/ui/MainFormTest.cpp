@@ -222,18 +222,43 @@ TEST_F(MainWindow, DirectoryHistoryAfterRuns) {
     EXPECT_EQ(main.dirSrc1->Directory(), dirs[1]);
 }
 
+// Typing into the directory combo as a keyboard does, to the widget that
+// has the focus: the typed folder opens, also when a history entry begins
+// with it; a typed path that is no folder is ignored.
 TEST_F(MainWindow, TypedDirectory) {
+    const std::string data = Folder("data");
+    const std::string empty = Folder("data/empty");
     const std::string north = Folder("Север");
     TMainForm& main = Main();
-    main.cmbDirList->setEditText(QString::fromStdString(north));
-    QTest::keyClick(main.cmbDirList->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(main.dirSrc1->Directory(), north);
+    main.SetDirHistory({empty, north});
+    QWidget* focus = FocusOn(main.cmbDirList);
+    ASSERT_NE(focus, nullptr);
+    TypeLine(focus, data);
+    EXPECT_EQ(main.dirSrc1->Directory(), data);
+    EXPECT_EQ(main.cmbDirList->currentText().toStdString(), data);
     EXPECT_EQ(main.cmbDirList->lineEdit()->cursorPosition(), main.cmbDirList->lineEdit()->text().size());
-    // Not a directory: Enter ignores it, a chosen history entry reports it.
-    main.cmbDirList->setEditText(QString::fromStdString(north + "/нет"));
-    QTest::keyClick(main.cmbDirList->lineEdit(), Qt::Key_Return);
+    EXPECT_FALSE(main.cmbDirList->lineEdit()->hasSelectedText());
+    TypeLine(focus, north);
+    EXPECT_EQ(main.dirSrc1->Directory(), north);
+    TypeLine(focus, north + "/нет");
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(main.dirSrc1->Directory(), north);
+    // On page 2 the typed folder goes to the search directory.
+    main.pgcMain->setCurrentIndex(1);
+    focus = FocusOn(main.cmbDirList);
+    TypeLine(focus, empty);
+    EXPECT_EQ(main.dirSrc2->Directory(), empty);
+    EXPECT_EQ(main.dirSrc1->Directory(), north);
+    EXPECT_EQ(main.DirHistory(), (std::vector<std::string>{empty, north}));  // typing adds no entry
+}
+
+// A history entry chosen from the list that no longer exists is reported.
+TEST_F(MainWindow, ChosenHistoryEntryThatIsGoneIsReported) {
+    const std::string gone = Folder("gone");
+    TMainForm& main = Main();
+    main.SetDirHistory({gone});
+    std::filesystem::remove(gone);
+    main.cmbDirList->setCurrentIndex(0);
     emit main.cmbDirList->activated(0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].Text.find("Каталог не найден"), std::string::npos);
