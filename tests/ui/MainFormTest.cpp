@@ -102,6 +102,25 @@ TEST_F(MainWindow, FiltersChooseTheListedFiles) {
     EXPECT_EQ(main.dirSrc1->EntryPath(main.dirSrc1->count() - 1), scans + "/sub.tif");  // in the directory list
 }
 
+// Filters chosen with the keyboard on the focused filter list show the
+// files the desktop's search would: "*.*" every name, a "*" in a name is a
+// plain character.
+TEST_F(MainWindow, FilterChosenByKeyboardListsTheFilesOfItsMasks) {
+    const std::string scans = Folder("scans", {"README", "scan", "*1.tif", "M*x.tif", "M-34-37.v2.tif", "notes.txt"});
+    TMainForm& main = Main();
+    main.SetSourceDir(1, scans);
+    QWidget* focus = FocusOn(main.cmbFilter1);
+    ASSERT_EQ(focus, main.cmbFilter1);
+    QTest::keyClick(focus, Qt::Key_Home);
+    EXPECT_EQ(Items(main.flbSrc1Files),
+              (std::vector<std::string>{"*1.tif", "M*x.tif", "M-34-37.v2.tif", "README", "notes.txt", "scan"}));
+    QTest::keyClick(focus, Qt::Key_Down);
+    EXPECT_EQ(Items(main.flbSrc1Files), (std::vector<std::string>{"*1.tif", "M*x.tif", "M-34-37.v2.tif"}));
+    for (int i = 0; i < 5; ++i) QTest::keyClick(focus, Qt::Key_Down);
+    EXPECT_EQ(main.cmbFilter1->currentText().toStdString(), "СК 42 (М)");
+    EXPECT_EQ(Items(main.flbSrc1Files), (std::vector<std::string>{"M*x.tif", "M-34-37.v2.tif"}));
+}
+
 // The same file twice is refused: the same path, or another spelling of the
 // same file; names that differ in case are different files here.
 TEST_F(MainWindow, SelectionListTakesEachFileOnce) {
