@@ -1,5 +1,6 @@
 #include "ui/MainForm.h"
 
+#include "batch/windows/ButtonGlyphs.h"
 #include "batch/windows/WorkFrame.h"
 #include "core/FileUtils.h"
 #include "core/MessageTable.h"
@@ -132,6 +133,7 @@ void TMainForm::CreateControls() {
     column->addLayout(bottom);
     setCentralWidget(central);
     sbrMain = Named(statusBar(), "sbrMain");
+    sbrMain->setSizeGripEnabled(false);  // the window has a fixed size
 }
 
 namespace {
@@ -166,8 +168,11 @@ QWidget* TMainForm::CreatePage1() {
     dirSrc1 = Named(new TDirectoryListBox, "dirSrc1", "Список каталогов");
     flbSrc1Files = Named(new TFileListBox, "flbSrc1Files", "Список файлов в текущем каталоге");
     btnAdd = Named(new QToolButton, "btnAdd", "Выбирает выделенные файлы для обработки");
-    btnAdd->setArrowType(Qt::RightArrow);
-    btnAdd->setAutoRaise(true);
+    // A glyph of the size of the other buttons' text and a frame at rest:
+    // the Qt arrow of a flat tool button was a 4 x 8 pixel mark that showed
+    // no button until the mouse was over it.
+    btnAdd->setIcon(ButtonGlyphIcon(TButtonGlyph::AddFiles));
+    btnAdd->setIconSize(QSize(kButtonGlyphSize, kButtonGlyphSize));
     lbxSelList = Named(new QListWidget, "lbxSelList",
                        "Список файлов для обработки, для удаления выделенных элементов нажмите Del");
     lbxSelList->setSelectionMode(QAbstractItemView::ExtendedSelection);
