@@ -90,6 +90,9 @@ void TMainForm::CreateControls() {
     // What the operator types is what opens: an inline completion would
     // turn a typed folder into a longer history entry that Enter then opens.
     cmbDirList->setCompleter(nullptr);
+    // A long path is cut: its hint has it whole.
+    cmbDirList->setProperty("wholeTextInHint", true);
+    connect(cmbDirList, &QComboBox::editTextChanged, cmbDirList, &QWidget::setToolTip);
     btnInfo = Named(new QToolButton, "btnInfo", "Включает/выключает пояснения");
     btnInfo->setCheckable(true);
     btnInfo->setAutoRaise(true);
@@ -111,7 +114,9 @@ void TMainForm::CreateControls() {
     auto* info = new QVBoxLayout(GroupBox3);
     info->addWidget(memInfo, 1);
     info->addWidget(btnSetup);
-    GroupBox3->setFixedWidth(160);
+    // Wide enough for the explanation of the usual settings to show whole,
+    // about five words a line.
+    GroupBox3->setFixedWidth(190);
 
     auto* middle = new QHBoxLayout;
     middle->addWidget(pgcMain, 1);
@@ -193,9 +198,10 @@ QWidget* TMainForm::CreatePage1() {
     buttons->addStretch(1);
     buttons->addWidget(btnPreview1);
     grid->addLayout(buttons, 3, 0, 1, 4);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    // The file names need the room more than the folder names.
+    grid->setColumnStretch(0, 4);
+    grid->setColumnStretch(1, 5);
+    grid->setColumnStretch(3, 4);
     return Page(tshCreateList, GroupBox1);
 }
 

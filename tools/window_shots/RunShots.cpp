@@ -1,20 +1,24 @@
-// The run window, shot while the program's own Start runs over generated
+// The run window, visited while the program's own Start runs over generated
 // sheets: an automatic run in its window (during the second file and at the
-// end), and a manual run docked beside the image in the manual orientation
-// window, where a scripted operator accepts the corners the frame search
-// found (during the second file's corners and at the end).
-#include "Shots.h"
+// end) and the preview its hand-over opens, and a manual run docked beside
+// the image in the manual orientation window, where a scripted operator
+// accepts the corners the frame search found (during the second file's
+// corners, two of them set, and at the end).
+#include "tools/window_shots/ShotStates.h"
 
 #include "batch/BatchExtensions.h"
 #include "batch/ImageSteps.h"
 #include "batch/windows/AutoForm.h"
 #include "batch/windows/HandsForm.h"
+#include "batch/windows/ResultsHandOver.h"
 #include "batch/windows/WorkFrame.h"
 #include "core/Settings.h"
 #include "tools/ScanWriters.h"
 #include "tools/SheetCorners.h"
 #include "tools/SyntheticScan.h"
 #include "ui/MainForm.h"
+#include "ui/PreviewForm.h"
+#include "ui/ProgramStart.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -56,83 +60,99 @@ std::vector<std::string> MakeSheetScans(const std::string& dir) {
     return paths;
 }
 
-// Shoots the window once, when the log shows Text.
-class TShotAtLine : public QObject {
+// Visits the window once, when the log shows Text.
+class TVisitAtLine : public QObject {
 public:
-    TShotAtLine(QWidget* window, const QString& outDir, const char* name, const QString& text) {
+    TVisitAtLine(QWidget* window, const TShotVisitor& visit, const char* name, const QString& text) {
         QPlainTextEdit* log = MainForm->WorkFrame()->edtLog;
         connect(log, &QPlainTextEdit::textChanged, this, [=, this] {
-            if (shot_ || !log->toPlainText().contains(text)) return;
-            shot_ = true;
+            if (seen_ || !log->toPlainText().contains(text)) return;
+            seen_ = true;
             // Once the window has finished showing the new lines.
-            QTimer::singleShot(0, this, [=, this] { ok_ = SaveShot(window, outDir, name); });
+            QTimer::singleShot(0, this, [=, this] { ok_ = visit(window, name); });
         });
     }
-    bool Ok() const { return shot_ && ok_; }
+    bool Ok() const { return seen_ && ok_; }
 
 private:
-    bool shot_ = false, ok_ = false;
+    bool seen_ = false, ok_ = false;
 };
 
 // An operator who accepts each corner where the marker stands (the corner
-// the frame search found), and shoots the window at the second file's
+// the frame search found), and visits the window at the second file's
 // third corner.
 class TAcceptingOperator : public QObject {
 public:
-    TAcceptingOperator(const QString& outDir, const char* name) {
+    TAcceptingOperator(const TShotVisitor& visit, const char* name) {
         connect(&timer_, &QTimer::timeout, this, [=, this] {
+
             if (!HandsForm->Orienting() || HandsForm->PointCount() >= 4) return;
             const int points = HandsForm->PointCount();
             if (points == 0 && lastPoints_ > 0) ++file_;
             lastPoints_ = points;
-            if (!shot_ && file_ == 1 && points == 2) {
+            if (!seen_ && file_ == 1 && points == 2) {
                 // Wait here until the log shows the second file, however
                 // slowly the window updates it.
                 if (!MainForm->WorkFrame()->edtLog->toPlainText().contains("(2) Обрабатывается файл")) return;
-                shot_ = true;
-                ok_ = SaveShot(HandsForm, outDir, name);
+                seen_ = true;
+                ok_ = visit(HandsForm, name);
             }
             HandsForm->btnSetPntClick();
         });
         timer_.start(60);
     }
-    bool Ok() const { return shot_ && ok_; }
+    bool Ok() const { return seen_ && ok_; }
 
 private:
     QTimer timer_;
     int file_ = 0, lastPoints_ = 0;  // the file being oriented, from 0
-    bool shot_ = false, ok_ = false;
+    bool seen_ = false, ok_ = false;
 };
+
+// The hand-over asks whether to open the preview: an operator who says Yes.
+int AnswerYes(const std::string&, const std::string&, TMsgDlgType, unsigned buttons) {
+    return buttons & mbYes ? mrYes : mrOk;
+}
 
 }  // namespace
 
-bool ShootRunWindows(const QString& outDir, const std::string& scratch) {
+bool VisitRunShots(const std::string& scratch, const TShotVisitor& visit, const TMessageBoxHook& messageBoxes) {
     const std::vector<std::string> scans = MakeSheetScans(scratch + "/Сканы 2005");
     InstallImageSteps(BatchExtensions());
+    InstallResultsHandOver(BatchExtensions());
+    ConnectResultsViewer();
     ModelsIni = scratch + "/Models.ini";
     OrientRasters = true;
     MainForm->btnClearListClick();
     MainForm->LoadFileNames(scans);
 
     TessamorinMode = true;
+    SetMessageBoxHook(AnswerYes);
     bool ok = true;
     {
-        const TShotAtLine during(AutoForm, outDir, "run-auto-running.png", "(2) Обрабатывается файл");
+        const TVisitAtLine during(AutoForm, visit, "run-auto-running.png", "(2) Обрабатывается файл");
         MainForm->btnStartClick();
         ok = during.Ok() && ok;
     }
-    ok = SaveShot(AutoForm, outDir, "run-auto-done.png") && ok;
+    SetMessageBoxHook(messageBoxes);
+    // The hand-over opened the preview on the results, at its own zoom, and
+    // closed the run window; shown again, that keeps its finished run.
+    ok = PreviewForm && PreviewForm->isVisible() && visit(PreviewForm, "preview-handover.png") && ok;
+    if (PreviewForm) PreviewForm->hide();
+    AutoForm->show();
+    ok = visit(AutoForm, "run-auto-done.png") && ok;
     AutoForm->hide();
 
     TessamorinMode = false;
     AfterHandsOrientWait = 300;
+    MainForm->LoadFileNames(scans);
     {
-        const TAcceptingOperator during(outDir, "run-manual-running.png");
+        const TAcceptingOperator during(visit, "run-manual-running.png");
         MainForm->btnStartClick();
         ok = during.Ok() && ok;
     }
-    ok = SaveShot(HandsForm, outDir, "run-manual-done.png") && ok;
+    ok = visit(HandsForm, "run-manual-done.png") && ok;
     HandsForm->hide();
-    if (!ok) std::cerr << "the run window was not shot in every state\n";
+    if (!ok) std::cerr << "the run windows were not visited in every state\n";
     return ok;
 }
