@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <map>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -52,8 +54,33 @@ protected:
 
 }  // namespace
 
+namespace {
+
+// Watches widgets come into being: each sends itself a create event from
+// its constructor, in the order the widgets are made.
+class TCreationWatch : public QObject {
+public:
+    TCreationWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TCreationWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    // The place of each widget's creation among all created, the latest
+    // for an address used twice.
+    std::map<const QObject*, size_t> Order;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Create) Order[watched] = count_++;
+        return false;
+    }
+
+private:
+    size_t count_ = 0;
+};
+
+}  // namespace
+
 TEST_F(MainWindow, FormsAreCreatedInTheirOrder) {
-    Main();
+    TCreationWatch watch;
+    CreateForms();
     const std::vector<QWidget*> forms = {MainForm, ParamsForm, PreviewForm, AboutForm,
                                          FormInfo, AdvParamsForm, HandsForm, AutoForm};
     const char* names[] = {"MainForm", "ParamsForm", "PreviewForm", "AboutForm",
@@ -61,10 +88,14 @@ TEST_F(MainWindow, FormsAreCreatedInTheirOrder) {
     for (size_t i = 0; i < forms.size(); ++i) {
         ASSERT_NE(forms[i], nullptr) << names[i];
         EXPECT_EQ(forms[i]->objectName().toStdString(), names[i]);
+        ASSERT_TRUE(watch.Order.count(forms[i])) << names[i];
+        if (i > 0) EXPECT_LT(watch.Order[forms[i - 1]], watch.Order[forms[i]]) << names[i - 1] << " before " << names[i];
     }
-    EXPECT_EQ(MainForm->windowTitle(), "Quorvalance ver 1.38");
-    EXPECT_EQ(MainForm->size(), QSize(611, 377));
+    // The first is the application's main window: it owns the run window's frame.
     EXPECT_EQ(MainForm->WorkFrame()->objectName(), "WorkFrame");
+    EXPECT_EQ(MainForm->windowTitle(), "Quorvalance ver 1.38");
+    MainForm->show();
+    EXPECT_EQ(MainForm->size(), QSize(611, 377));
 }
 
 // Masks match without regard to case; hidden files and directories are
