@@ -88,7 +88,17 @@ void TDriveComboBox::SelectDrive(const std::string& mountPoint) {
     if (best >= 0) setCurrentIndex(best);
 }
 
-TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
+QString TDragListBox::SourceName(const QMimeData* mime) {
+    return mime && mime->hasFormat(kListSourceFormat) ? QString::fromUtf8(mime->data(kListSourceFormat)) : QString();
+}
+
+QMimeData* TDragListBox::mimeData(const QList<QListWidgetItem*>& items) const {
+    QMimeData* mime = QListWidget::mimeData(items);
+    if (mime) mime->setData(kListSourceFormat, objectName().toUtf8());
+    return mime;
+}
+
+TFileListBox::TFileListBox(QWidget* parent) : TDragListBox(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);

@@ -178,7 +178,7 @@ QWidget* TMainForm::CreatePage1() {
     // no button until the mouse was over it.
     btnAdd->setIcon(ButtonGlyphIcon(TButtonGlyph::AddFiles));
     btnAdd->setIconSize(QSize(kButtonGlyphSize, kButtonGlyphSize));
-    lbxSelList = Named(new QListWidget, "lbxSelList",
+    lbxSelList = Named(new TDragListBox, "lbxSelList",
                        "Список файлов для обработки, для удаления выделенных элементов нажмите Del");
     lbxSelList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lbxSelList->setDragEnabled(true);

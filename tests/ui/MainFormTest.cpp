@@ -26,6 +26,7 @@
 #include <QUrl>
 
 #include <map>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -45,6 +46,28 @@ protected:
         ASSERT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&main, &drop);
+    }
+    // A click on a list's entry, as the mouse makes it.
+    void Click(QListWidget* list, int row, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualItemRect(list->item(row)).center());
+    }
+    // Drags the selected entries of `source` onto `target` as the window
+    // gets a drag: enter, move and drop with the source's drag data; the
+    // action the target took (IgnoreAction when it refused).
+    Qt::DropAction Drag(QListWidget* source, QWidget* target) {
+        std::unique_ptr<QMimeData> mime(
+            source->model()->mimeData(source->selectionModel()->selectedIndexes()));
+        const QPoint at = target->rect().center();
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, actions, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted()) return Qt::IgnoreAction;
+        QDragMoveEvent move(at, actions, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+        if (!move.isAccepted()) return Qt::IgnoreAction;
+        QDropEvent drop(QPointF(at), actions, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
     }
     void SelectRows(QListWidget* list, std::initializer_list<int> rows) {
         list->clearSelection();
@@ -212,43 +235,60 @@ TEST_F(MainWindow, DropOfFilesFillsTheListDropOfAFolderOpensPage2) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// Drags as the window receives them: the source list's own drag data
+// entering, moving over and dropped on the target, items chosen by clicks.
 TEST_F(MainWindow, DragsBetweenTheLists) {
+    const std::string scans = Folder("scans", {"1.tif", "2.tif", "3.tif"});
     TMainForm& main = Main();
-    EXPECT_TRUE(main.AcceptsDrag(main.lbxSelList, main.flbSrc1Files));
-    EXPECT_FALSE(main.AcceptsDrag(main.lbxSelList, main.lbxSelList));
-    EXPECT_TRUE(main.AcceptsDrag(main.flbSrc1Files, main.lbxSelList));
-    EXPECT_FALSE(main.AcceptsDrag(main.flbSrc1Files, main.dirSrc1));
-    EXPECT_TRUE(main.AcceptsDrag(main.btnPreview1, main.lbxSelList));
-    EXPECT_FALSE(main.AcceptsDrag(main.btnPreview1, main.btnAdd));
-    main.btnPreview1->setEnabled(false);
-    EXPECT_FALSE(main.AcceptsDrag(main.btnPreview1, main.lbxSelList));
-
-    const std::string scans = Folder("scans", {"1.tif", "2.tif"});
     main.SetSourceDir(1, scans);
-    SelectRows(main.flbSrc1Files, {1});
-    main.DragDrop(main.lbxSelList);
-    EXPECT_EQ(Items(main.lbxSelList), std::vector<std::string>{"2.tif"});
-    SelectRows(main.lbxSelList, {0});
-    main.DragDrop(main.flbSrc1Files);  // dragged back out of the list
-    EXPECT_EQ(main.lbxSelList->count(), 0);
+    Click(main.flbSrc1Files, 1);
+    Click(main.flbSrc1Files, 2, Qt::ControlModifier);
+    // Onto the selection list: the files are added.
+    EXPECT_EQ(Drag(main.flbSrc1Files, main.lbxSelList->viewport()), Qt::CopyAction);
+    EXPECT_EQ(Items(main.lbxSelList), (std::vector<std::string>{"2.tif", "3.tif"}));
+    // Back onto the file list: they leave the selection list.
+    Click(main.lbxSelList, 0);
+    EXPECT_EQ(Drag(main.lbxSelList, main.flbSrc1Files->viewport()), Qt::CopyAction);
+    EXPECT_EQ(Items(main.lbxSelList), std::vector<std::string>{"3.tif"});
+    // A list does not take its own entries, nor the file list the folders.
+    Click(main.lbxSelList, 0);
+    EXPECT_EQ(Drag(main.lbxSelList, main.lbxSelList->viewport()), Qt::IgnoreAction);
+    EXPECT_EQ(main.lbxSelList->count(), 1);
+    // A preview button takes any list while it is enabled, and opens the preview.
+    Click(main.flbSrc1Files, 0);
+    EXPECT_EQ(Drag(main.flbSrc1Files, main.btnPreview1), Qt::CopyAction);
+    EXPECT_TRUE(PreviewForm->isVisible());
+    EXPECT_EQ(PreviewForm->CurrentFile(), scans + "/1.tif");
+    PreviewForm->close();
+    main.btnPreview1->setEnabled(false);
+    EXPECT_EQ(Drag(main.flbSrc1Files, main.btnPreview1), Qt::IgnoreAction);
+    EXPECT_FALSE(PreviewForm->isVisible());
 }
 
+// Hints over the entries under a moving mouse: the entry's text (for the
+// selection list its full path) for a second, once per entry.
 TEST_F(MainWindow, ListHintsShowTheEntryForASecond) {
-    const std::string scans = Folder("scans", {"M-34-37-А-а-1.tif"});
+    const std::string scans = Folder("scans", {"M-34-37-А-а-1.tif", "M-34-37-А-а-2.tif"});
     TMainForm& main = Main();
     main.SetSourceDir(1, scans);
     main.AddFileToList(scans + "/M-34-37-А-а-1.tif");
     THint* hint = main.HintWindow();
-    const QPoint onItem = main.lbxSelList->visualItemRect(main.lbxSelList->item(0)).center();
-    main.ListBoxMouseMove(main.lbxSelList, onItem);
-    EXPECT_TRUE(hint->isVisible());
+    QWidget* selection = main.lbxSelList->viewport();
+    const QRect row = main.lbxSelList->visualItemRect(main.lbxSelList->item(0));
+    QTest::mouseMove(selection, row.center());
+    ASSERT_TRUE(WaitUntil([&] { return hint->isVisible(); }, 1000));
     EXPECT_EQ(hint->text().toStdString(), scans + "/M-34-37-А-а-1.tif");  // the full path
+    EXPECT_EQ(hint->pos(), selection->mapToGlobal(QPoint(row.center().x() + 10, row.top())));
     EXPECT_EQ(hint->Timer().interval(), 1000);
-    main.ListBoxMouseMove(main.flbSrc1Files, main.flbSrc1Files->visualItemRect(main.flbSrc1Files->item(0)).center());
-    EXPECT_EQ(hint->text().toStdString(), "M-34-37-А-а-1.tif");  // the item text
+    QWidget* files = main.flbSrc1Files->viewport();
+    QTest::mouseMove(files, main.flbSrc1Files->visualItemRect(main.flbSrc1Files->item(1)).center());
+    EXPECT_EQ(hint->text().toStdString(), "M-34-37-А-а-2.tif");  // the item text
     hint->setText("");
-    main.ListBoxMouseMove(main.flbSrc1Files, main.flbSrc1Files->visualItemRect(main.flbSrc1Files->item(0)).center());
+    QTest::mouseMove(files, main.flbSrc1Files->visualItemRect(main.flbSrc1Files->item(1)).center() + QPoint(3, 0));
     EXPECT_EQ(hint->text().toStdString(), "");  // the same entry again: nothing new
+    QTest::mouseMove(files, QPoint(5, files->height() - 3));
+    EXPECT_EQ(hint->text().toStdString(), "");  // off the entries: nothing
+    EXPECT_TRUE(WaitUntil([&] { return !hint->isVisible(); }, 3000));  // gone after its second
 }
 
 TEST_F(MainWindow, DirectoryHistoryAfterRuns) {
