@@ -92,21 +92,25 @@ public:
             lastPoints_ = points;
             if (!seen_ && file_ == 1 && points == 2) {
                 // Wait here until the log shows the second file, however
-                // slowly the window updates it.
-                if (!MainForm->WorkFrame()->edtLog->toPlainText().contains("(2) Обрабатывается файл")) return;
+                // slowly the window updates it, and until the blinking
+                // marker has just come on (it stays 200 ms).
+                const bool markerCameOn = HandsForm->MarkerVisible() && !markerWasVisible_;
+                markerWasVisible_ = HandsForm->MarkerVisible();
+                if (!MainForm->WorkFrame()->edtLog->toPlainText().contains("(2) Обрабатывается файл") || !markerCameOn)
+                    return;
                 seen_ = true;
                 ok_ = visit(HandsForm, name);
             }
             HandsForm->btnSetPntClick();
         });
-        timer_.start(60);
+        timer_.start(40);
     }
     bool Ok() const { return seen_ && ok_; }
 
 private:
     QTimer timer_;
     int file_ = 0, lastPoints_ = 0;  // the file being oriented, from 0
-    bool seen_ = false, ok_ = false;
+    bool seen_ = false, ok_ = false, markerWasVisible_ = true;
 };
 
 // The hand-over asks whether to open the preview: an operator who says Yes.
