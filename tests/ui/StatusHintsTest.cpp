@@ -21,7 +21,8 @@ protected:
             QTest::mouseMove(control, control->rect().center());
             QCoreApplication::processEvents();
             if (bar->currentMessage() != control->statusTip() || control->statusTip().isEmpty())
-                missing.push_back(control->objectName().toStdString() + " showed \"" + bar->currentMessage().toStdString() + "\"");
+                missing.push_back(control->objectName().toStdString() + " showed \"" +
+                                  bar->currentMessage().toStdString() + "\"");
         }
         return missing;
     }

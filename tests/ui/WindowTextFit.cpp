@@ -40,7 +40,8 @@ std::string NameOf(const QWidget* w) {
     if (!w->objectName().isEmpty()) return w->objectName().toStdString();
     std::string name = w->metaObject()->className();
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-        if (!p->objectName().isEmpty() && !p->objectName().startsWith("qt_")) return name + " in " + p->objectName().toStdString();
+        if (!p->objectName().isEmpty() && !p->objectName().startsWith("qt_"))
+            return name + " in " + p->objectName().toStdString();
     return name;
 }
 
@@ -135,7 +136,8 @@ private:
         option.text = group->title();
         option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
         if (group->isCheckable()) option.subControls |= QStyle::SC_GroupBoxCheckBox;
-        const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+        const QRect label =
+            group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
         Check(group, group->title(), label.right() + 1, group->width());
     }
 
@@ -194,7 +196,8 @@ private:
         for (QWidget* w : window_->findChildren<QWidget*>()) {
             if (w->statusTip().isEmpty() || !w->isVisible()) continue;
             const int needed = Advance(bar, w->statusTip());
-            if (needed > room) misfits_.push_back({NameOf(bar) + " hint of " + NameOf(w), w->statusTip().toStdString(), needed, room});
+            if (needed > room)
+                misfits_.push_back({NameOf(bar) + " hint of " + NameOf(w), w->statusTip().toStdString(), needed, room});
         }
     }
 
