@@ -21,6 +21,15 @@ namespace {
 
 constexpr int kIndent = 20;  // controls switched by a check box stand indented below it
 
+// An edit for a path, which may be longer than the edit: its tool tip has
+// it whole.
+QLineEdit* PathEdit(const char* name) {
+    auto* edit = NamedWithToolTip(new QLineEdit, name);
+    edit->setProperty("wholeTextInHint", true);
+    QObject::connect(edit, &QLineEdit::textChanged, edit, &QWidget::setToolTip);
+    return edit;
+}
+
 QHBoxLayout* Row(std::initializer_list<QWidget*> controls) {
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
@@ -105,7 +114,7 @@ QWidget* TParamsForm::BuildOrientGroup() {
                          "при перемещении файла его ориентирование не теряется");
     rbnSaveInModels = NamedWithToolTip(new QRadioButton("файле"), "rbnSaveInModels",
                             "при перемещении файла надо изменить путь к файлу в текстовом файле данных ориентироания");
-    edtModelsPath = NamedWithToolTip(new QLineEdit, "edtModelsPath");
+    edtModelsPath = PathEdit("edtModelsPath");
     btnOpenModels = NamedWithToolTip(new QPushButton("Обзор..."), "btnOpenModels");
     Pair(grpOrient, rbnTessamorin, rbnHandsOrient);
     Pair(grpOrient, rbnSaveInTIF, rbnSaveInModels);
@@ -154,7 +163,7 @@ QWidget* TParamsForm::BuildSavePanel() {
     grbSave = NamedWithToolTip(new QGroupBox("Все результирующие файлы сохранять в:"), "grbSave");
     rbnSaveInSrcDirs = NamedWithToolTip(new QRadioButton("исходных каталогах"), "rbnSaveInSrcDirs");
     rbnSaveDir = NamedWithToolTip(new QRadioButton("каталоге"), "rbnSaveDir");
-    edtSaveDir = NamedWithToolTip(new QLineEdit, "edtSaveDir");
+    edtSaveDir = PathEdit("edtSaveDir");
     btnOpenSaveDir = NamedWithToolTip(new QPushButton("Обзор..."), "btnOpenSaveDir");
     chbSaveDirStructure = NamedWithToolTip(new QCheckBox("с сохранением структуры исходных каталогов"), "chbSaveDirStructure",
                                 "используется при поиске во вложенных каталогах");
