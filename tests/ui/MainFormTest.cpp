@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QSizeGrip>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -120,6 +121,13 @@ TEST_F(MainWindow, FormsAreCreatedInTheirOrder) {
     EXPECT_EQ(MainForm->windowTitle(), "Quorvalance ver 1.38");
     MainForm->show();
     EXPECT_EQ(MainForm->size(), QSize(611, 377));
+}
+
+// The window has a fixed size: nothing in it offers to resize it.
+TEST_F(MainWindow, FixedSizeWindowShowsNoSizeGrip) {
+    TMainForm& main = Main();
+    EXPECT_EQ(main.minimumSize(), main.maximumSize());
+    for (const QSizeGrip* grip : main.findChildren<QSizeGrip*>()) EXPECT_FALSE(grip->isVisible());
 }
 
 // Masks match without regard to case; hidden files and directories are
