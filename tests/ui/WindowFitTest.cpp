@@ -75,16 +75,23 @@ TEST_F(WindowFit, MainWindowHintAboutInstructionAndSettings) {
     EXPECT_EQ(others, (std::map<std::string, std::string>{}));
 }
 
-TEST_F(WindowFit, RunWindowsManualWindowAndTheHandOver) {
-    EXPECT_TRUE(VisitRunShots(dir.Path(), Checker(), [this](const std::string& text, const std::string& caption,
-                                                             TMsgDlgType, unsigned) {
+TEST_F(WindowFit, AutomaticRunWindowAndTheHandOver) {
+    EXPECT_TRUE(VisitAutomaticRunShots(dir.Path(), Checker(), [this](const std::string& text,
+                                                                      const std::string& caption, TMsgDlgType,
+                                                                      unsigned) {
         boxes.push_back({text, caption});
         return int(mrOk);
     }));
-    EXPECT_EQ(statesSeen, 2 * 5);
+    EXPECT_EQ(statesSeen, 2 * 3);
     EXPECT_EQ(others, (std::map<std::string, std::string>{}));
     // The preview the hand-over opens: see the test below.
     if (!preview.empty()) std::cout << PendingPreview() << std::endl;
+}
+
+TEST_F(WindowFit, ManualOrientationWindowDuringARun) {
+    EXPECT_TRUE(VisitManualRunShots(dir.Path(), Checker()));
+    EXPECT_EQ(statesSeen, 2 * 2);
+    EXPECT_EQ(others, (std::map<std::string, std::string>{}));
 }
 
 TEST_F(WindowFit, Preview) {

@@ -37,14 +37,21 @@ struct TSheet {
 
 // Sheets of 1:10 000 drawn at 1:30 000 and 200 dpi, slightly skewed, as BMP,
 // JPEG and TIFF scans.
+const TSheet kSheets[] = {{"M-34-37-А-а-1.bmp", "M-34-37-А-а-1", 1.4},
+                          {"M-34-37-А-а-2.jpg", "M-34-37-А-а-2", -2.1},
+                          {"M-34-37-А-а-3.tif", "M-34-37-А-а-3", 0.6}};
+
+std::vector<std::string> ScanPaths(const std::string& dir) {
+    std::vector<std::string> paths;
+    for (const TSheet& sheet : kSheets) paths.push_back(dir + "/" + sheet.File);
+    return paths;
+}
+
 std::vector<std::string> MakeSheetScans(const std::string& dir) {
-    const TSheet sheets[] = {{"M-34-37-А-а-1.bmp", "M-34-37-А-а-1", 1.4},
-                             {"M-34-37-А-а-2.jpg", "M-34-37-А-а-2", -2.1},
-                             {"M-34-37-А-а-3.tif", "M-34-37-А-а-3", 0.6}};
     std::filesystem::create_directories(dir);
     std::vector<std::string> paths;
     uint32_t seed = 3;
-    for (const TSheet& sheet : sheets) {
+    for (const TSheet& sheet : kSheets) {
         TSyntheticScanOptions options;
         double scale = 0;
         SheetGroundCorners(sheet.Nomenclature, options.GroundCorners, scale);
@@ -118,10 +125,11 @@ int AnswerYes(const std::string&, const std::string&, TMsgDlgType, unsigned butt
     return buttons & mbYes ? mrYes : mrOk;
 }
 
-}  // namespace
-
-bool VisitRunShots(const std::string& scratch, const TShotVisitor& visit, const TMessageBoxHook& messageBoxes) {
-    const std::vector<std::string> scans = MakeSheetScans(scratch + "/Сканы 2005");
+// The scans, written once, and the program's run over them prepared.
+std::vector<std::string> PrepareRun(const std::string& scratch) {
+    const std::string dir = scratch + "/Сканы 2005";
+    const bool made = std::filesystem::exists(dir);
+    const std::vector<std::string> scans = made ? ScanPaths(dir) : MakeSheetScans(dir);
     InstallImageSteps(BatchExtensions());
     InstallResultsHandOver(BatchExtensions());
     ConnectResultsViewer();
@@ -129,7 +137,14 @@ bool VisitRunShots(const std::string& scratch, const TShotVisitor& visit, const 
     OrientRasters = true;
     MainForm->btnClearListClick();
     MainForm->LoadFileNames(scans);
+    return scans;
+}
 
+}  // namespace
+
+bool VisitAutomaticRunShots(const std::string& scratch, const TShotVisitor& visit,
+                            const TMessageBoxHook& messageBoxes) {
+    PrepareRun(scratch);
     TessamorinMode = true;
     SetMessageBoxHook(AnswerYes);
     bool ok = true;
@@ -146,10 +161,15 @@ bool VisitRunShots(const std::string& scratch, const TShotVisitor& visit, const 
     AutoForm->show();
     ok = visit(AutoForm, "run-auto-done.png") && ok;
     AutoForm->hide();
+    if (!ok) std::cerr << "the automatic run's windows were not visited in every state\n";
+    return ok;
+}
 
+bool VisitManualRunShots(const std::string& scratch, const TShotVisitor& visit) {
+    PrepareRun(scratch);
     TessamorinMode = false;
-    AfterHandsOrientWait = 300;
-    MainForm->LoadFileNames(scans);
+    AfterHandsOrientWait = 100;
+    bool ok = true;
     {
         const TAcceptingOperator during(visit, "run-manual-running.png");
         MainForm->btnStartClick();
@@ -157,6 +177,6 @@ bool VisitRunShots(const std::string& scratch, const TShotVisitor& visit, const 
     }
     ok = visit(HandsForm, "run-manual-done.png") && ok;
     HandsForm->hide();
-    if (!ok) std::cerr << "the run windows were not visited in every state\n";
+    if (!ok) std::cerr << "the manual run's window was not visited in every state\n";
     return ok;
 }

@@ -27,10 +27,16 @@ bool VisitMainWindowShots(const std::string& scratch, const TShotVisitor& visit)
 // The preview in directory mode and in result mode (PreviewShots.cpp).
 bool VisitPreviewShots(const std::string& scratch, const TShotVisitor& visit);
 
-// The run window during a run (log lines and progress) and at its end, in
-// both hosts, the manual window in the middle of an orientation (marker and
-// two corners set), and the preview the hand-over of an automatic run opens
-// (RunShots.cpp). The program's own Start runs over generated scans. The
-// hand-over's question is answered Yes; `messageBoxes` is the message-box
-// hook put back afterwards.
-bool VisitRunShots(const std::string& scratch, const TShotVisitor& visit, const TMessageBoxHook& messageBoxes);
+// The run window of an automatic run during the run (log lines and
+// progress) and at its end, and the preview its hand-over opens on the
+// results (RunShots.cpp). The program's own Start runs over generated scans
+// (written below `scratch` once). The hand-over's question is answered Yes;
+// `messageBoxes` is the message-box hook put back afterwards.
+bool VisitAutomaticRunShots(const std::string& scratch, const TShotVisitor& visit,
+                            const TMessageBoxHook& messageBoxes);
+
+// The manual orientation window with the run window docked beside the
+// image, in the middle of an orientation (marker and two corners set) and
+// at the run's end; a scripted operator accepts the corners where the
+// marker stands.
+bool VisitManualRunShots(const std::string& scratch, const TShotVisitor& visit);

@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     const TShotVisitor save = [&](QWidget* w, const char* name) { return SaveShot(w, outDir, name); };
     bool ok = VisitMainWindowShots(dir, save);
     ok = VisitPreviewShots(dir, save) && ok;
-    ok = VisitRunShots(dir, save, QtMessageBox) && ok;
+    ok = VisitAutomaticRunShots(dir, save, QtMessageBox) && ok;
+    ok = VisitManualRunShots(dir, save) && ok;
     // Last, so that every window has been filled by the shots before.
     ok = ShootFlatStyle(outDir) && ok;
 
