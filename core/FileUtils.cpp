@@ -1,6 +1,7 @@
 #include "core/FileUtils.h"
 
 #include "core/Exception.h"
+#include "core/FileMask.h"
 #include "core/Format.h"
 #include "core/MessageIds.h"
 #include "core/MessageTable.h"
@@ -26,28 +27,6 @@ bool stopFlag = false;
 std::string FileNamePart(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Windows wildcard matching on Windows-1251 bytes, case-insensitive:
-// "*" matches any run, "?" one character.
-bool WildcardMatch(const std::string& name, const std::string& mask) {
-    size_t n = 0, m = 0, starM = std::string::npos, starN = 0;
-    while (n < name.size()) {
-        if (m < mask.size() && (mask[m] == '?' || Cp1251Lower(mask[m]) == Cp1251Lower(name[n]))) {
-            ++n;
-            ++m;
-        } else if (m < mask.size() && mask[m] == '*') {
-            starM = m++;
-            starN = n;
-        } else if (starM != std::string::npos) {
-            m = starM + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (m < mask.size() && mask[m] == '*') ++m;
-    return m == mask.size();
 }
 
 // File systems of the kernel's own (processes, devices, control files):
@@ -253,7 +232,7 @@ bool MatchesMaskList(const std::string& fileName, const std::string& masks) {
         size_t end = list.find(';', start);
         if (end == std::string::npos) end = list.size();
         std::string mask = list.substr(start, end - start);
-        if (!mask.empty() && WildcardMatch(name, mask)) return true;
+        if (!mask.empty() && MatchesFileMask(name, mask)) return true;
         start = end + 1;
     }
     return false;

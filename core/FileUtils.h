@@ -46,7 +46,8 @@ void SelectDriveForPath(const std::string& path, IDriveCombo& combo);
 
 // Counts the files (not directories) of Dir, stopping once above Max.
 int32_t CountFiles(const std::string& dir, int32_t max);
-// Case-insensitive match against "*.tif;*.tiff" style lists.
+// Case-insensitive match against "*.tif;*.tiff" style lists, each mask as the
+// desktop matches it (core/FileMask.h).
 bool MatchesMaskList(const std::string& fileName, const std::string& masks);
 
 // A file's directory record, kept when FindFiles is asked for it.

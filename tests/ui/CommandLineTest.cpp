@@ -2,6 +2,8 @@
 // argument that stays unknown is reported, "-v" opens the preview.
 #include "tests/ui/UiTestSupport.h"
 #include "ui/CommandLine.h"
+#include "raster/Raster.h"
+#include "raster/view/RasterView.h"
 #include "ui/PreviewForm.h"
 
 #include "platform/qt/QtServices.h"
@@ -120,16 +122,37 @@ TEST_F(CommandLine, AppliedOnceThoughTheWindowShowsAgain) {
     EXPECT_EQ(main.lbxSelList->count(), 1);
 }
 
+// "-v" alone: the preview browses the folder PreviewDir names, at the zoom
+// PreviewZoom names; the main window waits minimised.
 TEST_F(CommandLine, PreviewSwitchOpensThePreviewOnPreviewDir) {
-    PreviewDir = Folder("scans");
+    PreviewDir = Folder("Карты 2004");
+    PreviewZoom = 2;
     SetProgramArguments({"-V"});
     TMainForm& main = Main();
     EXPECT_TRUE(main.PreviewOnly());
     EXPECT_TRUE(main.isMinimized());
-    EXPECT_TRUE(PreviewForm->isVisible());
+    ASSERT_TRUE(PreviewForm->isVisible());
+    EXPECT_EQ(PreviewForm->BrowseDir(), PreviewDir);
+    EXPECT_EQ(PreviewForm->RasterView().Raster().ZoomIndex(), 2);
+    EXPECT_EQ(PreviewForm->CurrentFile(), "");
+    EXPECT_FALSE(PreviewForm->ResultMode());
     EXPECT_EQ(main.lbxSelList->count(), 0);
     EXPECT_TRUE(boxes.empty());
     // Working in the main window ends preview-only mode.
     main.btnClearListClick();
     EXPECT_FALSE(main.PreviewOnly());
+}
+
+// "-v" with files: the first file's folder, that file open, at PreviewZoom;
+// the other files are not used.
+TEST_F(CommandLine, PreviewSwitchWithAFileOpensItsFolder) {
+    PreviewDir = Folder("Карты 2004");
+    PreviewZoom = 3;
+    SetProgramArguments({"/v", P("scans/M-34-37-А-а-1.tif"), P("My Maps/a.tif")});
+    TMainForm& main = Main();
+    ASSERT_TRUE(PreviewForm->isVisible());
+    EXPECT_EQ(PreviewForm->BrowseDir(), P("scans"));
+    EXPECT_EQ(PreviewForm->CurrentFile(), P("scans/M-34-37-А-а-1.tif"));
+    EXPECT_EQ(PreviewForm->RasterView().Raster().ZoomIndex(), 3);
+    EXPECT_EQ(main.lbxSelList->count(), 0);
 }
