@@ -113,8 +113,9 @@ TEST_F(MainWindow, FormsAreCreatedInTheirOrder) {
         ASSERT_NE(forms[i], nullptr) << names[i];
         EXPECT_EQ(forms[i]->objectName().toStdString(), names[i]);
         ASSERT_TRUE(watch.Order.count(forms[i])) << names[i];
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(watch.Order[forms[i - 1]], watch.Order[forms[i]]) << names[i - 1] << " before " << names[i];
+        }
     }
     // The first is the application's main window: it owns the run window's frame.
     EXPECT_EQ(MainForm->WorkFrame()->objectName(), "WorkFrame");
