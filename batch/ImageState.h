@@ -8,6 +8,7 @@
 #include "raster/Raster.h"
 
 #include <cstdint>
+#include <string>
 
 class TImageState : public TRunExtension {
 public:
@@ -22,6 +23,9 @@ public:
     float Dx = 0, Dy = 0;
     // Step 9 or 10 ran and failed: there is no result for step 11.
     bool ResultFailed = false;
+    // A moved source that goes only once step 11 stored the orientation of
+    // its result (empty when none waits).
+    std::string SourceToRemove;
     // The run's sources and results, which no result may replace.
     TRunFiles RunFiles;
 

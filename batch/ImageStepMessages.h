@@ -55,3 +55,7 @@ constexpr int msgNoResultForOrientation = 4300;
 constexpr int msgDestinationInUseFmt = 4301;
 // Step 6 in a program without the manual orientation window.
 constexpr int msgNoHandsOrientation = 4302;
+// A result name (suffix or nomenclature) that would leave its folder.
+constexpr int msgResultNameRefusedFmt = 4303;
+// A moved source kept because its result's orientation was not stored.
+constexpr int msgSourceKeptUnoriented = 4304;

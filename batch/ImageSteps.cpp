@@ -13,6 +13,7 @@ void TImageState::StartFile() {
     Orientation = TOrientation{};
     Dx = Dy = 0;
     ResultFailed = false;
+    SourceToRemove.clear();
 }
 
 TImageState& ImageStateOf(TBatchRun& run) {

@@ -123,11 +123,18 @@ TStepEnd RunStepBody(TBatchRun& run, const TBatchExtensions& ext, int step) {
     }
 }
 
+// A result just made (step 9 or 10), its orientation (step 11) and the
+// removal of its moved source are one unit: a stop is honoured before it or
+// after it, never between the result and its orientation.
+bool InsideResultUnit(const TBatchRun& run, int step) {
+    return step == stepOrientData && (run.Steps[stepCopyMove].Succeeded || run.Steps[stepSave].Succeeded);
+}
+
 // The twelve steps of the current file. False when the stop flag ended them.
 bool RunSteps(TBatchRun& run, const TBatchExtensions& ext) {
     for (int s = 0; s < kStepCount; ++s) {
         run.Steps[s].Succeeded = false;
-        if (StopRequested()) return false;
+        if (!InsideResultUnit(run, s) && StopRequested()) return false;
         if (!run.Steps[s].Enabled || !StepPreconditionHolds(run, s)) continue;
         if (RunStepBody(run, ext, s) == TStepEnd::Skipped) continue;
         StepProgress(run, run.PerStepShare);

@@ -1,7 +1,12 @@
 #include "batch/ResultNames.h"
 
 #include "batch/BatchPaths.h"
+#include "batch/ImageStepMessages.h"
+#include "core/Format.h"
+#include "core/MessageTable.h"
 #include "core/Settings.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -16,7 +21,25 @@ size_t ExtensionStart(const std::string& path) {
     return dot == std::string::npos || dot < NameStart(path) ? std::string::npos : dot;
 }
 
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+// A name that stays inside its folder: one path component, neither "." nor
+// "..", without NUL (which would end the path early).
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+[[noreturn]] void RefuseName(const std::string& path) {
+    throw EResultNameRefused(Format(MessageText(msgResultNameRefusedFmt), {path}), path);
+}
+
 }  // namespace
+
+bool IsValidSuffix(const std::string& suffix) {
+    return suffix.find_first_of("/\\") == std::string::npos && suffix.find("..") == std::string::npos &&
+           std::none_of(suffix.begin(), suffix.end(), IsControl);
+}
 
 void RenameByMode(std::string& path, const std::string& newName) {
     const size_t nameStart = NameStart(path);
@@ -24,16 +47,23 @@ void RenameByMode(std::string& path, const std::string& newName) {
     const std::string dir = path.substr(0, nameStart);
     const std::string ext = dot == std::string::npos ? std::string() : path.substr(dot);
     const std::string base = path.substr(nameStart, dot == std::string::npos ? std::string::npos : dot - nameStart);
+    std::string name;
     switch (RenameMode) {
         case 0:
-            if (!newName.empty()) path = dir + newName + ext;
+            if (newName.empty()) return;
+            name = newName + ext;
+            if (!IsPlainName(newName)) RefuseName(dir + name);
             break;
         case 1:
-            path = dir + base + Prefix + ext;
+            // The suffix may come from an edited settings file, unchecked.
+            name = base + Prefix + ext;
+            if (!IsValidSuffix(Prefix)) RefuseName(dir + name);
             break;
         default:
-            break;
+            return;
     }
+    if (!IsPlainName(name)) RefuseName(dir + name);
+    path = dir + name;
 }
 
 std::string CopyDestination(const std::string& destDir, const std::string& source, const std::string& newName) {

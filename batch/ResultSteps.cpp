@@ -4,7 +4,9 @@
 //
 // The current path (run.CurrentPath) becomes the result's path only once the
 // result is complete, and a source is deleted only after that and only when
-// it is not the result itself.
+// it is not the result itself: a source moved by a save goes once step 11
+// has stored its result's orientation (the run reads no stop in between,
+// batch/ProcessFiles.cpp), and stays when that fails.
 #include "batch/BatchLog.h"
 #include "batch/BatchMessages.h"
 #include "batch/FileOperations.h"
@@ -14,6 +16,7 @@
 #include "batch/ImageSteps.h"
 #include "batch/ResultFiles.h"
 #include "batch/ResultNames.h"
+#include "batch/StepTable.h"
 #include "core/Exception.h"
 #include "core/FileUtils.h"
 #include "core/MessageTable.h"
@@ -91,15 +94,77 @@ void DeleteSource(TBatchRun& run, const std::string& source, const std::string& 
     }
 }
 
+// A result name that would leave its folder: nothing is written, the step
+// fails with its own message, and step 11 finds no result.
+TStepEnd RefuseResultName(TBatchRun& run, TImageState& state, const EResultNameRefused& refusal, int stepMessage) {
+    AddLog(run, refusal.Message(), true);
+    AddLogFmt(run, MessageText(stepMessage), {refusal.Path()}, true);
+    state.ResultFailed = true;
+    return TStepEnd::Ran;
+}
+
+// Step 11 will run for the current file (steps 9 and 10 ask, the steps it
+// needs being done).
+bool OrientationFollows(const TBatchRun& run) {
+    return run.Steps[stepOrientData].Enabled && StepPreconditionHolds(run, stepOrientData);
+}
+
+// After step 11: a moved source waiting for its result's orientation goes
+// when the orientation was stored, and stays (the log says why) when not.
+void FinishMove(TBatchRun& run, TImageState& state, bool oriented) {
+    if (state.SourceToRemove.empty()) return;
+    if (oriented)
+        DeleteSource(run, state.SourceToRemove, run.CurrentPath);
+    else
+        AddLog(run, MessageText(msgSourceKeptUnoriented), true);
+    state.SourceToRemove.clear();
+}
+
+// The orientation into the result's own TIFF block (it must have one).
+bool StoreInTiff(TBatchRun& run, TImageState& state) {
+    const std::string& path = run.CurrentPath;
+    bool written = false;
+    try {
+        state.Raster.Close();
+        written = WriteTiffOrientation(path, state.Orientation, run.Sheet.GroundCorners, true, true);
+    } catch (const std::exception&) {
+        written = false;
+    }
+    if (!written) {
+        AddLogFmt(run, MessageText(msgTiffOrientationErrorFmt), {path}, true);
+        return false;
+    }
+    AddLogFmt(run, MessageText(msgOrientationWrittenFmt), {ShortenFileName(path)}, true);
+    run.WorkList[static_cast<size_t>(run.CurrentIndex)].Flags |= rfOriented;
+    return true;
+}
+
+// The orientation into the models ini file, under the result's path.
+bool StoreInModelsIni(TBatchRun& run, const TImageState& state) {
+    try {
+        WriteOrientationIni(ModelsIni, run.CurrentPath, state.Orientation);
+    } catch (const std::exception&) {
+        AddLogFmt(run, MessageText(msgIniOrientationErrorFmt), {ModelsIni}, true);
+        return false;
+    }
+    AddLogFmt(run, MessageText(msgOrientationWrittenFmt), {ShortenFileName(ModelsIni)}, true);
+    return true;
+}
+
 }  // namespace
 
 TStepEnd RunCopyMoveStep(TBatchRun& run) {
     TImageState& state = ImageStateOf(run);
     const std::string& source = SourcePath(run);
-    std::string dest = CopyDestination(run.DestDir, source, NewName(run));
+    const bool move = DeleteSourceFiles;
+    std::string dest;
+    try {
+        dest = CopyDestination(run.DestDir, source, NewName(run));
+    } catch (const EResultNameRefused& refusal) {
+        return RefuseResultName(run, state, refusal, move ? msgMoveErrorFmt : msgCopyErrorFmt);
+    }
     // The scan already is its own result.
     if (ReplaceFiles && dest == source) return TStepEnd::Skipped;
-    const bool move = DeleteSourceFiles;
     try {
         ForceDirectories(run.DestDir);
         ChooseFreeName(run, state, dest);
@@ -137,13 +202,21 @@ TStepEnd RunSaveStep(TBatchRun& run) {
         AddFileOperation(run, source, dest, foCopied);
         AddLog(run, MessageText(msgFileWritten), true);
         run.Steps[stepSave].Succeeded = true;
+    } catch (const EResultNameRefused& refusal) {
+        return RefuseResultName(run, state, refusal, msgFileSaveErrorFmt);
     } catch (const std::exception&) {
         AddLogFmt(run, MessageText(msgFileSaveErrorFmt), {dest}, true);
         state.ResultFailed = true;
         return TStepEnd::Ran;
     }
-    // The result is complete: only now may a moved source go.
-    if (DeleteSourceFiles) DeleteSource(run, source, dest);
+    // The result is complete: a moved source may go now, or, when step 11
+    // is to store the result's orientation, once that is done.
+    if (DeleteSourceFiles) {
+        if (OrientationFollows(run))
+            state.SourceToRemove = source;
+        else
+            DeleteSource(run, source, dest);
+    }
     return TStepEnd::Ran;
 }
 
@@ -155,30 +228,8 @@ TStepEnd RunOrientationDataStep(TBatchRun& run) {
         AddLog(run, MessageText(msgNoResultForOrientation), true);
         return TStepEnd::Skipped;
     }
-    const std::string& path = run.CurrentPath;
-    if (SaveResultMode == 0 && GetRasterFileType(path) == ftTiff) {
-        bool written = false;
-        try {
-            state.Raster.Close();
-            written = WriteTiffOrientation(path, state.Orientation, run.Sheet.GroundCorners, true, true);
-        } catch (const std::exception&) {
-            written = false;
-        }
-        if (!written) {
-            AddLogFmt(run, MessageText(msgTiffOrientationErrorFmt), {path}, true);
-            return TStepEnd::Ran;
-        }
-        AddLogFmt(run, MessageText(msgOrientationWrittenFmt), {ShortenFileName(path)}, true);
-        run.WorkList[static_cast<size_t>(run.CurrentIndex)].Flags |= rfOriented;
-        run.Steps[stepOrientData].Succeeded = true;
-        return TStepEnd::Ran;
-    }
-    try {
-        WriteOrientationIni(ModelsIni, path, state.Orientation);
-        AddLogFmt(run, MessageText(msgOrientationWrittenFmt), {ShortenFileName(ModelsIni)}, true);
-        run.Steps[stepOrientData].Succeeded = true;
-    } catch (const std::exception&) {
-        AddLogFmt(run, MessageText(msgIniOrientationErrorFmt), {ModelsIni}, true);
-    }
+    const bool intoTiff = SaveResultMode == 0 && GetRasterFileType(run.CurrentPath) == ftTiff;
+    run.Steps[stepOrientData].Succeeded = intoTiff ? StoreInTiff(run, state) : StoreInModelsIni(run, state);
+    FinishMove(run, state, run.Steps[stepOrientData].Succeeded);
     return TStepEnd::Ran;
 }

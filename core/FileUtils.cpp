@@ -1,6 +1,7 @@
 #include "core/FileUtils.h"
 
 #include "core/Exception.h"
+#include "core/FileMask.h"
 #include "core/Format.h"
 #include "core/MessageIds.h"
 #include "core/MessageTable.h"
@@ -9,10 +10,13 @@
 #include "platform/MessagePump.h"
 #include "platform/ProgramDir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <linux/magic.h>
 #include <set>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 namespace fs = std::filesystem;
 
@@ -25,58 +29,99 @@ std::string FileNamePart(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Windows wildcard matching on Windows-1251 bytes, case-insensitive:
-// "*" matches any run, "?" one character.
-bool WildcardMatch(const std::string& name, const std::string& mask) {
-    size_t n = 0, m = 0, starM = std::string::npos, starN = 0;
-    while (n < name.size()) {
-        if (m < mask.size() && (mask[m] == '?' || Cp1251Lower(mask[m]) == Cp1251Lower(name[n]))) {
-            ++n;
-            ++m;
-        } else if (m < mask.size() && mask[m] == '*') {
-            starM = m++;
-            starN = n;
-        } else if (starM != std::string::npos) {
-            m = starM + 1;
-            n = ++starN;
-        } else {
+// File systems of the kernel's own (processes, devices, control files):
+// no scan lives there, and their entries may lead anywhere.
+bool IsPseudoFileSystem(const std::string& dir) {
+    struct statfs fsInfo {};
+    if (::statfs(dir.c_str(), &fsInfo) != 0) return false;
+    switch (static_cast<unsigned long>(fsInfo.f_type)) {
+        case PROC_SUPER_MAGIC: case SYSFS_MAGIC: case DEVPTS_SUPER_MAGIC: case CGROUP_SUPER_MAGIC:
+        case CGROUP2_SUPER_MAGIC: case DEBUGFS_MAGIC: case TRACEFS_MAGIC: case SECURITYFS_MAGIC:
+        case PSTOREFS_MAGIC: case BPF_FS_MAGIC: case BINFMTFS_MAGIC: case EFIVARFS_MAGIC:
+        case SELINUX_MAGIC: case NSFS_MAGIC:
+            return true;
+        default:
             return false;
-        }
     }
-    while (m < mask.size() && mask[m] == '*') ++m;
-    return m == mask.size();
 }
 
-void FindFilesIn(std::vector<TFoundFile>& list, const std::string& dir, const std::string& masks, bool recursive,
-                 bool withSearchRec, std::set<std::pair<dev_t, ino_t>>& visited) {
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
-    // A directory link back to an ancestor would recurse without end.
-    if (!visited.insert({st.st_dev, st.st_ino}).second) return;
+struct TDirEntry {
+    std::string Name;
+    bool IsDirectory = false;  // a real directory, not a link to one
+};
+
+// The entries of Dir worth a look, in name order (bytes, as the main
+// window's lists show them): directories that are no symbolic links, and
+// regular files (or links to them). A link to a directory could lead out
+// of the tree or round in a loop; a device or a pipe is no scan and could
+// block whoever reads it.
+std::vector<TDirEntry> SortedEntries(const std::string& dir) {
+    std::vector<TDirEntry> entries;
     std::error_code ec;
     fs::directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec);
-    if (ec) return;
+    if (ec) return entries;
     for (const auto& entry : it) {
-        std::string name = entry.path().filename().string();
         std::error_code entryEc;
+        const bool link = entry.is_symlink(entryEc);
         if (entry.is_directory(entryEc)) {
-            if (recursive) FindFilesIn(list, dir + name + "/", masks, true, withSearchRec, visited);
-            continue;
+            if (!link) entries.push_back({entry.path().filename().string(), true});
+        } else if (entry.is_regular_file(entryEc)) {
+            entries.push_back({entry.path().filename().string(), false});
         }
-        if (!MatchesMaskList(name, masks)) continue;
-        TFoundFile found;
-        found.Path = dir + name;
-        if (withSearchRec) {
-            struct stat fst {};
-            found.HasSearchRec = true;
-            found.Rec.Name = name;
-            if (::stat(found.Path.c_str(), &fst) == 0) {
-                found.Rec.Size = static_cast<int64_t>(fst.st_size);
-                found.Rec.Time = fst.st_mtime;
-                found.Rec.ReadOnly = (fst.st_mode & S_IWUSR) == 0;
-            }
+    }
+    std::sort(entries.begin(), entries.end(), [](const TDirEntry& a, const TDirEntry& b) { return a.Name < b.Name; });
+    return entries;
+}
+
+TFoundFile FoundFile(const std::string& dir, const std::string& name, bool withSearchRec) {
+    TFoundFile found;
+    found.Path = dir + name;
+    if (!withSearchRec) return found;
+    struct stat fst {};
+    found.HasSearchRec = true;
+    found.Rec.Name = name;
+    if (::stat(found.Path.c_str(), &fst) == 0) {
+        found.Rec.Size = static_cast<int64_t>(fst.st_size);
+        found.Rec.Time = fst.st_mtime;
+        found.Rec.ReadOnly = (fst.st_mode & S_IWUSR) == 0;
+    }
+    return found;
+}
+
+struct TSearch {
+    std::vector<TFoundFile>& List;
+    const std::string& Masks;
+    bool Recursive;
+    bool WithSearchRec;
+    const std::function<bool()>& Stopped;
+    std::set<std::pair<dev_t, ino_t>> Visited;
+    bool Stop = false;
+
+    bool CheckStop() {
+        if (!Stop && Stopped) Stop = Stopped();
+        return Stop;
+    }
+};
+
+// How many entries pass between two stop checks.
+constexpr size_t kEntriesPerStopCheck = 256;
+
+void FindFilesIn(TSearch& search, const std::string& dir) {
+    if (search.CheckStop()) return;
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || IsPseudoFileSystem(dir)) return;
+    // A directory met twice (a bind mount of an ancestor) is searched once.
+    if (!search.Visited.insert({st.st_dev, st.st_ino}).second) return;
+    const std::vector<TDirEntry> entries = SortedEntries(dir);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i % kEntriesPerStopCheck == kEntriesPerStopCheck - 1 && search.CheckStop()) return;
+        const TDirEntry& entry = entries[i];
+        if (entry.IsDirectory) {
+            if (search.Recursive) FindFilesIn(search, dir + entry.Name + "/");
+            if (search.Stop) return;
+        } else if (MatchesMaskList(entry.Name, search.Masks)) {
+            search.List.push_back(FoundFile(dir, entry.Name, search.WithSearchRec));
         }
-        list.push_back(std::move(found));
     }
 }
 
@@ -187,18 +232,19 @@ bool MatchesMaskList(const std::string& fileName, const std::string& masks) {
         size_t end = list.find(';', start);
         if (end == std::string::npos) end = list.size();
         std::string mask = list.substr(start, end - start);
-        if (!mask.empty() && WildcardMatch(name, mask)) return true;
+        if (!mask.empty() && MatchesFileMask(name, mask)) return true;
         start = end + 1;
     }
     return false;
 }
 
-void FindFiles(std::vector<TFoundFile>& list, const std::string& dir, const std::string& masks, bool recursive,
-               bool withSearchRec) {
+bool FindFiles(std::vector<TFoundFile>& list, const std::string& dir, const std::string& masks, bool recursive,
+               bool withSearchRec, const std::function<bool()>& stopped) {
     std::string d = dir;
     if (d.empty() || d.back() != '/') d += '/';
-    std::set<std::pair<dev_t, ino_t>> visited;
-    FindFilesIn(list, d, masks, recursive, withSearchRec, visited);
+    TSearch search{list, masks, recursive, withSearchRec, stopped, {}};
+    FindFilesIn(search, d);
+    return !search.Stop;
 }
 
 bool FindSubStr(const std::string& sub, const std::string& s, int32_t from, int32_t to, int32_t& pos) {

@@ -3,6 +3,7 @@
 // Paths use "/"; there are no drive letters (the root "/" plays the drive).
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,8 @@ void SelectDriveForPath(const std::string& path, IDriveCombo& combo);
 
 // Counts the files (not directories) of Dir, stopping once above Max.
 int32_t CountFiles(const std::string& dir, int32_t max);
-// Case-insensitive match against "*.tif;*.tiff" style lists.
+// Case-insensitive match against "*.tif;*.tiff" style lists, each mask as the
+// desktop matches it (core/FileMask.h).
 bool MatchesMaskList(const std::string& fileName, const std::string& masks);
 
 // A file's directory record, kept when FindFiles is asked for it.
@@ -60,10 +62,15 @@ struct TFoundFile {
     bool HasSearchRec = false;
     TSearchRec Rec;
 };
-// Adds Dir + name for every matching file, depth first when Recursive.
-// Directory links already visited (same device and inode) are skipped.
-void FindFiles(std::vector<TFoundFile>& list, const std::string& dir, const std::string& masks,
-               bool recursive, bool withSearchRec);
+// Adds Dir + name for every matching regular file, entries in name order
+// (bytes), a sub-directory searched at its place when Recursive (depth
+// first). Symbolic links to directories are not followed, the kernel's
+// pseudo file systems (/proc, /sys, ...) not searched, and a directory is
+// searched once however it is reached. Stopped, when given, is asked now
+// and then (it may pump the window messages); once it answers true the
+// search ends with what it found so far and FindFiles returns false.
+bool FindFiles(std::vector<TFoundFile>& list, const std::string& dir, const std::string& masks,
+               bool recursive, bool withSearchRec, const std::function<bool()>& stopped = {});
 
 // 1-based positions (the first character is 1), as callers count them.
 bool FindSubStr(const std::string& sub, const std::string& s, int32_t from, int32_t to, int32_t& pos);

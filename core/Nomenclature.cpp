@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "platform/Cp1251.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -39,6 +40,36 @@ bool InNomenclatureAlphabet(char c) {
     }
     const char upper = (Code(c) >= Code(kCyrSmallA)) ? static_cast<char>(Code(c) - 32) : c;
     return IsSheetLetter(upper) || upper == kCyrM || upper == kCyrKh;
+}
+
+// A letter of either alphabet, Latin or Cyrillic (Ё, ё and the Ukrainian
+// and Belarusian letters too); digits and separators are not.
+bool IsLetter(char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || Code(c) >= 0xC0) return true;
+    switch (Code(c)) {
+        case 0xA1: case 0xA2: case 0xA5: case 0xA8: case 0xAA: case 0xAF:
+        case 0xB2: case 0xB3: case 0xB4: case 0xB8: case 0xBA: case 0xBF:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The letter nearest before the name's first digit, separators skipped
+// ('\0' when there is none): the row letter of a sheet.
+char LetterBeforeFirstDigit(const std::string& name) {
+    const size_t digit = std::find_if(name.begin(), name.end(), IsDigit) - name.begin();
+    for (size_t i = digit; i-- > 0;)
+        if (IsLetter(name[i])) return name[i];
+    return '\0';
+}
+
+// A sheet of another row (N-37-12, К-37-12, Q-34-37): its row letter is
+// dropped by the filter, and the digits that follow must not be read as a
+// sheet of row M.
+bool RowLetterOutsideTheAlphabet(const std::string& name) {
+    const char letter = LetterBeforeFirstDigit(name);
+    return letter != '\0' && !InNomenclatureAlphabet(letter);
 }
 
 std::string FilterNomenclatureChars(const std::string& text) {
@@ -185,7 +216,12 @@ char ToCyrillicUpper(char ch) {
 void ParseNomenclature(const std::string& name, TNomenclature& nom, TError& err) {
     nom.Parts.clear();
     nom.Text.clear();
-    std::string text = NormalizeNomenclature(FilterNomenclatureChars(Utf8ToCp1251(name)));
+    const std::string cp1251 = Utf8ToCp1251(name);
+    std::string text = NormalizeNomenclature(FilterNomenclatureChars(cp1251));
+    if (!text.empty() && IsDigit(text[0]) && RowLetterOutsideTheAlphabet(cp1251)) {
+        err = errNomenclatureRange;
+        return;
+    }
     if (text.size() >= 4 && IsDigit(text[0]) && !ApplyDigitFirstRule(text, err)) return;
 
     const std::optional<uint8_t> system = NomenclatureSystem(text);

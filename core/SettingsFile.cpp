@@ -238,8 +238,9 @@ bool SaveSettingsTo(const std::string& fileName, const ISettingsWindow* window) 
         ini.UpdateFile();
         return true;
     } catch (const std::exception&) {
-        ShowMessageBox(Format(MessageText(msgCannotWriteSettings), {fileName}), MessageText(msgAttention),
-                       TMsgDlgType::Warning, mbOK);
+        // The main window is closing: the box has no owner.
+        ShowMessageBox(TBoxOwner::NoOwner(), Format(MessageText(msgCannotWriteSettings), {fileName}),
+                       MessageText(msgAttention), TMsgDlgType::Warning, mbOK);
         return false;
     }
 }

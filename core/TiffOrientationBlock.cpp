@@ -9,6 +9,7 @@
 #include "core/Helpers.h"
 #include "core/MessageTable.h"
 #include "core/TiffDirectory.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <fstream>
@@ -113,6 +114,8 @@ int32_t FindTiffPrivateBlock(std::istream& stream) {
 bool WriteTiffOrientation(const std::string& fileName, const TOrientation& t, const TPointsArray& points,
                           bool writeTransform, bool writePoints) {
     if (!writeTransform && !writePoints) return false;
+    // A file marked read-only is not written, as on Windows (root could).
+    if (IsReadOnly(fileName)) RaiseErrorFmt(MessageText(msgCannotOpenFileFmt), {fileName});
     std::fstream stream(fileName, std::ios::in | std::ios::out | std::ios::binary);
     if (!stream) RaiseErrorFmt(MessageText(msgCannotOpenFileFmt), {fileName});
     TFileBytes file(stream);

@@ -11,11 +11,38 @@ TClipboardHook& ClipHook() {
     static TClipboardHook hook;
     return hook;
 }
+
+TBoxOwner& CurrentOwner() {
+    static TBoxOwner owner;
+    return owner;
+}
+
+// The owner of the box being shown, put back when it closes (a box may show
+// while another waits for its answer).
+class TOwnerScope {
+public:
+    explicit TOwnerScope(const TBoxOwner& owner) : saved_(CurrentOwner()) { CurrentOwner() = owner; }
+    ~TOwnerScope() { CurrentOwner() = saved_; }
+    TOwnerScope(const TOwnerScope&) = delete;
+    TOwnerScope& operator=(const TOwnerScope&) = delete;
+
+private:
+    TBoxOwner saved_;
+};
+
 }  // namespace
 
 void SetMessageBoxHook(TMessageBoxHook hook) { BoxHook() = std::move(hook); }
 
+const TBoxOwner& MessageBoxOwner() { return CurrentOwner(); }
+
 int ShowMessageBox(const std::string& text, const std::string& caption, TMsgDlgType type, unsigned buttons) {
+    return ShowMessageBox(TBoxOwner{}, text, caption, type, buttons);
+}
+
+int ShowMessageBox(const TBoxOwner& owner, const std::string& text, const std::string& caption, TMsgDlgType type,
+                   unsigned buttons) {
+    const TOwnerScope scope(owner);
     if (BoxHook()) return BoxHook()(text, caption, type, buttons);
     std::cerr << caption << ": " << text << '\n';
     if (buttons & mbOK) return mrOk;

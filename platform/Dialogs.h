@@ -13,10 +13,29 @@ using TMessageBoxHook =
     std::function<int(const std::string& text, const std::string& caption, TMsgDlgType type, unsigned buttons)>;
 using TClipboardHook = std::function<bool(const std::string& text)>;
 
+// The window that owns a box: the window active when it shows (the
+// default), none (a box of its own, as when the program closes), or a
+// given window, an opaque handle here (a QWidget* in the program:
+// platform/qt/QtServices.h makes one with BoxOwnedBy).
+struct TBoxOwner {
+    enum class TKind { ActiveWindow, None, Window };
+    TKind Kind = TKind::ActiveWindow;
+    const void* Window = nullptr;
+
+    static TBoxOwner NoOwner() { return {TKind::None, nullptr}; }
+    bool operator==(const TBoxOwner&) const = default;
+};
+
 void SetMessageBoxHook(TMessageBoxHook hook);
-// Shows a message box; without a hook the text goes to standard error and the
-// answer is the first button offered (OK, else Yes).
+// Shows a message box owned by the active window; without a hook the text
+// goes to standard error and the answer is the first button offered (OK,
+// else Yes).
 int ShowMessageBox(const std::string& text, const std::string& caption, TMsgDlgType type, unsigned buttons);
+// The same with the given owner.
+int ShowMessageBox(const TBoxOwner& owner, const std::string& text, const std::string& caption, TMsgDlgType type,
+                   unsigned buttons);
+// The owner of the box being shown, for the hook (ActiveWindow outside one).
+const TBoxOwner& MessageBoxOwner();
 
 void SetClipboardHook(TClipboardHook hook);
 // Puts text on the clipboard; false when there is no clipboard or it failed.

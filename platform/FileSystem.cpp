@@ -83,7 +83,7 @@ public:
     // Puts the kept file back under its name.
     void Restore() {
         try {
-            if (keep_.Holds()) keep_.CommitTo(fileName_, false);
+            if (keep_.Holds()) keep_.RestoreTo(fileName_);
         } catch (const std::runtime_error&) {
             // The copy stays where the old file was; the source is kept too.
         }
@@ -95,6 +95,10 @@ private:
 };
 
 }  // namespace
+
+void RefuseReadOnlyTarget(const std::string& target) {
+    if (FileExists(target) && IsReadOnly(target)) throw std::runtime_error(target + ": " + std::strerror(EACCES));
+}
 
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
     TTempFile temp = CreateTempBeside(fileName);
@@ -169,7 +173,10 @@ bool CopyFileReplace(const std::string& from, const std::string& to, bool replac
         const int err = errno;
         ::close(in);
         if (!copied) throw std::runtime_error(to + ": " + std::strerror(err));
-        ::fchmod(temp.Fd(), source.st_mode & 07777);  // the copy has the source's permissions
+        // The copy has the source's permissions and its modification time.
+        ::fchmod(temp.Fd(), source.st_mode & 07777);
+        const struct timespec times[2] = {source.st_atim, source.st_mtim};
+        ::futimens(temp.Fd(), times);
         temp.CommitTo(to, false);
     } catch (const std::runtime_error& e) {
         SetError(error, e.what());
@@ -188,6 +195,10 @@ bool MoveFileReplace(const std::string& from, const std::string& to, bool replac
         if (SameFile(from, to)) return true;
         if (!replace) {
             SetError(error, to + ": file exists");
+            return false;
+        }
+        if (IsReadOnly(to)) {
+            SetError(error, to + ": " + std::strerror(EACCES));
             return false;
         }
     }

@@ -7,6 +7,12 @@
 #include <string>
 #include <string_view>
 
+// A file marked read-only (its owner-write bit clear) is never replaced: a
+// write to it fails on Windows, and renaming a new file over it would pass
+// it by without a word. Throws std::runtime_error ("Target: Permission
+// denied") when Target exists and is read-only; does nothing otherwise.
+void RefuseReadOnlyTarget(const std::string& target);
+
 // Writes `bytes` to a temporary file beside `fileName` (platform/TempFile.h),
 // flushes it and renames it over `fileName`, keeping its permissions. Throws
 // std::runtime_error with the reason on failure; the old file, if any, is
@@ -24,13 +30,16 @@ std::string ReadFileBytes(const std::string& fileName);
 bool FileExists(const std::string& fileName);       // a file, not a directory
 bool DirectoryExists(const std::string& dirName);
 
-// Copies `from` to `to`, replacing `to` when `replace` is set. The copy is
-// written under a temporary name and renamed over `to` only when complete.
-// Returns false (and sets `error` when given) on failure.
+// Copies `from` to `to`, replacing `to` when `replace` is set (never a
+// read-only `to`). The copy is written under a temporary name and renamed
+// over `to` only when complete; it keeps the source's permissions and
+// modification time, as a copy made on the desktop does. Returns false (and
+// sets `error` when given) on failure.
 bool CopyFileReplace(const std::string& from, const std::string& to, bool replace,
                      std::string* error = nullptr);
 
-// Moves `from` to `to`. Across devices the file is copied first and the
+// Moves `from` to `to`, replacing `to` when `replace` is set (never a
+// read-only `to`). Across devices the file is copied first and the
 // source removed only after the copy succeeded; a source whose directory
 // does not let it be removed is not copied at all, and when removing it
 // fails after all the copy is taken back (a replaced `to` comes back). A

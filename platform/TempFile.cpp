@@ -1,5 +1,7 @@
 #include "platform/TempFile.h"
 
+#include "platform/FileSystem.h"
+
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -123,10 +125,18 @@ bool TTempFile::CreateLink(const std::string& existing, const std::string& name)
 }
 
 void TTempFile::CommitTo(const std::string& target, bool keepTargetMode) {
-    auto fail = [&](int err) { throw std::runtime_error(target + ": " + std::strerror(err)); };
-    if (fd_ < 0) fail(EBADF);
+    if (fd_ < 0) throw std::runtime_error(target + ": " + std::strerror(EBADF));
+    RefuseReadOnlyTarget(target);
     struct stat old;
     if (keepTargetMode && ::stat(target.c_str(), &old) == 0) ::fchmod(fd_, old.st_mode & 07777);
+    RenameOver(target);
+}
+
+void TTempFile::RestoreTo(const std::string& target) { RenameOver(target); }
+
+void TTempFile::RenameOver(const std::string& target) {
+    auto fail = [&](int err) { throw std::runtime_error(target + ": " + std::strerror(err)); };
+    if (fd_ < 0) fail(EBADF);
     if (::fsync(fd_) != 0) fail(errno);
     if (std::rename(name_.c_str(), target.c_str()) != 0) fail(errno);
     // The file is the target now: only the lock goes.

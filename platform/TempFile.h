@@ -40,13 +40,21 @@ public:
 
     // Flushes the file to disk and renames it over Target; then the object
     // holds nothing. With KeepTargetMode the file takes the permissions of
-    // the target it replaces. Throws std::runtime_error (Target and the
+    // the target it replaces. A read-only Target is refused
+    // (RefuseReadOnlyTarget). Throws std::runtime_error (Target and the
     // reason) on failure; the file is then still held.
     void CommitTo(const std::string& target, bool keepTargetMode = true);
+    // Puts a file kept under a temporary name (CreateLink) back under its
+    // own name Target, whatever stands there now; throws like CommitTo.
+    void RestoreTo(const std::string& target);
     // Removes the file and drops the lock.
     void Remove() noexcept;
 
 private:
+    // Flushes the file and renames it over Target; the object then holds
+    // nothing.
+    void RenameOver(const std::string& target);
+
     int fd_ = -1;
     std::string name_;
 };

@@ -1,5 +1,7 @@
 #include "raster/FileReplacement.h"
 
+#include "platform/FileSystem.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -42,6 +44,7 @@ void TFileReplacement::Commit() {
         committed_ = true;
         return;
     }
+    RefuseReadOnlyTarget(target_);
     int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) Fail(target_, errno);
     struct stat old;

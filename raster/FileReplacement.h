@@ -34,7 +34,8 @@ public:
     const std::string& TempName() const { return temp_; }
 
     // Flushes the temporary file to disk and renames it over the target,
-    // keeping the target's permissions when it existed. Throws
+    // keeping the target's permissions when it existed; a read-only target
+    // is refused (platform/FileSystem.h, RefuseReadOnlyTarget). Throws
     // std::runtime_error with the reason when that fails (the target is then
     // untouched and the temporary file removed).
     void Commit();

@@ -10,13 +10,11 @@
 
 #include <QCursor>
 #include <QPushButton>
+#include <QVariant>
 #include <QStyleOption>
 #include <QToolButton>
 
 namespace {
-
-// Spacing between glyph and caption (the Windows buttons' default).
-constexpr int kGlyphSpacing = 4;
 
 TRect ClientRect(const QWidget* w) { return {0, 0, w->width(), w->height()}; }
 
@@ -72,57 +70,60 @@ TItemText Caption(const QWidget* w, const QString& text, unsigned format, bool i
     return t;
 }
 
+// The layout a button was given, or `otherwise`.
+TButtonLayout Layout(const QWidget* w, TButtonLayout otherwise) {
+    const QVariant layout = w->property("Layout");
+    const int value = layout.isValid() ? layout.toInt() : -1;
+    return value >= blGlyphLeft && value <= blGlyphBottom ? TButtonLayout(value) : otherwise;
+}
+
+// The room between glyph and caption, none without a caption.
+int Spacing(const QWidget* w, bool hasCaption) {
+    const QVariant spacing = w->property("Spacing");
+    return !hasCaption ? 0 : spacing.isValid() ? spacing.toInt() : kDefaultSpacing;
+}
+
 // The glyph rectangle G and the text rectangle T of a button with a glyph
 // at the left, right, top or bottom of its caption.
-void PlaceGlyph(Qt::Edge edge, QSize client, QSize glyph, QSize text, int spacing, TRect& g, TRect& t) {
+void PlaceGlyph(TButtonLayout layout, QSize client, QSize glyph, QSize text, int spacing, TRect& g, TRect& t) {
     const int w = client.width(), h = client.height(), gw = glyph.width(), gh = glyph.height();
     const int tw = text.width(), th = text.height();
-    switch (edge) {
-    case Qt::LeftEdge:
+    switch (layout) {
+    case blGlyphLeft:
         g.Left = (w - (gw + spacing + tw)) / 2;
         g.Top = (h - gh) / 2;
-        break;
-    case Qt::RightEdge:
-        g.Left = (gw + spacing + tw + w) / 2 - gw;
-        g.Top = (h - gh) / 2;
-        break;
-    case Qt::TopEdge:
-        g.Left = (w - gw) / 2;
-        g.Top = (h - (gh + spacing + th)) / 2;
-        break;
-    case Qt::BottomEdge:
-        g.Left = (w - gw) / 2;
-        g.Top = (gh + spacing + th + h) / 2 - gh;
-        break;
-    }
-    g.Right = g.Left + gw;
-    g.Bottom = g.Top + gh;
-    switch (edge) {
-    case Qt::LeftEdge:
-        t.Left = g.Right + spacing;
+        t.Left = g.Left + gw + spacing;
         t.Top = (h - th) / 2;
         break;
-    case Qt::RightEdge:
+    case blGlyphRight:
+        g.Left = (gw + spacing + tw + w) / 2 - gw;
+        g.Top = (h - gh) / 2;
         t.Left = g.Left - spacing - tw;
         t.Top = (h - th) / 2;
         break;
-    case Qt::TopEdge:
+    case blGlyphTop:
+        g.Left = (w - gw) / 2;
+        g.Top = (h - (gh + spacing + th)) / 2;
         t.Left = (w - tw) / 2;
-        t.Top = g.Bottom + spacing;
+        t.Top = g.Top + gh + spacing;
         break;
-    case Qt::BottomEdge:
+    case blGlyphBottom:
+        g.Left = (w - gw) / 2;
+        g.Top = (gh + spacing + th + h) / 2 - gh;
         t.Left = (w - tw) / 2;
         t.Top = g.Top - spacing - th;
         break;
     }
+    g.Right = g.Left + gw;
+    g.Bottom = g.Top + gh;
     t.Right = t.Left + tw;
     t.Bottom = t.Top + th;
 }
 
 // The image a tool button shows: its icon, or the arrow it was given.
-QImage ToolButtonGlyph(const QToolButton* button) {
+QImage ToolButtonGlyph(const QToolButton* button, QIcon::Mode mode, QIcon::State state) {
     const QSize size = button->iconSize();
-    if (!button->icon().isNull()) return button->icon().pixmap(size).toImage();
+    if (!button->icon().isNull()) return button->icon().pixmap(size, mode, state).toImage();
     if (button->arrowType() == Qt::NoArrow) return QImage();
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -136,9 +137,31 @@ QImage ToolButtonGlyph(const QToolButton* button) {
     return image;
 }
 
-Qt::Edge GlyphEdge(const QToolButton* button, bool rtl) {
-    if (button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon) return Qt::TopEdge;
-    return rtl ? Qt::RightEdge : Qt::LeftEdge;
+// A speed button's glyph of four images: the normal one, the disabled one,
+// the one while the mouse button is held (the icon's active image), the
+// one while down (its "on" image); a later rule wins, each where the icon
+// has that image.
+QImage SpeedButtonGlyph(const QToolButton* button, bool mouseDown) {
+    const QIcon icon = button->icon();
+    QIcon::Mode mode = QIcon::Normal;
+    QIcon::State state = QIcon::Off;
+    if (!button->isEnabled() && HasOwnImage(icon, QIcon::Disabled, QIcon::Off)) mode = QIcon::Disabled;
+    if (mouseDown && HasOwnImage(icon, QIcon::Active, QIcon::Off)) mode = QIcon::Active;
+    if (button->isChecked() && HasOwnImage(icon, QIcon::Normal, QIcon::On)) {
+        mode = QIcon::Normal;
+        state = QIcon::On;
+    }
+    return ToolButtonGlyph(button, mode, state);
+}
+
+// A speed button's layout: its own, else the one its tool button style
+// shows; left and right change places for a right-to-left button.
+TButtonLayout SpeedButtonLayout(const QToolButton* button, bool rtl) {
+    TButtonLayout layout =
+        Layout(button, button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon ? blGlyphTop : blGlyphLeft);
+    if (rtl && layout == blGlyphLeft) return blGlyphRight;
+    if (rtl && layout == blGlyphRight) return blGlyphLeft;
+    return layout;
 }
 
 }  // namespace
@@ -172,9 +195,9 @@ void TControlSubClass::PaintBitBtn(TWinCanvas& canvas) {
     const QString caption = button->text();
     const QSize text = canvas.MeasureText(caption, format);
     QImage glyph = GlyphImage(button->icon().pixmap(button->iconSize()).toImage());
-    const int spacing = caption.trimmed().isEmpty() ? 0 : kGlyphSpacing;
     TRect g, t;
-    PlaceGlyph(rtl ? Qt::RightEdge : Qt::LeftEdge, button->size(), glyph.size(), text, spacing, g, t);
+    PlaceGlyph(Layout(button, blGlyphLeft), button->size(), glyph.size(), text,
+               Spacing(button, !caption.trimmed().isEmpty()), g, t);
     TGlyphState state;
     state.Hot = Hot;
     state.Pressed = Focused;
@@ -257,12 +280,13 @@ void TControlSubClass::PaintSpeedButton(TWinCanvas& canvas) {
     const QString caption = button->toolButtonStyle() == Qt::ToolButtonIconOnly ? QString() : button->text();
     canvas.Font = button->font();
     const QSize text = canvas.MeasureText(caption, format);
-    QImage glyph = button->toolButtonStyle() == Qt::ToolButtonTextOnly ? QImage() : ToolButtonGlyph(button);
-    const int spacing = caption.isEmpty() ? 0 : kGlyphSpacing;
+    QImage glyph =
+        button->toolButtonStyle() == Qt::ToolButtonTextOnly ? QImage() : SpeedButtonGlyph(button, LButtonDown);
     TRect g, tr;
-    const Qt::Edge edge = GlyphEdge(button, rtl);
-    PlaceGlyph(edge, button->size(), glyph.isNull() ? QSize(0, 0) : glyph.size(), text, spacing, g, tr);
-    if (edge == Qt::LeftEdge) {
+    const TButtonLayout layout = SpeedButtonLayout(button, rtl);
+    PlaceGlyph(layout, button->size(), glyph.isNull() ? QSize(0, 0) : glyph.size(), text,
+               Spacing(button, !caption.isEmpty()), g, tr);
+    if (layout == blGlyphLeft) {
         g.Top -= 1;
         g.Bottom -= 1;
     }

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionComboBox>
 #include <QTextEdit>
 
 namespace {
@@ -55,6 +56,11 @@ TColor ParentColor(const QWidget* control) {
 TColor ControlColor(const QWidget* control) {
     if (IsTextControl(control)) return FromQColor(control->palette().color(QPalette::Base));
     return FromQColor(control->palette().color(control->backgroundRole()));
+}
+
+TColor ColorProperty(const QWidget* control) {
+    const QPalette::ColorRole role = IsTextControl(control) ? QPalette::Base : control->backgroundRole();
+    return FromQColor(control->palette().color(QPalette::Active, role));
 }
 
 void Frame3D(TWinCanvas& canvas, TRect& r, TColor topColor, TColor bottomColor, int width) {
@@ -112,10 +118,41 @@ void TControlSubClass::PaintFlatFrame(TWinCanvas& canvas, TColor color) {
     for (int i = 1; i < std::max(width, 2); ++i) canvas.FrameRect(r.Inflated(-i), ControlColor(control_));
 }
 
+namespace {
+
+// The field of a drop-down list as a Windows combo box paints it: flat, in
+// the field colour, with the current item's text (Qt's base style paints a
+// push button there). An editable combo's line edit paints its own field.
+void PaintComboField(TWinCanvas& canvas, const QComboBox* combo) {
+    if (combo->isEditable()) return;
+    canvas.FillRect(ClientRect(combo), ControlColor(combo));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    option.frame = combo->hasFrame();
+    option.currentText = combo->currentText();
+    option.currentIcon = combo->itemIcon(combo->currentIndex());
+    option.iconSize = combo->iconSize();
+    if (combo->currentIndex() < 0 && !combo->placeholderText().isEmpty()) {
+        option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+        option.currentText = combo->placeholderText();
+    }
+    QPainter& painter = canvas.Painter();
+    painter.save();
+    // The text as the combo draws it itself, smoothed.
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setPen(combo->palette().color(QPalette::Text));
+    combo->style()->drawControl(QStyle::CE_ComboBoxLabel, &option, &painter, combo);
+    painter.restore();
+}
+
+}  // namespace
+
 void TControlSubClass::PaintCombo(TWinCanvas& canvas) {
     auto* combo = static_cast<QComboBox*>(control_.data());
     const TFlatPalette& pal = theme_->Palette();
-    const TColor parent = ParentColor(combo), color = ControlColor(combo);
+    const TColor parent = ParentColor(combo), color = ColorProperty(combo);
+    PaintComboField(canvas, combo);
     TColor arrow = combo->isEnabled() ? clBlack : clWhite, border, button;
     if (Hot) {
         border = pal.SelectBorder;
@@ -173,14 +210,25 @@ void TControlSubClass::PaintEdit(TWinCanvas& canvas) {
     PaintFlatFrame(canvas, color);
 }
 
+// A rich edit loses its own border to a margin of its colour (BorderStyle
+// none, BorderWidth 2 on Windows); its frame is a line around it on the
+// parent (PaintRichEditRing).
 void TControlSubClass::PaintRichEdit(TWinCanvas& canvas) {
+    if (!SavedBorderStyle) return;
+    const auto* frame = qobject_cast<const QFrame*>(control_.data());
+    const TRect r = ClientRect(control_);
+    for (int i = 0; i < frame->frameWidth(); ++i) canvas.FrameRect(r.Inflated(-i), ControlColor(control_));
+}
+
+void TControlSubClass::PaintRichEditRing(TWinCanvas& parentCanvas) {
     const TColor parent = ParentColor(control_);
     TColor color = parent;
-    if (Hot || Focused)
+    if (Hot || control_->hasFocus())
         color = LightenColor(theme_->Palette().SelectBorder, 60);
     else if (SavedBorderStyle)
         color = DarkenColor(parent, 60);
-    PaintFlatFrame(canvas, color);
+    ring_ = control_->geometry().adjusted(-1, -1, 1, 1);
+    parentCanvas.FrameRect(TRect::From(ring_), color);
 }
 
 void TControlSubClass::PaintListBox(TWinCanvas& canvas) {
@@ -244,17 +292,67 @@ void TControlSubClass::PaintRadio(TWinCanvas& canvas) {
     canvas.Ellipse(r);
 }
 
+namespace {
+
+enum TBevel : uint8_t { bvNone, bvLowered, bvRaised };
+
+// A panel's bevels as its frame shows them: a panel (or styled panel) has
+// an outer bevel of its line width; a Windows panel an outer and an inner
+// one of one line each; a box an outer bevel and an opposite inner one,
+// its middle line between them. A plain frame has none.
+struct TPanelBevels {
+    TBevel Outer = bvNone;
+    TBevel Inner = bvNone;
+    int Width = 1;        // of each bevel
+    int BorderWidth = 0;  // between them
+};
+
+TPanelBevels Bevels(const QFrame* frame) {
+    TPanelBevels b;
+    if (frame->frameShadow() == QFrame::Plain) return b;
+    const TBevel shadow = frame->frameShadow() == QFrame::Sunken ? bvLowered : bvRaised;
+    const TBevel opposite = shadow == bvLowered ? bvRaised : bvLowered;
+    switch (frame->frameShape()) {
+    case QFrame::Panel:
+    case QFrame::StyledPanel:
+        b.Outer = shadow;
+        b.Width = frame->lineWidth();
+        break;
+    case QFrame::WinPanel:
+        b.Outer = b.Inner = shadow;
+        break;
+    case QFrame::Box:
+        b.Outer = shadow;
+        b.Inner = opposite;
+        b.Width = frame->lineWidth();
+        b.BorderWidth = frame->midLineWidth();
+        break;
+    default:
+        break;
+    }
+    return b;
+}
+
+}  // namespace
+
 void TControlSubClass::PaintPanel(TWinCanvas& canvas) {
     if (LastMessage != QEvent::Paint) return;
     const auto* frame = qobject_cast<const QFrame*>(control_.data());
-    if (!frame || frame->frameShape() == QFrame::NoFrame || frame->frameShadow() == QFrame::Plain) return;
+    if (!frame) return;
+    const TPanelBevels bevels = Bevels(frame);
     const TColor color = ControlColor(frame);
     const TColor shadow = DarkenColor(color, 60), light = LightenColor(color, 60);
+    const auto bevel = [&](TRect& r, TBevel kind) {
+        if (kind == bvLowered)
+            Frame3D(canvas, r, shadow, light, bevels.Width);
+        else
+            Frame3D(canvas, r, light, shadow, bevels.Width);
+    };
     TRect r = ClientRect(frame);
-    if (frame->frameShadow() == QFrame::Sunken)
-        Frame3D(canvas, r, shadow, light, frame->lineWidth());
-    else
-        Frame3D(canvas, r, light, shadow, frame->lineWidth());
+    if (bevels.Outer != bvNone) bevel(r, bevels.Outer);
+    if (bevels.Inner == bvNone) return;
+    r = r.Inflated(-bevels.BorderWidth);
+    bevel(r, bevels.Inner);
 }
 
 void TControlSubClass::PaintGroupBox(TWinCanvas& canvas) {

@@ -10,6 +10,10 @@ class QWidget;
 // background).
 TColor ParentColor(const QWidget* control);
 TColor ControlColor(const QWidget* control);
+// The control's colour as the property it was given: the colour it shows
+// enabled, which it keeps when disabled (where Qt shows a disabled field
+// in another colour).
+TColor ColorProperty(const QWidget* control);
 
 // A 3-D frame of `width` lines: top and left in `topColor`, bottom and
 // right in `bottomColor`; the rectangle shrinks by the width.

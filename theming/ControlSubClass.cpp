@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QTextEdit>
 
 namespace {
 
@@ -34,6 +36,11 @@ bool IsLeftButton(const QEvent* event) { return static_cast<const QMouseEvent*>(
 
 bool IsSpace(const QEvent* event) { return static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Space; }
 
+bool IsRichEdit(const QWidget* control) { return qobject_cast<const QTextEdit*>(control) != nullptr; }
+
+// The one-pixel ring around a control's bounds, in its parent.
+QRegion RingRegion(const QRect& ring) { return QRegion(ring).subtracted(ring.adjusted(1, 1, -1, -1)); }
+
 }  // namespace
 
 TControlSubClass::TControlSubClass(TFlatTheme& theme, QWidget* control)
@@ -41,9 +48,11 @@ TControlSubClass::TControlSubClass(TFlatTheme& theme, QWidget* control)
     SavedCtl3D = SavedBorderStyle = HasFrame(control);
     Hooked().insert(control, this);
     control->installEventFilter(this);
+    if (IsRichEdit(control)) WatchParent();
     // A control freed without telling anyone leaves no hook behind.
     connect(control, &QObject::destroyed, this, [this, control] {
         Hooked().remove(control);
+        UnwatchParent();
         if (theme_) theme_->Forget(this);
         deleteLater();
     });
@@ -62,6 +71,7 @@ TControlSubClass::~TControlSubClass() {
     QWidget* control = control_;
     Hooked().remove(control);
     control->removeEventFilter(this);
+    UnwatchParent();
     if (IsSpeedButton(control)) control->update();
 }
 
@@ -74,6 +84,7 @@ void TControlSubClass::Undo() {
         Hooked().remove(control);
         control->removeEventFilter(this);
         disconnect(control, nullptr, this, nullptr);
+        UnwatchParent();
         if (IsSpeedButton(control)) control->update();
     }
     control_ = nullptr;
@@ -83,9 +94,40 @@ void TControlSubClass::Undo() {
 
 void TControlSubClass::Repaint() {
     if (control_) control_->update();
+    UpdateRing();
+}
+
+void TControlSubClass::WatchParent() {
+    ringParent_ = control_->parentWidget();
+    if (ringParent_) ringParent_->installEventFilter(this);
+    UpdateRing();
+}
+
+// The parent repaints where the frame was, without it.
+void TControlSubClass::UnwatchParent() {
+    if (!ringParent_) return;
+    ringParent_->removeEventFilter(this);
+    ringParent_->update(RingRegion(ring_));
+    ringParent_ = nullptr;
+}
+
+// The frame is painted again where it was and where it goes.
+void TControlSubClass::UpdateRing() {
+    if (!ringParent_ || !control_) return;
+    ringParent_->update(RingRegion(ring_));
+    ring_ = control_->geometry().adjusted(-1, -1, 1, 1);
+    ringParent_->update(RingRegion(ring_));
 }
 
 bool TControlSubClass::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ringParent_ && watched != control_) {
+        if (event->type() != QEvent::Paint) return false;
+        if (!theme_ || !theme_->Active()) {
+            Undo();
+            return false;
+        }
+        return HandleParentPaint(event);
+    }
     if (watched != control_) return false;
     if (!theme_ || !theme_->Active()) {
         // The event goes on to the control as if the record had never been.
@@ -110,13 +152,39 @@ bool TControlSubClass::HandlePaint(QEvent* event) {
         if (!control_) return true;
     }
     QPainter painter(control);
-    TWinCanvas canvas(painter);
+    // A push button paints its whole face, and a default one reads it back
+    // under its caption: on a layer.
+    TWinCanvas canvas(painter, qobject_cast<QPushButton*>(control) ? control->rect() : QRect());
     PaintControl(canvas);
+    return true;
+}
+
+// The parent paints first, then the frame goes around the control.
+bool TControlSubClass::HandleParentPaint(QEvent* event) {
+    if (inParentPaint_) return false;
+    QWidget* parent = ringParent_;
+    inParentPaint_ = true;
+    QCoreApplication::sendEvent(parent, event);
+    inParentPaint_ = false;
+    if (!control_ || !ringParent_ || !control_->isVisible()) return true;
+    QPainter painter(parent);
+    TWinCanvas canvas(painter);
+    PaintRichEditRing(canvas);
     return true;
 }
 
 void TControlSubClass::Track(QEvent* event) {
     switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        UpdateRing();
+        break;
+    case QEvent::ParentChange:
+        if (ringParent_ != control_->parentWidget()) {
+            UnwatchParent();
+            WatchParent();
+        }
+        break;
     case QEvent::FocusIn:
         Hot = true;
         Repaint();

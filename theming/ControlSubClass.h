@@ -52,10 +52,17 @@ private:
     void Repaint();
     bool HandlePaint(QEvent* event);
     void Track(QEvent* event);
+    // A rich edit's frame is painted on its parent, around it: the record
+    // watches the parent's paint events too.
+    void WatchParent();
+    void UnwatchParent();
+    bool HandleParentPaint(QEvent* event);
+    void UpdateRing();
 
     void PaintCombo(TWinCanvas& canvas);
     void PaintEdit(TWinCanvas& canvas);
     void PaintRichEdit(TWinCanvas& canvas);
+    void PaintRichEditRing(TWinCanvas& parentCanvas);
     void PaintCheckBox(TWinCanvas& canvas);
     void PaintRadio(TWinCanvas& canvas);
     void PaintButton(TWinCanvas& canvas);
@@ -70,4 +77,7 @@ private:
     QPointer<QWidget> control_;
     QPointer<TFlatTheme> theme_;
     bool inPaint_ = false;
+    QPointer<QWidget> ringParent_;  // the parent a rich edit's frame is painted on
+    QRect ring_;                    // where it was painted last, in the parent
+    bool inParentPaint_ = false;
 };

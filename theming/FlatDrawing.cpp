@@ -34,6 +34,11 @@ void MapPixels(QImage& bitmap, const std::function<TColor(TColor)>& change) {
 
 QImage GlyphImage(const QImage& source) { return source.convertToFormat(QImage::Format_ARGB32_Premultiplied); }
 
+bool HasOwnImage(const QIcon& icon, QIcon::Mode mode, QIcon::State state) {
+    if (icon.isNull()) return false;
+    return mode == QIcon::Disabled || !icon.availableSizes(mode, state).isEmpty();
+}
+
 void DimBitmap(QImage& bitmap, int percentage) {
     percentage = std::min(percentage, 100);
     MapPixels(bitmap, [percentage](TColor c) { return LightenColor(c, percentage); });
@@ -59,10 +64,15 @@ void DrawItemText(const TFlatTheme& theme, TWinCanvas& canvas, TSender sender, c
     if (!item.Enabled) {
         c = pal.Disabled;
         if (sender == TSender::ToolButton) {
-            // The text alone, vertically centred.
+            // The text alone, on a box of the brush colour that it cannot
+            // leave.
             r.Top += (r.Height() - canvas.TextHeight("W")) / 2;
+            canvas.FillRect(r, canvas.Brush);
+            canvas.Painter().save();
+            canvas.Painter().setClipRect(r.ToQRect(), Qt::IntersectClip);
             canvas.FontColor = c;
             canvas.DrawText(item.Text, r, item.Format | DT_VCENTER);
+            canvas.Painter().restore();
             return;
         }
     }

@@ -7,6 +7,7 @@
 #include "theming/WinCanvas.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QImage>
 #include <QString>
 
@@ -60,3 +61,9 @@ void DrawBitmapShadow(const QImage& bitmap, TWinCanvas& canvas, int x, int y, TC
 
 // A glyph as the painters change it: 32-bit with alpha.
 QImage GlyphImage(const QImage& source);
+
+// The icon has an image of its own for the mode and state: one it was
+// given; a disabled image always, since Qt derives one for every icon.
+// The modes of an icon stand in for the extra images of Windows buttons
+// and tool bars (disabled, hot or held, down).
+bool HasOwnImage(const QIcon& icon, QIcon::Mode mode, QIcon::State state);

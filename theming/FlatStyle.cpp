@@ -3,6 +3,7 @@
 #include "theming/FlatAdmission.h"
 #include "theming/FlatHandlers.h"
 #include "theming/FlatTheme.h"
+#include "theming/FlatDrawing.h"
 #include "theming/MenuPainter.h"
 #include "theming/SystemColors.h"
 #include "theming/ToolBarPainter.h"
@@ -21,6 +22,14 @@
 namespace {
 
 QString Caption(const QString& text) { return text.section('\t', 0, 0); }
+
+// The frame of a themed menu: the flat border is 3 pixels wide (outline
+// and inner band, or outline and shadow); the base style's frame is one
+// line, drawn with its menu panel, which counts none.
+int MenuFrameWidth(const TFlatTheme& theme, const QStyle* base, const QWidget* menu) {
+    if (theme.FlatMenu) return 3;
+    return std::max(1, base->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu));
+}
 
 // The item an option describes: when painting (the menu is laid out) the
 // action at its rectangle, else the first whose caption it carries (a menu
@@ -108,7 +117,11 @@ bool DrawThemedMenuItem(const QStyle* base, const QStyleOption* option, QPainter
     bool selected = opt->state & QStyle::State_Selected;
     if (item.MenuBarItem) selected = selected && (opt->state & QStyle::State_Sunken);
     {
-        TWinCanvas canvas(*painter);
+        // On a layer, so that a default item's text reads the colours under
+        // it; a bar item may fill the rest of its bar, a drop-down item the
+        // row below it.
+        const QRect area = item.MenuBarItem ? holder->rect() : opt->rect.adjusted(0, 0, 0, 1);
+        TWinCanvas canvas(*painter, area);
         DrawMenuItem(*theme, canvas, item, TRect::From(opt->rect), selected);
     }
     if (opt->menuItemType == QStyleOptionMenuItem::SubMenu && theme->Active()) DrawSubMenuArrow(base, opt, painter, holder);
@@ -123,6 +136,10 @@ TToolBarInfo BarInfo(const QToolBar* bar) {
     info.ShowCaptions = bar->toolButtonStyle() != Qt::ToolButtonIconOnly;
     info.List = bar->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
     return info;
+}
+
+QImage Pixmap(const QIcon& icon, QSize size, QIcon::Mode mode, QIcon::State state) {
+    return icon.pixmap(size, mode, state).toImage();
 }
 
 unsigned DrawState(const QStyleOptionToolButton* opt, const QToolButton* button) {
@@ -151,7 +168,15 @@ bool DrawThemedToolButton(const QStyleOptionComplex* option, QPainter* painter, 
     b.Enabled = button->isEnabled();
     b.RightToLeft = button->layoutDirection() == Qt::RightToLeft;
     b.Caption = button->text();
-    if (!button->icon().isNull()) b.Image = button->icon().pixmap(opt->iconSize).toImage();
+    // The images of the icon's modes stand in for the tool bar's image
+    // lists: the hot one when the icon was given one.
+    const QIcon icon = button->icon();
+    const QIcon::State on = button->isChecked() ? QIcon::On : QIcon::Off;
+    if (!icon.isNull()) {
+        b.Image = Pixmap(icon, opt->iconSize, QIcon::Normal, on);
+        if (HasOwnImage(icon, QIcon::Active, on)) b.HotImage = Pixmap(icon, opt->iconSize, QIcon::Active, on);
+        if (HasOwnImage(icon, QIcon::Disabled, on)) b.DisabledImage = Pixmap(icon, opt->iconSize, QIcon::Disabled, on);
+    }
     TWinCanvas canvas(*painter);
     ToolBarDrawButton(*theme, canvas, BarInfo(bar), b, DrawState(opt, button));
     return true;
@@ -177,12 +202,46 @@ TFlatTheme* BandPainter(const QWidget* widget) {
     return theme && theme->Active() ? theme : nullptr;
 }
 
+// A band with its grip across the handle: a vertical bar is painted
+// transposed, so that its grip lies across the top.
+void PaintBand(const TFlatTheme& theme, const QStyleOption* option, QPainter* painter, const QWidget* bar) {
+    const TColor color = FromQColor(bar->palette().color(bar->backgroundRole()));
+    QRect r = option->rect;
+    painter->save();
+    if (!(option->state & QStyle::State_Horizontal)) {
+        painter->setTransform(QTransform(0, 1, 1, 0, 0, 0), true);
+        r = QRect(r.y(), r.x(), r.height(), r.width());
+    }
+    {
+        TWinCanvas canvas(*painter);
+        ControlBarPaint(theme, canvas, color, TRect::From(r));
+    }
+    painter->restore();
+}
+
 TFlatTheme* MenuPainterOf(const QWidget* widget) {
     const auto* menu = qobject_cast<const QMenu*>(widget);
     if (!menu || !OwnerDraw(menu)) return nullptr;
     for (const QAction* a : menu->actions())
         if (TFlatTheme* theme = FlatHandler(a, kOnDrawItem)) return theme->Active() ? theme : nullptr;
     return nullptr;
+}
+
+// The frame of a themed menu: the flat border (FlatMenu), or the base
+// style's own, which it draws with its menu panel.
+void PaintMenuFrame(const TFlatTheme& theme, const QStyle* base, const QStyleOption* option, QPainter* painter,
+                    const QWidget* menu) {
+    if (theme.FlatMenu) {
+        TWinCanvas canvas(*painter);
+        DrawMenuWindowBorder(theme, canvas, TRect::From(option->rect), option->direction == Qt::RightToLeft);
+        return;
+    }
+    const int width = MenuFrameWidth(theme, base, menu);
+    const QRect r = option->rect;
+    painter->save();
+    painter->setClipRegion(QRegion(r).subtracted(r.adjusted(width, width, -width, -width)), Qt::IntersectClip);
+    base->drawPrimitive(QStyle::PE_PanelMenu, option, painter, menu);
+    painter->restore();
 }
 
 }  // namespace
@@ -199,6 +258,12 @@ void TFlatStyle::drawControl(ControlElement element, const QStyleOption* option,
     case CE_MenuItem:
     case CE_MenuBarItem:
         if (DrawThemedMenuItem(baseStyle(), option, painter, widget)) return;
+        break;
+    case CE_ToolBar:
+        if (TFlatTheme* theme = BandPainter(widget)) {
+            PaintBand(*theme, option, painter, widget);
+            return;
+        }
         break;
     case CE_MenuBarEmptyArea:
         if (const auto* bar = qobject_cast<const QMenuBar*>(widget)) {
@@ -232,22 +297,13 @@ void TFlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
         }
         break;
     case PE_FrameMenu:
-        if (TFlatTheme* theme = MenuPainterOf(widget); theme && theme->FlatMenu) {
-            TWinCanvas canvas(*painter);
-            DrawMenuWindowBorder(*theme, canvas, TRect::From(option->rect), option->direction == Qt::RightToLeft);
+        if (TFlatTheme* theme = MenuPainterOf(widget)) {
+            PaintMenuFrame(*theme, baseStyle(), option, painter, widget);
             return;
         }
         break;
     case PE_IndicatorToolBarSeparator:
         if (DrawThemedSeparator(option, painter, widget)) return;
-        break;
-    case PE_PanelToolBar:
-        if (TFlatTheme* theme = BandPainter(widget)) {
-            TWinCanvas canvas(*painter);
-            ControlBarPaint(*theme, canvas, FromQColor(widget->palette().color(widget->backgroundRole())),
-                            TRect::From(option->rect));
-            return;
-        }
         break;
     case PE_IndicatorToolBarHandle:
         if (BandPainter(widget)) return;  // the band's grip is painted with the band
@@ -281,7 +337,10 @@ QSize TFlatStyle::sizeFromContents(ContentsType type, const QStyleOption* option
 }
 
 int TFlatStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
-    // Owner-drawn items fill the menu from edge to edge, as on Windows.
-    if ((metric == PM_MenuHMargin || metric == PM_MenuVMargin) && MenuPainterOf(widget)) return 0;
+    if (TFlatTheme* theme = MenuPainterOf(widget)) {
+        // Owner-drawn items fill the menu inside its frame, as on Windows.
+        if (metric == PM_MenuHMargin || metric == PM_MenuVMargin) return 0;
+        if (metric == PM_MenuPanelWidth) return MenuFrameWidth(*theme, baseStyle(), widget);
+    }
     return QProxyStyle::pixelMetric(metric, option, widget);
 }

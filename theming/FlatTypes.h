@@ -57,3 +57,10 @@ constexpr int kTagNotFlat = 999;        // left out of the flat style
 constexpr int kTagParentTint = 1000;    // button faces tinted from the parent colour
 constexpr int kTagNoEdges = 1001;       // bit buttons: no edge lines
 constexpr int kTagCaptionLeft = 1002;   // bit buttons: caption at the left
+
+// Where a bit or speed button shows its glyph against its caption: the
+// dynamic property "Layout" of the button (its ordinal), and the room
+// between them, its dynamic property "Spacing" (4 without one, the
+// buttons' default).
+enum TButtonLayout : uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+constexpr int kDefaultSpacing = 4;

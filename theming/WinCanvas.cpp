@@ -28,14 +28,31 @@ int QtFlags(unsigned format) {
 
 }  // namespace
 
-TWinCanvas::TWinCanvas(QPainter& painter) : painter_(painter) {
+TWinCanvas::TWinCanvas(QPainter& painter) : TWinCanvas(painter, QRect()) {}
+
+TWinCanvas::TWinCanvas(QPainter& painter, const QRect& area)
+    : target_(painter),
+      layerAt_(area.topLeft()),
+      layer_(area.isEmpty() ? QImage() : QImage(area.size(), QImage::Format_ARGB32_Premultiplied)),
+      layerPainter_(layer_.isNull() ? nullptr : std::make_unique<QPainter>()),
+      painter_(layerPainter_ ? *layerPainter_ : painter) {
+    if (layerPainter_) {
+        layer_.fill(Qt::transparent);
+        layerPainter_->begin(&layer_);
+        layerPainter_->translate(-layerAt_);
+    }
     painter_.save();
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, false);
-    Font = painter_.font();
+    Font = target_.font();
 }
 
-TWinCanvas::~TWinCanvas() { painter_.restore(); }
+TWinCanvas::~TWinCanvas() {
+    painter_.restore();
+    if (!layerPainter_) return;
+    layerPainter_->end();
+    target_.drawImage(layerAt_, layer_);
+}
 
 void TWinCanvas::FillRect(const TRect& r, TColor color) {
     if (r.Right <= r.Left || r.Bottom <= r.Top) return;

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QString>
 #include <initializer_list>
+#include <memory>
 
 // A rectangle by its edges; Right and Bottom lie just outside it.
 struct TRect {
@@ -21,7 +22,7 @@ struct TRect {
     int Height() const { return Bottom - Top; }
     static TRect From(const QRect& r) { return {r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
     QRect ToQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
-    // Shrinks (positive) or grows (negative) every side.
+    // Grows (positive) or shrinks (negative) every side.
     TRect Inflated(int d) const { return {Left - d, Top - d, Right + d, Bottom + d}; }
 };
 
@@ -38,7 +39,15 @@ constexpr unsigned DT_RTLREADING = 0x20000;
 class TWinCanvas {
 public:
     explicit TWinCanvas(QPainter& painter);
+    // Draws into a layer over `area` of the painter's device (none when it
+    // is empty), put onto the device when the canvas ends, so that the
+    // colour under a point (Pixel) is what the canvas painted there: a
+    // widget's pixels cannot be read back while it paints. For painters
+    // that paint all of `area`.
+    TWinCanvas(QPainter& painter, const QRect& area);
     ~TWinCanvas();
+    TWinCanvas(const TWinCanvas&) = delete;
+    TWinCanvas& operator=(const TWinCanvas&) = delete;
 
     QPainter& Painter() { return painter_; }
 
@@ -59,8 +68,9 @@ public:
     void Polyline(std::initializer_list<QPoint> points);
     void Line(QPoint from, QPoint to) { Polyline({from, to}); }
     void SetPixel(int x, int y, TColor color);
-    // The colour under (x, y): read from an image; on a window, which cannot
-    // be read back, the colour last used to fill (Brush).
+    // The colour under (x, y): read from an image or the layer; on a window
+    // without a layer, which cannot be read back, the colour last used to
+    // fill (Brush).
     TColor Pixel(int x, int y) const;
 
     // Text in FontColor with Font, transparent background.
@@ -76,5 +86,9 @@ public:
 private:
     void LineSegment(QPoint from, QPoint to);
 
-    QPainter& painter_;
+    QPainter& target_;
+    QPoint layerAt_;
+    QImage layer_;
+    std::unique_ptr<QPainter> layerPainter_;
+    QPainter& painter_;  // the layer's painter, or the target
 };

@@ -52,7 +52,12 @@ std::string WithTrailingSlash(const std::string& dir) {
     return !dir.empty() && dir.back() == '/' ? dir : dir + "/";
 }
 
-TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) { Refresh(); }
+TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
+    // A mount point's path may be longer than the box: its hint has it whole.
+    setProperty("wholeTextInHint", true);
+    connect(this, &QComboBox::currentTextChanged, this, [this](const QString& text) { setToolTip(text); });
+    Refresh();
+}
 
 std::string TDriveComboBox::Drive() const { return currentText().toStdString(); }
 
@@ -83,7 +88,17 @@ void TDriveComboBox::SelectDrive(const std::string& mountPoint) {
     if (best >= 0) setCurrentIndex(best);
 }
 
-TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
+QString TDragListBox::SourceName(const QMimeData* mime) {
+    return mime && mime->hasFormat(kListSourceFormat) ? QString::fromUtf8(mime->data(kListSourceFormat)) : QString();
+}
+
+QMimeData* TDragListBox::mimeData(const QList<QListWidgetItem*>& items) const {
+    QMimeData* mime = QListWidget::mimeData(items);
+    if (mime) mime->setData(kListSourceFormat, objectName().toUtf8());
+    return mime;
+}
+
+TFileListBox::TFileListBox(QWidget* parent) : TDragListBox(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
@@ -154,12 +169,14 @@ void TDirectoryListBox::SetDirectory(const std::string& dir) {
         const std::string name = level == "/" ? "/" : fs::path(level).filename().string();
         auto* item = new QListWidgetItem(open, QString(depth * 2, ' ') + QString::fromStdString(name), this);
         item->setData(kPathRole, QString::fromStdString(level));
+        item->setToolTip(QString::fromStdString(level));  // a long name is cut: its whole path
         ++depth;
     }
     setCurrentRow(count() - 1);
     for (const std::string& sub : ReadEntries(directory_, true)) {
         auto* item = new QListWidgetItem(closed, QString(depth * 2, ' ') + QString::fromStdString(sub), this);
         item->setData(kPathRole, QString::fromStdString(WithTrailingSlash(directory_) + sub));
+        item->setToolTip(item->data(kPathRole).toString());
     }
     if (fileList_) fileList_->SetDirectory(directory_);
     if (OnChange) OnChange();

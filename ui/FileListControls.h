@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QMimeData>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,8 +31,22 @@ public:
     void SelectDrive(const std::string& mountPoint) override;
 };
 
+// A list whose drags say which list they come from: the drag data carries
+// its component name (kListSourceFormat), so that a drop is told by its data
+// alone, as a drop from the desktop is.
+class TDragListBox : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    static constexpr const char* kListSourceFormat = "application/x-tessamorin-list";
+    // The name of the list a drag came from; empty for any other drag.
+    static QString SourceName(const QMimeData* mime);
+
+protected:
+    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
+};
+
 // The files of a directory that match a mask list, sorted by name.
-class TFileListBox : public QListWidget {
+class TFileListBox : public TDragListBox {
 public:
     explicit TFileListBox(QWidget* parent = nullptr);
 

@@ -16,12 +16,14 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 
 TFormInfo* FormInfo = nullptr;
 
 namespace {
 
 constexpr const char* kInstructionFile = "Instruction.rtf";
+const QSize kOuterSize(429, 424);
 
 Qt::Alignment AlignmentOf(TRtfAlign align) {
     switch (align) {
@@ -75,9 +77,33 @@ TFormInfo::TFormInfo(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 4);
     column->addWidget(redInstr, 1);
     column->addLayout(bottom);
-    resize(429, 424);
+    resize(kOuterSize);  // until the window system tells its frame
+    Centre();
+}
+
+void TFormInfo::Centre() {
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(429 / 2, 424 / 2));
+        move(screen->availableGeometry().center() - QPoint(kOuterSize.width() / 2, kOuterSize.height() / 2));
+}
+
+// The window's size is its outer size, frame and title bar included: once
+// the window system has framed it, the client area gives the frame its
+// room. A window system without frames leaves it all to the client area.
+void TFormInfo::FitOuterSize() {
+    if (outerSizeFitted_ || !windowHandle()) return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull()) return;
+    outerSizeFitted_ = true;
+    resize(kOuterSize.shrunkBy(frame));
+    Centre();
+}
+
+bool TFormInfo::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // Frames come with the window system's answer to the showing.
+    if (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        FitOuterSize();
+    return handled;
 }
 
 void TFormInfo::showEvent(QShowEvent* event) {

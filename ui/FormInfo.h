@@ -22,7 +22,14 @@ public:
     void LoadInstruction(const std::string& path);
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+
+private:
+    void Centre();
+    void FitOuterSize();
+
+    bool outerSizeFitted_ = false;
 };
 
 extern TFormInfo* FormInfo;

@@ -1,5 +1,6 @@
 #include "ui/MainForm.h"
 
+#include "batch/windows/ButtonGlyphs.h"
 #include "batch/windows/WorkFrame.h"
 #include "core/FileUtils.h"
 #include "core/MessageTable.h"
@@ -86,6 +87,12 @@ void TMainForm::CreateControls() {
     cmbDirList = Named(new QComboBox, "cmbDirList", "Текущий каталог, а также список каталогов, которые использовались ранее");
     cmbDirList->setEditable(true);
     cmbDirList->setInsertPolicy(QComboBox::NoInsert);
+    // What the operator types is what opens: an inline completion would
+    // turn a typed folder into a longer history entry that Enter then opens.
+    cmbDirList->setCompleter(nullptr);
+    // A long path is cut: its hint has it whole.
+    cmbDirList->setProperty("wholeTextInHint", true);
+    connect(cmbDirList, &QComboBox::editTextChanged, cmbDirList, &QWidget::setToolTip);
     btnInfo = Named(new QToolButton, "btnInfo", "Включает/выключает пояснения");
     btnInfo->setCheckable(true);
     btnInfo->setAutoRaise(true);
@@ -107,7 +114,9 @@ void TMainForm::CreateControls() {
     auto* info = new QVBoxLayout(GroupBox3);
     info->addWidget(memInfo, 1);
     info->addWidget(btnSetup);
-    GroupBox3->setFixedWidth(160);
+    // Wide enough for the explanation of the usual settings to show whole,
+    // about five words a line.
+    GroupBox3->setFixedWidth(190);
 
     auto* middle = new QHBoxLayout;
     middle->addWidget(pgcMain, 1);
@@ -129,6 +138,7 @@ void TMainForm::CreateControls() {
     column->addLayout(bottom);
     setCentralWidget(central);
     sbrMain = Named(statusBar(), "sbrMain");
+    sbrMain->setSizeGripEnabled(false);  // the window has a fixed size
 }
 
 namespace {
@@ -163,9 +173,12 @@ QWidget* TMainForm::CreatePage1() {
     dirSrc1 = Named(new TDirectoryListBox, "dirSrc1", "Список каталогов");
     flbSrc1Files = Named(new TFileListBox, "flbSrc1Files", "Список файлов в текущем каталоге");
     btnAdd = Named(new QToolButton, "btnAdd", "Выбирает выделенные файлы для обработки");
-    btnAdd->setArrowType(Qt::RightArrow);
-    btnAdd->setAutoRaise(true);
-    lbxSelList = Named(new QListWidget, "lbxSelList",
+    // A glyph of the size of the other buttons' text and a frame at rest:
+    // the Qt arrow of a flat tool button was a 4 x 8 pixel mark that showed
+    // no button until the mouse was over it.
+    btnAdd->setIcon(ButtonGlyphIcon(TButtonGlyph::AddFiles));
+    btnAdd->setIconSize(QSize(kButtonGlyphSize, kButtonGlyphSize));
+    lbxSelList = Named(new TDragListBox, "lbxSelList",
                        "Список файлов для обработки, для удаления выделенных элементов нажмите Del");
     lbxSelList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lbxSelList->setDragEnabled(true);
@@ -185,9 +198,10 @@ QWidget* TMainForm::CreatePage1() {
     buttons->addStretch(1);
     buttons->addWidget(btnPreview1);
     grid->addLayout(buttons, 3, 0, 1, 4);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    // The file names need the room more than the folder names.
+    grid->setColumnStretch(0, 4);
+    grid->setColumnStretch(1, 5);
+    grid->setColumnStretch(3, 4);
     return Page(tshCreateList, GroupBox1);
 }
 

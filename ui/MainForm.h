@@ -23,6 +23,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QListWidget;
+class QMimeData;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
@@ -43,7 +44,7 @@ public:
     TDirectoryListBox* dirSrc1;
     TFileListBox* flbSrc1Files;
     QToolButton* btnAdd;
-    QListWidget* lbxSelList;  // item text: file name; Qt::UserRole: full path
+    TDragListBox* lbxSelList;  // item text: file name; Qt::UserRole: full path
     QComboBox* cmbFilter1;
     QPushButton* btnSelectAll;
     QPushButton* btnClearList;
@@ -107,7 +108,8 @@ public:
     void flbSrc1FilesClick();
     void btnPreview1Click();
     void ListBoxMouseMove(QListWidget* list, QPoint pos);
-    // Internal drags between the lists and onto the preview buttons.
+    // Internal drags between the lists and onto the preview buttons; the
+    // source is the list the drag data names (TDragListBox).
     bool AcceptsDrag(QWidget* target, QObject* source) const;
     void DragDrop(QWidget* target);
 
@@ -167,6 +169,7 @@ private:
     void RebuildSelectionKeys();
     void FinishRun();
     void ShellDrop(const std::vector<std::string>& paths);
+    QWidget* DragSource(const QMimeData* mime) const;
 
     THint* HintWnd;
     QPointer<TWorkFrame> workFrame_;

@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/qt/QtServices.h"
 #include "ui/AboutForm.h"
 #include "ui/CommandLine.h"
 #include "ui/ErrorBox.h"
@@ -177,7 +178,7 @@ void TMainForm::btnPreview1Click() {
     if (source == lbxSelList) {
         std::vector<TWorkEntry> results;
         for (const std::string& path : SelectedPaths()) results.push_back({path, 0});
-        PreviewForm->ShowFiles(first->data(Qt::UserRole).toString().toStdString(), dir, &results, nullptr, nullptr,
+        PreviewForm->ShowFiles(first->data(Qt::UserRole).toByteArray().toStdString(), dir, &results, nullptr, nullptr,
                                true, 4);
     } else {
         PreviewForm->ShowFiles(dir + first->text().toStdString(), dir, nullptr, nullptr, nullptr, true, 4);
@@ -189,7 +190,8 @@ void TMainForm::ApplyCommandLine(const std::vector<std::string>& args) {
     const TCommandLine line = ParseCommandLine(args);
     previewOnly_ = previewOnly_ || line.PreviewOnly;
     if (!line.Missing.empty())
-        ShowMessageBox(MissingFilesMessage(line.Missing), MessageText(msgAttention), TMsgDlgType::Warning, mbOK);
+        ShowMessageBox(BoxOwnedBy(this), MissingFilesMessage(line.Missing), MessageText(msgAttention),
+                       TMsgDlgType::Warning, mbOK);
     if (!previewOnly_) {
         LoadFileNames(line.Found);
         return;

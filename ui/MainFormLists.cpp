@@ -47,7 +47,7 @@ bool TMainForm::AddFileToList(const std::string& fileName) {
         return false;
     auto* item = new QListWidgetItem(QString::fromStdString(std::filesystem::path(fileName).filename().string()),
                                      lbxSelList);
-    item->setData(kPathRole, QString::fromStdString(fileName));
+    item->setData(kPathRole, QByteArray::fromStdString(fileName));  // the name's bytes, as they are
     item->setData(kPathRole + 1, QString::fromStdString(identity));
     selectionKeys_.insert(PathKey(fileName));
     if (!identity.empty()) selectionKeys_.insert(identity);
@@ -63,7 +63,7 @@ void TMainForm::btnClearListClick() {
 std::vector<std::string> TMainForm::SelectedPaths() const {
     std::vector<std::string> paths;
     for (int i = 0; i < lbxSelList->count(); ++i)
-        paths.push_back(lbxSelList->item(i)->data(kPathRole).toString().toStdString());
+        paths.push_back(lbxSelList->item(i)->data(kPathRole).toByteArray().toStdString());
     return paths;
 }
 
@@ -77,14 +77,14 @@ void TMainForm::RebuildSelectionKeys() {
     selectionKeys_.clear();
     for (int i = 0; i < lbxSelList->count(); ++i) {
         const QListWidgetItem* item = lbxSelList->item(i);
-        selectionKeys_.insert(PathKey(item->data(kPathRole).toString().toStdString()));
+        selectionKeys_.insert(PathKey(item->data(kPathRole).toByteArray().toStdString()));
         const std::string identity = item->data(kPathRole + 1).toString().toStdString();
         if (!identity.empty()) selectionKeys_.insert(identity);
     }
 }
 
 void TMainForm::WatchLists() {
-    for (QListWidget* list : {static_cast<QListWidget*>(flbSrc1Files), lbxSelList,
+    for (QListWidget* list : {static_cast<QListWidget*>(flbSrc1Files), static_cast<QListWidget*>(lbxSelList),
                               static_cast<QListWidget*>(flbSrc2Files)}) {
         list->viewport()->setMouseTracking(true);
         list->viewport()->installEventFilter(this);
@@ -95,6 +95,10 @@ void TMainForm::WatchLists() {
         button->installEventFilter(this);
     }
     lbxSelList->installEventFilter(this);
+    // Keys reach the combo (its edit's focus proxy), which hands them to
+    // its edit itself, past any filter there; the edit still gets keys sent
+    // to it directly.
+    cmbDirList->installEventFilter(this);
     cmbDirList->lineEdit()->installEventFilter(this);
 }
 
@@ -118,7 +122,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
                 DeleteSelectedPaths();
                 return true;
             }
-            if (watched == cmbDirList->lineEdit() && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            const bool dirList = watched == cmbDirList || watched == cmbDirList->lineEdit();
+            if (dirList && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
                 cmbDirListKeyDown();
                 return true;
             }
@@ -127,8 +132,9 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDropEvent*>(event);
-            const bool desktop = !drag->source() && drag->mimeData()->hasUrls();
-            if (desktop || AcceptsDrag(target, drag->source()))
+            QWidget* source = DragSource(drag->mimeData());
+            const bool desktop = !source && drag->mimeData()->hasUrls();
+            if (desktop || AcceptsDrag(target, source))
                 drag->acceptProposedAction();
             else
                 drag->ignore();
@@ -136,9 +142,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            if (!drop->source()) {
+            QWidget* source = DragSource(drop->mimeData());
+            if (!source) {
                 ShellDrop(LocalPaths(drop->mimeData()));
-            } else if (AcceptsDrag(target, drop->source())) {
+            } else if (AcceptsDrag(target, source)) {
                 Guarded([&] { DragDrop(target); });
             }
             drop->acceptProposedAction();
@@ -159,6 +166,12 @@ void TMainForm::ListBoxMouseMove(QListWidget* list, QPoint pos) {
     HintWnd->Popup(at, text.toStdString(), kHintTimeoutMs);
     hintList_ = list;
     hintIndex_ = index;
+}
+
+// The list of this window a drag comes from, by the name its data carries.
+QWidget* TMainForm::DragSource(const QMimeData* mime) const {
+    const QString name = TDragListBox::SourceName(mime);
+    return name.isEmpty() ? nullptr : findChild<TDragListBox*>(name);
 }
 
 // The selection list takes files from a file list; a file list takes

@@ -1,5 +1,7 @@
 #include "ui/ParamsForm.h"
 
+#include "batch/ResultNames.h"
+#include "core/Format.h"
 #include "core/MessageTable.h"
 #include "core/Settings.h"
 #include "platform/FileDialogs.h"
@@ -128,6 +130,9 @@ void TParamsForm::CheckFields() const {
         throw ERefusedField(edtModelsPath, MessageText(msgNoModelsIni));
     if (rbnSaveDir->isChecked() && IsBlank(edtSaveDir))
         throw ERefusedField(edtSaveDir, MessageText(msgNoResultsDir));
+    // A suffix in use must keep the result in its folder.
+    if (chbRenFiles->isChecked() && rbnAddPrefix->isChecked() && !IsValidSuffix(TextOf(edtPrefix)))
+        throw ERefusedField(edtPrefix, Format(MessageText(msgBadSuffixFmt), {TextOf(edtPrefix)}));
 }
 
 // Disabled and hidden controls are stored like the others.

@@ -210,6 +210,11 @@ QWidget* TPreviewForm::CreateFileColumn() {
     pnlDirs->layout()->addWidget(dirView);
 
     cmbSort = Named(new QComboBox, "cmbSort", "Режим сортировки файлов в списке");
+    // The modes are longer than the file column is wide: the list that
+    // drops down shows them whole, and the box's tool tip the chosen one
+    // (the status bar keeps the box's hint).
+    cmbSort->setProperty("wholeTextInHint", true);
+    connect(cmbSort, &QComboBox::currentTextChanged, cmbSort, &QWidget::setToolTip);
     pnlSort = PanelWith("pnlSort", cmbSort);
     lbxFiles = Named(new QListView, "lbxFiles");
     files_ = new TPreviewFileModel(this);
@@ -417,8 +422,11 @@ namespace {
 constexpr Qt::WindowStates kNotNormal = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
 }  // namespace
 
+// Every change of the normal geometry counts (the operator's, or the
+// program's own resize), except what the platform does while the window
+// comes back from being maximised or minimised.
 void TPreviewForm::NoteNormalGeometry() {
-    if (isVisible() && !restoringGeometry_ && !(windowState() & kNotNormal)) normalGeometry_ = geometry();
+    if (!restoringGeometry_ && !(windowState() & kNotNormal)) normalGeometry_ = geometry();
 }
 
 void TPreviewForm::RestoreNormalGeometry() {

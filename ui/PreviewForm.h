@@ -213,8 +213,8 @@ private:
     void LayOutInfoGrid();
     // The operator's input while a file opens is put aside (true).
     bool PutAsideWhileOpening(QObject* watched, QEvent* event);
-    // The normal geometry the operator gave the window: noted, and put back
-    // when the window shows again or leaves the maximised or minimised state.
+    // The normal geometry the window was given: noted, and put back when the
+    // window shows again or leaves the maximised or minimised state.
     void NoteNormalGeometry();
     void RestoreNormalGeometry();
 

@@ -19,6 +19,7 @@
 #include "ui/PreviewMessages.h"
 #include "ui/PreviewSort.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -54,6 +55,7 @@ void TPreviewForm::ShowFiles(const std::string& fileName, const std::string& dir
             cmbSort->setCurrentIndex(0);
             cmbFilter->setCurrentIndex(0);
         }
+        cmbSort->setToolTip(cmbSort->currentText());
         resultMode_ = resultFiles != nullptr;
         if (resultMode_)
             ClearItems();  // the results replace the list below
@@ -84,9 +86,16 @@ void TPreviewForm::ListResults(const std::vector<TWorkEntry>& results, const std
 }
 
 void TPreviewForm::SetSortItems(int count) {
-    const QSignalBlocker quiet(cmbSort);
-    while (cmbSort->count() > count) cmbSort->removeItem(cmbSort->count() - 1);
-    for (int mode = cmbSort->count(); mode < count; ++mode) cmbSort->addItem(QString::fromUtf8(SortModeText(mode)));
+    {
+        const QSignalBlocker quiet(cmbSort);
+        while (cmbSort->count() > count) cmbSort->removeItem(cmbSort->count() - 1);
+        for (int mode = cmbSort->count(); mode < count; ++mode)
+            cmbSort->addItem(QString::fromUtf8(SortModeText(mode)));
+    }
+    // The list that drops down is as wide as its longest mode.
+    QAbstractItemView* list = cmbSort->view();
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth());
+    cmbSort->setToolTip(cmbSort->currentText());
 }
 
 void TPreviewForm::SetListItems(std::vector<TPreviewFileItem> items) {

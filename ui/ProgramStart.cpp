@@ -11,10 +11,6 @@
 #include "ui/MainForm.h"
 #include "ui/PreviewForm.h"
 
-namespace {
-
-// The run's results go to the preview window and empty the main window's
-// selection list.
 void ConnectResultsViewer() {
     TResultsViewer& viewer = ResultsViewer();
     viewer.ClearSelectionList = [] {
@@ -30,8 +26,6 @@ void ConnectResultsViewer() {
         if (PreviewForm) PreviewForm->ShowFiles(fileName, dir, results, sources, messages, browseDirs, zoomIndex);
     };
 }
-
-}  // namespace
 
 void StartProgram(const std::vector<std::string>& args) {
     LoadLocaleFromSystem();

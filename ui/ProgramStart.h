@@ -12,5 +12,9 @@
 // command line.
 void StartProgram(const std::vector<std::string>& args);
 
+// The run's results go to the preview window and empty the main window's
+// selection list (ResultsViewer(), batch/windows/ResultsHandOver.h).
+void ConnectResultsViewer();
+
 // After the message loop: the windows go, in the reverse order.
 void EndProgram();

@@ -40,18 +40,28 @@ std::optional<std::string> NamedCharacter(std::string_view word) {
     return std::nullopt;
 }
 
-std::string CodePointToUtf8(long code) {
-    if (code < 0) code += 65536;  // RTF writes code points above 32767 as negative numbers
-    if (code <= 0 || code > 0xFFFF) return "?";
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// A code point as UTF-8; a surrogate alone, or anything beyond Unicode, is
+// the replacement character.
+std::string CodePointToUtf8(char32_t c) {
+    if (IsHighSurrogate(c) || IsLowSurrogate(c) || c > 0x10FFFF) c = kReplacement;
     std::string out;
-    const auto c = static_cast<unsigned>(code);
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
         out += static_cast<char>(0xC0 | (c >> 6));
         out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
+    } else if (c < 0x10000) {
         out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
@@ -86,7 +96,9 @@ public:
             } else if (c == '\\') {
                 ControlWord();
             } else if (c != '\r' && c != '\n') {
-                Text(std::string(1, c));
+                // Bytes above 127 written as they are belong to the
+                // document's code page, Windows-1251 like \'xx.
+                Text(Cp1251ToUtf8(std::string_view(&c, 1)));
             }
         }
         if (!stack_.empty()) throw ERtfError(MessageText(msgRtfUnclosedGroup));
@@ -174,9 +186,22 @@ private:
     }
 
     // \uN shows the character; the next \ucN characters are the
-    // replacement for readers that lack Unicode, and are dropped.
+    // replacement for readers that lack Unicode, and are dropped. A
+    // character beyond 16 bits comes as two \uN, its surrogate pair.
     void UnicodeCharacter(long code) {
-        Text(CodePointToUtf8(code));
+        const auto unit = static_cast<char32_t>(code < 0 ? code + 65536 : code);  // negative above 32767
+        if (code < -32768 || code > 65535) {
+            Text(CodePointToUtf8(kReplacement));
+        } else if (IsHighSurrogate(unit)) {
+            FlushHighSurrogate();
+            highSurrogate_ = unit;
+        } else if (IsLowSurrogate(unit) && highSurrogate_) {
+            const char32_t c = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (unit - 0xDC00);
+            highSurrogate_ = 0;
+            Text(CodePointToUtf8(c));
+        } else {
+            Text(CodePointToUtf8(unit));
+        }
         for (int n = 0; n < state_.UnicodeSkip && pos_ < rtf_.size(); ++n) {
             if (rtf_[pos_] == '\\' && rtf_.substr(pos_, 2) == "\\'") pos_ = std::min(pos_ + 4, rtf_.size());
             else if (rtf_[pos_] == '{' || rtf_[pos_] == '}') break;
@@ -184,8 +209,16 @@ private:
         }
     }
 
+    // A high surrogate not followed by its low one stands alone.
+    void FlushHighSurrogate() {
+        if (!highSurrogate_) return;
+        highSurrogate_ = 0;
+        Text(CodePointToUtf8(kReplacement));
+    }
+
     void Text(const std::string& text) {
         if (state_.Skip) return;
+        if (highSurrogate_) FlushHighSurrogate();
         paragraph_.Align = state_.Align;
         if (paragraph_.Runs.empty() || !SameFormat(paragraph_.Runs.back(), state_.Format)) {
             TRtfRun run = state_.Format;
@@ -200,6 +233,7 @@ private:
     }
 
     void EndParagraph() {
+        FlushHighSurrogate();
         if (state_.Skip) return;
         paragraph_.Align = paragraph_.Runs.empty() ? state_.Align : paragraph_.Align;
         doc_.Paragraphs.push_back(std::move(paragraph_));
@@ -212,6 +246,7 @@ private:
     std::vector<TGroupState> stack_;
     TRtfParagraph paragraph_;
     TRtfDocument doc_;
+    char32_t highSurrogate_ = 0;  // the first half of a pair, waiting
 };
 
 }  // namespace

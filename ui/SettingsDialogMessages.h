@@ -6,3 +6,4 @@ constexpr int msgOutOfRangeFmt = 5301;     // field, lowest, highest
 constexpr int msgAboveMinRangeFmt = 5302;  // field, bound below (excluded), highest
 constexpr int msgNoModelsIni = 5303;
 constexpr int msgNoResultsDir = 5304;
+constexpr int msgBadSuffixFmt = 5305;      // a suffix that would take the result out of its folder

@@ -3,6 +3,7 @@
 
 // Main window: command line and file filters.
 constexpr int msgFilesNotFoundFmt = 5100;  // "Следующие файлы не найдены: %s"
+constexpr int msgMoreFilesNotFoundFmt = 5142;  // "... и ещё %d": the names the box leaves out
 constexpr int msgFilterAllFiles = 5101;    // the eight filter items 5101..5108
 constexpr int msgNoDesktop = 5140;
 constexpr int msgDisplayUnreachableFmt = 5141;

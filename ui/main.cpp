@@ -30,8 +30,9 @@ int main(int argc, char** argv) {
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Russian), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
-    std::vector<std::string> args;
-    for (const QString& arg : QCoreApplication::arguments().mid(1)) args.push_back(arg.toStdString());
+    // The arguments as bytes (Qt has taken its own options out of argv): a
+    // file name need not be valid UTF-8, and a QString would change it.
+    std::vector<std::string> args(argv + 1, argv + argc);
     StartProgram(args);
     const int result = app.exec();
     EndProgram();

@@ -3,6 +3,7 @@
 #include "batch/windows/HandsForm.h"
 
 #include "batch/HandsOrientSeam.h"
+#include "batch/windows/ButtonGlyphs.h"
 #include "batch/windows/HandsFormRules.h"
 #include "batch/windows/HandsFormTexts.h"
 #include "core/FileUtils.h"
@@ -20,6 +21,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 THandsForm* HandsForm = nullptr;
 
@@ -120,15 +123,16 @@ void THandsForm::FormCreate() {
     gSeamOwner = this;
 }
 
-QToolButton* THandsForm::AddButton(const char* name, const char* caption, const char* hint, int icon) {
+QToolButton* THandsForm::AddButton(const char* name, const char* caption, const char* hint, TButtonGlyph glyph) {
     auto* button = new QToolButton(pnlControls);
     button->setObjectName(QString::fromLatin1(name));
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRaise(true);
-    if (icon >= 0) button->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
+    button->setIcon(ButtonGlyphIcon(glyph));
+    button->setIconSize(QSize(kButtonGlyphSize, kButtonGlyphSize));
     if (caption) {
         button->setText(QString::fromUtf8(caption));
-        button->setToolButtonStyle(icon >= 0 ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextOnly);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
     button->setToolTip(QString::fromUtf8(hint));
     button->setStatusTip(QString::fromUtf8(hint));
@@ -136,20 +140,37 @@ QToolButton* THandsForm::AddButton(const char* name, const char* caption, const 
     return button;
 }
 
+// The point buttons are as wide as their widest caption (the corner number
+// 4), so that a number coming or going moves none of the buttons beside
+// them.
+void THandsForm::FixPointButtonWidths() {
+    for (auto [button, format] : {std::pair{btnCancelPnt, handstext::kCancelPointFmt},
+                                  std::pair{btnRepeatPnt, handstext::kRepeatPointFmt}}) {
+        const QString caption = button->text();
+        button->setText(QString::fromStdString(PointButtonCaption(format, 4)));
+        button->setFixedWidth(button->sizeHint().width());
+        button->setText(caption);
+    }
+}
+
 void THandsForm::CreateControls() {
     auto* layout = new QHBoxLayout(pnlControls);
     layout->setContentsMargins(4, 2, 4, 2);
     using namespace handstext;
-    btnLeft = AddButton("btnLeft", nullptr, kLeftHint, QStyle::SP_ArrowLeft);
-    btnUp = AddButton("btnUp", nullptr, kUpHint, QStyle::SP_ArrowUp);
-    btnDown = AddButton("btnDown", nullptr, kDownHint, QStyle::SP_ArrowDown);
-    btnRight = AddButton("btnRight", nullptr, kRightHint, QStyle::SP_ArrowRight);
-    btnSetPnt = AddButton("btnSetPnt", nullptr, kSetPointHint, QStyle::SP_DialogApplyButton);
-    btnCancelPnt = AddButton("btnCancelPnt", "", kCancelPointHint, QStyle::SP_ArrowBack);
-    btnRepeatPnt = AddButton("btnRepeatPnt", "", kRepeatPointHint, QStyle::SP_ArrowForward);
+    btnLeft = AddButton("btnLeft", nullptr, kLeftHint, TButtonGlyph::ArrowLeft);
+    btnUp = AddButton("btnUp", nullptr, kUpHint, TButtonGlyph::ArrowUp);
+    btnDown = AddButton("btnDown", nullptr, kDownHint, TButtonGlyph::ArrowDown);
+    btnRight = AddButton("btnRight", nullptr, kRightHint, TButtonGlyph::ArrowRight);
+    btnSetPnt = AddButton("btnSetPnt", nullptr, kSetPointHint, TButtonGlyph::SetPoint);
+    // Captioned from the start, without a corner number until one is set.
+    btnCancelPnt = AddButton("btnCancelPnt", PointButtonCaption(kCancelPointFmt, 0).c_str(), kCancelPointHint,
+                             TButtonGlyph::CancelPoint);
+    btnRepeatPnt = AddButton("btnRepeatPnt", PointButtonCaption(kRepeatPointFmt, 0).c_str(), kRepeatPointHint,
+                             TButtonGlyph::RepeatPoint);
+    FixPointButtonWidths();
     layout->addStretch(1);
-    btnZoomOut = AddButton("btnZoomOut", kZoomOutCaption, kZoomOutHint, -1);
-    btnZoomIn = AddButton("btnZoomIn", kZoomInCaption, kZoomInHint, -1);
+    btnZoomOut = AddButton("btnZoomOut", kZoomOutCaption, kZoomOutHint, TButtonGlyph::ZoomOut);
+    btnZoomIn = AddButton("btnZoomIn", kZoomInCaption, kZoomInHint, TButtonGlyph::ZoomIn);
 
     connect(btnSetPnt, &QToolButton::clicked, this, [this] { btnSetPntClick(); });
     connect(btnCancelPnt, &QToolButton::clicked, this, [this] { btnCancelPntClick(); });

@@ -24,6 +24,7 @@
 //   HandsOrient.cpp       HandsOrient and its loop
 //   HandsFormMarker.cpp   the marker: blinking, moving, stepping, timers
 //   HandsFormPoints.cpp   setting, cancelling and repeating corners; zoom
+#include "batch/windows/ButtonGlyphs.h"
 #include "core/Types.h"
 
 #include <QTimer>
@@ -120,7 +121,8 @@ private:
     // ---- The window (HandsForm.cpp) ----------------------------------------------
     void FormCreate();
     void CreateControls();
-    QToolButton* AddButton(const char* name, const char* caption, const char* hint, int icon);
+    QToolButton* AddButton(const char* name, const char* caption, const char* hint, TButtonGlyph glyph);
+    void FixPointButtonWidths();
     void FormKeyDown(int key);
     void ViewKeyDown(int& key, Qt::KeyboardModifiers shift);
     void ViewKeyUp(int& key, Qt::KeyboardModifiers shift);

@@ -4,7 +4,6 @@
 
 #include "batch/windows/HandsFormRules.h"
 #include "batch/windows/HandsFormTexts.h"
-#include "core/Format.h"
 #include "raster/Raster.h"
 #include "raster/view/RasterView.h"
 
@@ -57,12 +56,12 @@ void THandsForm::UpdatePointControls() {
         View->CenterOn(next);
     }
     const bool canCancel = pointCount_ >= 1;
-    btnCancelPnt->setText(QString::fromStdString(
-        Format(handstext::kCancelPointFmt, {canCancel ? std::to_string(pointCount_) : std::string()})));
+    btnCancelPnt->setText(
+        QString::fromStdString(PointButtonCaption(handstext::kCancelPointFmt, canCancel ? pointCount_ : 0)));
     btnCancelPnt->setEnabled(canCancel);
     const bool canRepeat = pointCount_ < 4 && redoCount_ > pointCount_;
-    btnRepeatPnt->setText(QString::fromStdString(
-        Format(handstext::kRepeatPointFmt, {canRepeat ? std::to_string(pointCount_ + 1) : std::string()})));
+    btnRepeatPnt->setText(
+        QString::fromStdString(PointButtonCaption(handstext::kRepeatPointFmt, canRepeat ? pointCount_ + 1 : 0)));
     btnRepeatPnt->setEnabled(canRepeat);
     btnSetPnt->setEnabled(pointCount_ < 4);
     View->setFocus();

@@ -2,6 +2,7 @@
 
 #include "batch/windows/HandsFormTexts.h"
 #include "core/FileUtils.h"
+#include "core/Format.h"
 #include "core/Numbers.h"
 #include "core/Settings.h"
 #include "raster/ZoomTable.h"
@@ -34,4 +35,8 @@ std::string HandsOrientingCaption(const std::string& fileName, uint8_t zoomIndex
     return std::string(handstext::kOrientingCaption) + " - " + ShortenFileName(fileName) + "   " +
            handstext::kZoomLabel + " " + std::to_string(RoundToInt32(z * 100.0)) + " %" + "  " +
            handstext::kCurrentPointLabel + " " + std::to_string(pointCount + 1);
+}
+
+std::string PointButtonCaption(const char* format, int32_t corner) {
+    return Format(format, {corner > 0 ? std::to_string(corner) : std::string()});
 }

@@ -20,3 +20,7 @@ int32_t HandsMarkerStep(uint8_t zoomIndex);
 // "Ориентируется файл - <short name>   масштаб: <zoom> %  текущая точка: <n>",
 // the zoom in whole percent (halves to even: 1/8 is "12 %").
 std::string HandsOrientingCaption(const std::string& fileName, uint8_t zoomIndex, int32_t pointCount);
+
+// The caption of the cancel or repeat button: its format ("Отменить точку
+// %s") with the corner's number, or with nothing for 0.
+std::string PointButtonCaption(const char* format, int32_t corner);

@@ -5,16 +5,18 @@
 #include "core/MessageTable.h"
 #include "core/Settings.h"
 #include "platform/Dialogs.h"
+#include "platform/qt/QtServices.h"
 
 namespace {
 
 // The 1:1 level of the zoom table.
 constexpr uint8_t kZoomOneToOne = 4;
 
-// The question is asked over the run window, which stays on top.
+// The question belongs to the run window, which stays on top: owned by
+// any other window it could show behind it.
 int AskOverRunWindow(const std::string& text, const std::string& caption) {
     if (AutoForm && AutoForm->isVisible()) AutoForm->activateWindow();
-    return ShowMessageBox(text, caption, TMsgDlgType::Custom, mbYes | mbNo);
+    return ShowMessageBox(BoxOwnedBy(AutoForm), text, caption, TMsgDlgType::Custom, mbYes | mbNo);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // closing the last run's window to saving the log files.
 #include "batch/windows/WorkFrame.h"
 
+#include "batch/BatchMessages.h"
 #include "batch/BatchPaths.h"
 #include "batch/ProcessFiles.h"
 #include "batch/RunLogFiles.h"
@@ -63,17 +64,25 @@ void TWorkFrame::Start() {
     std::vector<std::string> fileOps;
     CloseHosts();
     DockIntoHost();
+    // The window shows, its Stop button live, before a directory search,
+    // which may take long.
+    PrepareWindow();
     std::string searchDir;
     const std::vector<std::string> files = BuildFileList(searchDir);
-    PrepareWindow();
-    try {
-        ProcessFiles(
-            files, pbrWork->maximum() - pbrWork->minimum() + 1, searchDir,
-            [this](int32_t position) { ShowProgress(position); },
-            [this](const std::string& msg) { LogMessage(msg); }, &fileOps);
-    } catch (...) {
-        UpdateDisplay();
-        throw;
+    // A search stopped before it found anything: the operator is told the
+    // run was stopped, not that there were no files to process.
+    if (files.empty() && !searchDir.empty() && StopRequested()) {
+        LogMessage(MessageText(msgRunStopped));
+    } else {
+        try {
+            ProcessFiles(
+                files, pbrWork->maximum() - pbrWork->minimum() + 1, searchDir,
+                [this](int32_t position) { ShowProgress(position); },
+                [this](const std::string& msg) { LogMessage(msg); }, &fileOps);
+        } catch (...) {
+            UpdateDisplay();
+            throw;
+        }
     }
     if (SaveLog) SaveLogFiles(fileOps);
     UpdateDisplay();
@@ -107,7 +116,8 @@ std::vector<std::string> TWorkFrame::BuildFileList(std::string& searchDir) const
         std::vector<TFoundFile> found;
         {
             const TWaitCursor wait;
-            FindFiles(found, searchDir, mask, source_.SearchSubDirectories(), false);
+            // A stop ends the search; the run then stops before its first file.
+            FindFiles(found, searchDir, mask, source_.SearchSubDirectories(), false, [] { return StopRequested(); });
         }
         for (const TFoundFile& f : found) files.push_back(f.Path);
     } else {

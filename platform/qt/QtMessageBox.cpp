@@ -32,12 +32,25 @@ const TButtonDef kButtons[] = {
     {mbCancel, "Отмена", QMessageBox::RejectRole, mrCancel},
 };
 
+QWidget* OwnerWindow(const TBoxOwner& owner) {
+    switch (owner.Kind) {
+        case TBoxOwner::TKind::ActiveWindow: return QApplication::activeWindow();
+        case TBoxOwner::TKind::None: return nullptr;
+        case TBoxOwner::TKind::Window: return static_cast<QWidget*>(const_cast<void*>(owner.Window));
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+TBoxOwner BoxOwnedBy(QWidget* window) {
+    return window ? TBoxOwner{TBoxOwner::TKind::Window, window} : TBoxOwner::NoOwner();
+}
 
 int QtMessageBox(const std::string& text, const std::string& caption, TMsgDlgType type, unsigned buttons) {
     if (buttons == 0) buttons = mbOK;
     QMessageBox box(IconOf(type), QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::NoButton,
-                    QApplication::activeWindow());
+                    OwnerWindow(MessageBoxOwner()));
     QAbstractButton* first = nullptr;
     QAbstractButton* escape = nullptr;
     for (const TButtonDef& def : kButtons) {

@@ -10,14 +10,18 @@
 #include <vector>
 
 class QString;
+class QWidget;
 
 // Message boxes, file dialogs, clipboard, message pump, shell open and mount
 // points: every hook of platform/ that has a Qt side.
 void InstallQtPlatformServices();
 
-// A QMessageBox owned by the active window, with the Russian button texts
-// "OK", "Отмена", "Да", "Нет"; the answer as a TModalResult.
+// A QMessageBox with the Russian button texts "OK", "Отмена", "Да", "Нет",
+// owned as MessageBoxOwner() says; the answer as a TModalResult.
 int QtMessageBox(const std::string& text, const std::string& caption, TMsgDlgType type, unsigned buttons);
+
+// The owner handle of a box that Window owns.
+TBoxOwner BoxOwnedBy(QWidget* window);
 
 // A QFileDialog of the given kind; nothing when cancelled.
 std::optional<std::string> QtFileDialog(TFileDialogKind kind, const TFileDialogRequest& request);

@@ -168,6 +168,16 @@ TEST_F(CoordinateStepsTest, NomenclatureThatMakesNoSheetIsOutOfRange) {
     EXPECT_TRUE(Contains(log, "Значение номенклатуры превышает заданный диапазон"));
 }
 
+// A sheet of row N is no sheet of row M 445 km away: step 0 fails, and no
+// frame is computed or written for it.
+TEST_F(CoordinateStepsTest, SheetOfAnotherRowFailsStepZero) {
+    Run(MakeScans({"N-37-12-А.tif"}));
+    EXPECT_TRUE(Contains(log, "Значение номенклатуры превышает заданный диапазон"));
+    const std::vector<std::string> summary = {"распознании номенклатуры", " (1) " + scans + "N-37-12-А.tif"};
+    EXPECT_NE(std::search(log.begin(), log.end(), summary.begin(), summary.end()), log.end());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scans), std::filesystem::directory_iterator()), 1);
+}
+
 TEST_F(CoordinateStepsTest, NumbersInFilesUseADotUnderACommaLocale) {
     SaveNomenCrdsFmt = 0;
     Run(MakeScans({"M-34-37.tif"}));
@@ -209,6 +219,16 @@ TEST_F(CoordinateStepsTest, UnwritableDatFileFailsStepTwoWithItsFullName) {
     EXPECT_TRUE(Contains(log, "Ошибка при сохранении файла: " + dir.Path() + "blocker/out/M-34-37 .dat"));
     const std::vector<std::string> summary = {"сохранении файла с координатами трапеций", " (1) " + scans + "M-34-37.tif"};
     EXPECT_NE(std::search(log.begin(), log.end(), summary.begin(), summary.end()), log.end());
+}
+
+// A ".dat" file the operator made read-only stays as it was.
+TEST_F(CoordinateStepsTest, ReadOnlyDatFileIsRefusedAndKept) {
+    namespace fs = std::filesystem;
+    dir.Write("Maps/Scans/M-34-37 .dat", "kept by the operator");
+    fs::permissions(scans + "M-34-37 .dat", fs::perms::owner_write, fs::perm_options::remove);
+    Run(MakeScans({"M-34-37.tif"}));
+    EXPECT_TRUE(Contains(log, "Ошибка при сохранении файла: " + scans + "M-34-37 .dat"));
+    EXPECT_EQ(ReadFile(scans + "M-34-37 .dat"), "kept by the operator");
 }
 
 TEST_F(CoordinateStepsTest, DatFileCreatesItsResultDirectory) {

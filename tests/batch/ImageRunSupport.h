@@ -184,6 +184,21 @@ protected:
         return std::find(log.begin(), log.end(), text) != log.end();
     }
 
+    // The scans folder holds again just the named scans, copied from From,
+    // and Results (when given) is gone; returns the scans' paths.
+    std::vector<std::string> FreshScans(const std::string& from, const std::vector<std::string>& names,
+                                        const std::string& results = "") {
+        std::filesystem::remove_all(scans);
+        if (!results.empty()) std::filesystem::remove_all(results);
+        std::filesystem::create_directories(scans);
+        std::vector<std::string> files;
+        for (const std::string& name : names) {
+            std::filesystem::copy_file(from + name, scans + name);
+            files.push_back(scans + name);
+        }
+        return files;
+    }
+
     std::string Scan(const std::string& name, const TScanSpec& spec = {}) {
         const std::string path = scans + name;
         WriteSheetScan(path, spec);

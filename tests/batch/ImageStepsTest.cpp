@@ -341,3 +341,21 @@ TEST_F(ImageStepsTest, SavedTiffCarriesTheOrientationOfTheCroppedImage) {
                                  {inIni.X0, inIni.Y0, inIni.A11, inIni.A12, inIni.A21, inIni.A22}};
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(values[0][i], values[1][i], 1e-9 * std::fabs(values[1][i]) + 1e-12) << i;
 }
+
+// A copy made by step 9 keeps the scan's modification time, so that the
+// results sorted by date still show when the sheets were scanned.
+TEST_F(ImageStepsTest, CopyKeepsTheScansDate) {
+    OrientRasters = false;
+    RenameImages = true;  // step 9 alone: the nomenclature names the copy
+    RenameMode = 0;
+    SaveInOrigPlace = false;
+    const std::string scan = scans + "sheet_M-34-37.bmp";
+    dir.Write("Maps/Scans/sheet_M-34-37.bmp", "the scan's bytes");
+    const auto scanned = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 5);
+    std::filesystem::last_write_time(scan, scanned);
+    RunImages({scan});
+    const std::string copy = SaveResultsDir + "/M-34-37.bmp";
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    EXPECT_EQ(std::filesystem::last_write_time(copy), scanned);
+    EXPECT_EQ(std::filesystem::last_write_time(scan), scanned);
+}

@@ -39,6 +39,49 @@ TEST_F(ResultNamesTest, RenameByModeTable) {
     }
 }
 
+// Suffixes and names that would take the result out of its folder are
+// refused, the path left as it was; harmless ones still go.
+TEST_F(ResultNamesTest, NamesThatLeaveTheFolderAreRefused) {
+    const struct {
+        uint8_t mode;
+        std::string prefix, newName;
+        bool refused;
+    } cases[] = {
+        {1, "/x", "", true},
+        {1, "../x", "", true},
+        {1, "a/../../b", "", true},
+        {1, "..", "", true},
+        {1, "a\\b", "", true},
+        {1, std::string("a\0b", 3), "", true},
+        {1, "\tx", "", true},
+        {1, "_v2.1", "", false},
+        {1, "", "", false},
+        {1, " (копия)", "", false},
+        {0, "r", "/x", true},
+        {0, "r", "../x", true},
+        {0, "r", "a/../../b", true},
+        {0, "r", "..", true},
+        {0, "r", ".", true},
+        {0, "r", "M-34-37-А", false},
+    };
+    for (const auto& c : cases) {
+        RenameMode = c.mode;
+        Prefix = c.prefix;
+        std::string path = "/out/M-34-37-А.tif";
+        SCOPED_TRACE(c.mode == 1 ? "suffix " + c.prefix : "name " + c.newName);
+        if (c.refused) {
+            EXPECT_THROW(RenameByMode(path, c.newName), EResultNameRefused);
+            EXPECT_EQ(path, "/out/M-34-37-А.tif");
+        } else {
+            EXPECT_NO_THROW(RenameByMode(path, c.newName));
+            EXPECT_EQ(path.rfind('/'), 4u);
+        }
+        if (c.mode == 1) {
+            EXPECT_EQ(IsValidSuffix(c.prefix), !c.refused);
+        }
+    }
+}
+
 TEST_F(ResultNamesTest, CopyAndSaveDestinations) {
     RenameImages = true;
     RenameMode = 1;

@@ -234,17 +234,7 @@ TEST_F(RunUnderFaults, KilledRunsLoseNothingAndLeaveNothingBehind) {
             WriteSheetScan(pristine + names[i], specs[i]);
         }
     }
-    auto fresh = [&] {
-        fs::remove_all(scans);
-        fs::remove_all(out);
-        fs::create_directories(scans);
-        std::vector<std::string> files;
-        for (const std::string& name : names) {
-            fs::copy_file(pristine + name, scans + name);
-            files.push_back(scans + name);
-        }
-        return files;
-    };
+    auto fresh = [&] { return FreshScans(pristine, names, out); };
     auto resultOf = [&](const std::string& name) { return out + fs::path(name).stem().string() + ".tif"; };
     std::map<std::string, std::string> original;
     for (const std::string& name : names) original[name] = ReadFileBytes(pristine + name);

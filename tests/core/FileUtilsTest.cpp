@@ -70,21 +70,51 @@ TEST(FileUtils, CountFilesStopsAboveTheLimit) {
     EXPECT_EQ(CountFiles(dir.File("missing"), 300), 0);
 }
 
-TEST(FileUtils, FindFilesRecursesDepthFirstAndSurvivesLinkLoops) {
+namespace {
+
+std::vector<std::string> PathsOf(const std::vector<TFoundFile>& found) {
+    std::vector<std::string> paths;
+    for (const auto& f : found) paths.push_back(f.Path);
+    return paths;
+}
+
+}  // namespace
+
+// Entries made in shuffled order come in name order, a sub-directory's files
+// at its place among the names (depth first).
+TEST(FileUtils, FindFilesTakesNamesInOrderDepthFirst) {
     TempDir dir;
+    const std::vector<std::string> made = {"c.tif", "b/z.tif", "a.tif", "b/d/k.tif", "B.tif", "b/a.tif", "m/n.tif"};
+    for (const std::string& name : made) {
+        fs::create_directories(fs::path(dir.File(name)).parent_path());
+        dir.Write(name, name);
+    }
+    std::vector<TFoundFile> found;
+    EXPECT_TRUE(FindFiles(found, dir.Path(), "*.tif", true, false));
+    const std::vector<std::string> order = {"B.tif", "a.tif", "b/a.tif", "b/d/k.tif", "b/z.tif", "c.tif", "m/n.tif"};
+    std::vector<std::string> expected;
+    for (const std::string& name : order) expected.push_back(dir.File(name));
+    EXPECT_EQ(PathsOf(found), expected);
+}
+
+// Links to directories are not followed: a loop ends, and a link out of the
+// tree finds nothing outside it. Links to files are files.
+TEST(FileUtils, FindFilesFollowsNoLinkToADirectory) {
+    TempDir dir, outside;
     fs::create_directories(dir.File("a/b"));
     dir.Write("top.tif", "1");
     dir.Write("a/x.TIF", "22");
     dir.Write("a/b/y.tif", "333");
     dir.Write("a/b/skip.bmp", "");
+    outside.Write("elsewhere.tif", "");
     fs::create_directory_symlink(dir.Path(), dir.File("a/b/loop"));
     fs::create_directory_symlink(dir.File("a"), dir.File("a/b/up"));
+    fs::create_directory_symlink(outside.Path(), dir.File("a/out"));
+    fs::create_symlink(outside.File("elsewhere.tif"), dir.File("a/linked.tif"));
     std::vector<TFoundFile> found;
     FindFiles(found, dir.Path(), "*.tif", true, true);
-    std::vector<std::string> paths;
-    for (const auto& f : found) paths.push_back(f.Path);
-    std::sort(paths.begin(), paths.end());
-    EXPECT_EQ(paths, (std::vector<std::string>{dir.File("a/b/y.tif"), dir.File("a/x.TIF"), dir.File("top.tif")}));
+    EXPECT_EQ(PathsOf(found), (std::vector<std::string>{dir.File("a/b/y.tif"), dir.File("a/linked.tif"),
+                                                         dir.File("a/x.TIF"), dir.File("top.tif")}));
     for (const auto& f : found) {
         EXPECT_TRUE(f.HasSearchRec);
         EXPECT_EQ(f.Rec.Size, static_cast<int64_t>(fs::file_size(f.Path)));
@@ -96,6 +126,36 @@ TEST(FileUtils, FindFilesRecursesDepthFirstAndSurvivesLinkLoops) {
     found.clear();
     FindFiles(found, dir.File("missing"), "*.*", true, false);
     EXPECT_TRUE(found.empty());
+}
+
+// The kernel's own file systems hold no scans: a search of /proc finds
+// nothing (it would find every process's files and follow their links).
+TEST(FileUtils, FindFilesLeavesOutPseudoFileSystems) {
+    std::vector<TFoundFile> found;
+    FindFiles(found, "/proc/self", "*", false, false);
+    EXPECT_TRUE(found.empty());
+    FindFiles(found, "/sys/kernel", "*", false, false);
+    EXPECT_TRUE(found.empty());
+}
+
+// A stop ends the search with what it found so far.
+TEST(FileUtils, FindFilesEndsWhenStopped) {
+    TempDir dir;
+    for (int i = 0; i < 40; ++i) {
+        fs::create_directory(dir.File("d" + std::to_string(100 + i)));
+        dir.Write("d" + std::to_string(100 + i) + "/s.tif", "");
+    }
+    int asked = 0;
+    std::vector<TFoundFile> found;
+    EXPECT_FALSE(FindFiles(found, dir.Path(), "*.tif", true, false, [&] { return ++asked > 10; }));
+    EXPECT_GT(found.size(), 0u);
+    EXPECT_LT(found.size(), 40u);
+    EXPECT_EQ(asked, 11) << "not asked again once stopped";
+    const size_t before = found.size();
+    found.clear();
+    EXPECT_TRUE(FindFiles(found, dir.Path(), "*.tif", true, false, [] { return false; }));
+    EXPECT_EQ(found.size(), 40u);
+    EXPECT_LT(before, found.size());
 }
 
 TEST(FileUtils, FindSubStrAndPriorityOfFindAnySubStr) {

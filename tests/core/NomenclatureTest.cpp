@@ -33,7 +33,8 @@ const TAccepted kAccepted[] = {
     {"M 34 37 gv 4", "M-34-37-Г-в-4", 0, 10000},
     {"3437", "M-34-37", 0, 100000},       // digit first: a row-letter sheet
     {"2845", "X-28-45", 1, 100000},       // digit first, fits only the X grid
-    {"Q-34-37", "M-34-37", 0, 100000},    // Q is dropped, so a digit comes first
+    {"sheet_M-34-37-А", "M-34-37-А", 0, 50000},  // a word before the row letter
+    {"№ 3437", "M-34-37", 0, 100000},   // a sign before a digit-first name
     {"l-39-144", "L-39-144", 0, 100000},  // the largest row-letter values
     {"x-54-070", "X-54-070", 1, 100000},
 };
@@ -62,6 +63,18 @@ const TRejected kRejected[] = {
     {"M-34-99999999999999999999999", 3},
     {"M-34-37-А-а-0", 3},   // level 6 outside 1..4
     {"M-34-37-А-а-Б", 2},   // level 6 is the character after the second letter
+    // Sheets of other rows: their row letter is outside the alphabet and
+    // what follows it must not be read as row M.
+    {"N-37-12-А", 3},
+    {"К-37-12", 3},         // cyr К
+    {"O-36-100", 3},
+    {"Q-34-37", 3},
+    {"p_34_37", 3},         // separators between the letter and the digits
+    {"K37", 3},             // too short for the digit-first rule, still another row
+    // A word before the sheet reads as before: here its Cyrillic а starts
+    // the text.
+    {"скан M-34-37", 2},
+    {"scan_017", 2},        // its Latin a starts the text
 };
 
 TEST(ParseNomenclature, AcceptsTheSpellingsOfASheet) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstring>
 #include <limits>
 #include <sstream>
@@ -252,6 +253,18 @@ TEST(TiffOrientationBlock, StrangePointCountsAndMarkers) {
     TPointsArray points;
     ASSERT_TRUE(ReadTiffOrientation(dir.File("odd.tif"), t, points));
     EXPECT_EQ(points, (TPointsArray{kCorners[0], kCorners[1], {0, 0}, {0, 0}}));
+}
+
+// A file marked read-only is not written, though it has the area (and the
+// tests may run as root, whom the file system would let write).
+TEST(TiffOrientationBlock, ReadOnlyFileRaisesAndStaysAsItWas) {
+    TempDir dir;
+    const std::string original = ReservedTiff(false, 2);
+    dir.Write("sheet.tif", original);
+    std::filesystem::permissions(dir.File("sheet.tif"), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    EXPECT_THROW(WriteTiffOrientation(dir.File("sheet.tif"), kOrientation, kCorners, true, true), Exception);
+    EXPECT_EQ(dir.Read("sheet.tif"), original);
 }
 
 TEST(TiffOrientationBlock, MissingFileRaises) {

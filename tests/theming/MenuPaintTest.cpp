@@ -3,11 +3,13 @@
 // shows. A form without a menu bar measures no item as a menu-bar item.
 #include "tests/theming/EveryControlForm.h"
 #include "tests/theming/ThemingTestSupport.h"
+#include "theming/ColorFunctions.h"
 #include "theming/MenuPainter.h"
 
 #include <QFontMetrics>
 #include <QMainWindow>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -125,10 +127,14 @@ TEST_F(MenuPaint, MeasuresGlyphsAtLeastIconWidthWide) {
 }
 
 // A themed pop-up menu of a form: the icon column down its left, the menu
-// colour at its right, the disabled item greyed.
+// colour at its right, the disabled item greyed. The default item's text
+// has four shadow copies, each darker than the pixel under it: the menu
+// colour under the text, not the icon column's colour that was filled
+// last.
 TEST_F(MenuPaint, APopUpMenuAsItShows) {
     TEveryControlForm form;
     TFlatTheme formTheme(&form);
+    formTheme.SetFont(CrispFont(formTheme.Font()));
     formTheme.SetActive(true);
     QMenu& menu = *form.popup;
     menu.adjustSize();
@@ -139,6 +145,82 @@ TEST_F(MenuPaint, APopUpMenuAsItShows) {
     const QRect deleted = menu.actionGeometry(form.disabledAction);
     EXPECT_EQ(QColor(image.pixel(deleted.left() + 10, deleted.top() + 10)).saturation(), 0);
     EXPECT_GE(copy.width(), formTheme.IconWidth + QFontMetrics(formTheme.Font()).horizontalAdvance("Копировать"));
+    const QRect item = menu.actionGeometry(form.defaultAction);
+    std::set<std::string> colors;
+    for (int y = item.top(); y <= item.bottom(); ++y)
+        for (int x = item.left() + formTheme.IconWidth; x <= item.right(); ++x)
+            colors.insert(Hex(PixelAt(image, x, y)));
+    for (int v : {30, 40, 60}) {
+        EXPECT_TRUE(colors.count(Hex(DarkenColor(kMenuBack, v)))) << v;
+        EXPECT_FALSE(colors.count(Hex(DarkenColor(kIconBack, v)))) << v;
+    }
+}
+
+// The frame of a real menu, a pop-up one and a menu bar's drop-down one,
+// with FlatMenu on: the outline, the inner band in the menu and icon
+// colours, the shadow at the right and bottom with the background colour
+// at its ends. The items stand inside it. Switched off, the menus are as
+// they were.
+TEST_F(MenuPaint, FlatMenusHaveTheFlatBorderAndShadow) {
+    TEveryControlForm form;
+    std::vector<QImage> plain;
+    for (QMenu* menu : {form.popup, form.fileMenu}) {
+        menu->adjustSize();
+        plain.push_back(Render(menu));
+    }
+    TFlatTheme formTheme(&form);
+    formTheme.FlatMenu = true;
+    formTheme.SetActive(true);
+    const TColor border = DarkenColor(kBtnFace, 90), shadow = DarkenColor(kBtnFace, 76);
+    for (QMenu* menu : {form.popup, form.fileMenu}) {
+        menu->adjustSize();
+        const QImage image = Render(menu);
+        const int w = image.width(), h = image.height();
+        const std::string which = menu->title().toStdString();
+        struct Probe {
+            int x, y;
+            TColor color;
+        };
+        const Probe probes[] = {
+            {0, h / 2, border},     {1, h / 2, kIconBack},  {2, h / 2, kIconBack}, {w / 2, 0, border},
+            {w / 2, 1, kMenuBack},  {w / 2, 2, kMenuBack},  {10, 2, kIconBack},    {w - 3, h / 2, border},
+            {w - 2, h / 2, shadow}, {w - 1, h / 2, shadow}, {w / 2, h - 3, border}, {w / 2, h - 2, shadow},
+            {w / 2, h - 1, shadow}, {0, h - 1, kBtnFace},   {w - 1, 0, kBtnFace},
+        };
+        for (const Probe& p : probes)
+            EXPECT_COLOR(PixelAt(image, p.x, p.y), p.color) << which << " " << p.x << "," << p.y;
+        EXPECT_EQ(menu->actionGeometry(menu->actions().first()).topLeft(), QPoint(3, 3)) << which;
+    }
+    formTheme.SetActive(false);
+    for (QMenu* menu : {form.popup, form.fileMenu}) {
+        menu->adjustSize();
+        EXPECT_EQ(Render(menu), plain[menu == form.popup ? 0 : 1]) << menu->title().toStdString();
+    }
+}
+
+// With FlatMenu off a themed menu keeps the frame the base style gives it,
+// one line all round; the items are painted inside it.
+TEST_F(MenuPaint, WithoutFlatMenuAThemedMenuKeepsItsOwnFrame) {
+    TEveryControlForm form;
+    QMenu& menu = *form.popup;
+    menu.adjustSize();
+    const TColor frame = PixelAt(Render(&menu), 0, menu.height() / 2);
+    ASSERT_NE(Hex(frame), Hex(kWindow));
+    TFlatTheme formTheme(&form);
+    formTheme.SetActive(true);
+    menu.adjustSize();
+    const QImage image = Render(&menu);
+    const int w = image.width(), h = image.height();
+    for (int x = 0; x < w; ++x) {
+        EXPECT_COLOR(PixelAt(image, x, 0), frame) << x;
+        EXPECT_COLOR(PixelAt(image, x, h - 1), frame) << x;
+    }
+    for (int y = 0; y < h; ++y) {
+        EXPECT_COLOR(PixelAt(image, 0, y), frame) << y;
+        EXPECT_COLOR(PixelAt(image, w - 1, y), frame) << y;
+    }
+    EXPECT_COLOR(PixelAt(image, 1, h / 2), kIconBack);
+    EXPECT_COLOR(PixelAt(image, w - 2, h / 2), kMenuBack);
 }
 
 // The measuring rule reads the owner form's menu bar: a main window

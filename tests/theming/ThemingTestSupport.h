@@ -7,6 +7,7 @@
 #include "theming/SystemColors.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QImage>
 #include <QPalette>
 #include <QStyle>
@@ -34,6 +35,8 @@ inline QPalette FixedPalette() {
     set(QPalette::ButtonText, kWindowText);
     set(QPalette::Text, kWindowText);
     p.setColor(QPalette::Disabled, QPalette::WindowText, QColor::fromRgb(kBtnShadow));
+    // A disabled field shows the face colour, as in Qt's own palette.
+    p.setColor(QPalette::Disabled, QPalette::Base, QColor::fromRgb(kBtnFace));
     return p;
 }
 
@@ -57,6 +60,13 @@ inline TColor PixelAt(const QImage& image, int x, int y) {
 inline QImage Render(QWidget* widget) {
     QCoreApplication::processEvents();
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The font without antialiasing: text pixels then take exactly the colours
+// a painter gives them, as on a desktop without font smoothing.
+inline QFont CrispFont(QFont font) {
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
 }
 
 inline std::string Hex(TColor c) {

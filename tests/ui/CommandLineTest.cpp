@@ -2,9 +2,14 @@
 // argument that stays unknown is reported, "-v" opens the preview.
 #include "tests/ui/UiTestSupport.h"
 #include "ui/CommandLine.h"
+#include "raster/Raster.h"
+#include "raster/view/RasterView.h"
 #include "ui/PreviewForm.h"
 
+#include "platform/qt/QtServices.h"
+
 #include <QListWidget>
+#include <fstream>
 #include <QTabWidget>
 
 namespace {
@@ -46,6 +51,13 @@ TEST_F(CommandLine, TableOfArguments) {
         {"/V with a file", {"/V", root + "scans/M-34-37-А-а-1.tif"}, true, {root + "scans/M-34-37-А-а-1.tif"}, {}},
         {"-V", {"-V"}, true, {}, {}},
         {"not a switch", {"-vv"}, false, {}, {"-vv"}},
+        // Files keep the order given, a joined path the place of its first
+        // piece.
+        {"order given", {root + "scans/M-34-37-А-а-1.tif", root + "My", "Maps/b.tif", "foo", root + "My Maps/a.tif"},
+         false, {root + "scans/M-34-37-А-а-1.tif", root + "My Maps/b.tif", root + "My Maps/a.tif"}, {"foo"}},
+        // A start that could lead to a path, but the rest does not follow.
+        {"no such continuation", {root + "My", "Other/a.tif"}, false, {}, {root + "My", "Other/a.tif"}},
+        {"folder split in two", {root + "Карты", "2004"}, false, {}, {root + "Карты", "2004"}},
     };
     for (const Case& c : cases) {
         const TCommandLine line = ParseCommandLine(c.args);
@@ -59,16 +71,42 @@ TEST_F(CommandLine, MissingFilesAreNumberedOnLinesOfTheirOwn) {
     EXPECT_EQ(MissingFilesMessage({"foo", "bar"}), "Следующие файлы не найдены: \n1. foo\n2. bar\n");
 }
 
+// However many names were not found, the box lists the first ones and
+// counts the rest, so that it still fits on the screen.
+TEST_F(CommandLine, ManyMissingFilesShowTheFirstAndACount) {
+    std::vector<std::string> missing;
+    for (int i = 1; i <= 4000; ++i) missing.push_back("scan" + std::to_string(i));
+    std::string expected = "Следующие файлы не найдены: \n";
+    for (int i = 1; i <= 20; ++i) expected += std::to_string(i) + ". scan" + std::to_string(i) + "\n";
+    EXPECT_EQ(MissingFilesMessage(missing), expected + "... и ещё 3980\n");
+    missing.resize(20);
+    EXPECT_EQ(MissingFilesMessage(missing), expected);
+}
+
+// A name that is not valid UTF-8 (a Windows-1251 "М-34-37") is a file like
+// any other: found, and carried to the selection list byte for byte.
+TEST_F(CommandLine, NamesAreBytes) {
+    const std::string name = P("scans/\xCC-34-37.tif");
+    std::ofstream(name) << "scan";
+    const TCommandLine line = ParseCommandLine({name});
+    EXPECT_EQ(line.Found, std::vector<std::string>{name});
+    EXPECT_TRUE(line.Missing.empty());
+    SetProgramArguments({name});
+    EXPECT_EQ(Main().SelectedPaths(), std::vector<std::string>{name});
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(CommandLine, FilesGoToTheSelectionListAndOneBoxListsTheMissing) {
     SetProgramArguments({P("My"), "Maps/a.tif", "foo", P("scans/M-34-37-А-а-1.tif"), "bar"});
     TMainForm& main = Main();
-    EXPECT_EQ(Items(main.lbxSelList), (std::vector<std::string>{"M-34-37-А-а-1.tif", "a.tif"}));
-    EXPECT_EQ(main.SelectedPaths(), (std::vector<std::string>{P("scans/M-34-37-А-а-1.tif"), P("My Maps/a.tif")}));
+    EXPECT_EQ(Items(main.lbxSelList), (std::vector<std::string>{"a.tif", "M-34-37-А-а-1.tif"}));
+    EXPECT_EQ(main.SelectedPaths(), (std::vector<std::string>{P("My Maps/a.tif"), P("scans/M-34-37-А-а-1.tif")}));
     EXPECT_EQ(main.pgcMain->currentWidget(), main.tshCreateList);
-    EXPECT_EQ(main.dirSrc1->Directory(), P("scans"));
+    EXPECT_EQ(main.dirSrc1->Directory(), P("My Maps"));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Caption, "Внимание");
     EXPECT_EQ(boxes[0].Text, "Следующие файлы не найдены: \n1. foo\n2. bar\n");
+    EXPECT_EQ(boxes[0].Owner, BoxOwnedBy(&main)) << "the box belongs to the main window";
 }
 
 // Qt shows the window again when it is restored: the command line is still
@@ -84,16 +122,37 @@ TEST_F(CommandLine, AppliedOnceThoughTheWindowShowsAgain) {
     EXPECT_EQ(main.lbxSelList->count(), 1);
 }
 
+// "-v" alone: the preview browses the folder PreviewDir names, at the zoom
+// PreviewZoom names; the main window waits minimised.
 TEST_F(CommandLine, PreviewSwitchOpensThePreviewOnPreviewDir) {
-    PreviewDir = Folder("scans");
+    PreviewDir = Folder("Карты 2004");
+    PreviewZoom = 2;
     SetProgramArguments({"-V"});
     TMainForm& main = Main();
     EXPECT_TRUE(main.PreviewOnly());
     EXPECT_TRUE(main.isMinimized());
-    EXPECT_TRUE(PreviewForm->isVisible());
+    ASSERT_TRUE(PreviewForm->isVisible());
+    EXPECT_EQ(PreviewForm->BrowseDir(), PreviewDir);
+    EXPECT_EQ(PreviewForm->RasterView().Raster().ZoomIndex(), 2);
+    EXPECT_EQ(PreviewForm->CurrentFile(), "");
+    EXPECT_FALSE(PreviewForm->ResultMode());
     EXPECT_EQ(main.lbxSelList->count(), 0);
     EXPECT_TRUE(boxes.empty());
     // Working in the main window ends preview-only mode.
     main.btnClearListClick();
     EXPECT_FALSE(main.PreviewOnly());
+}
+
+// "-v" with files: the first file's folder, that file open, at PreviewZoom;
+// the other files are not used.
+TEST_F(CommandLine, PreviewSwitchWithAFileOpensItsFolder) {
+    PreviewDir = Folder("Карты 2004");
+    PreviewZoom = 3;
+    SetProgramArguments({"/v", P("scans/M-34-37-А-а-1.tif"), P("My Maps/a.tif")});
+    TMainForm& main = Main();
+    ASSERT_TRUE(PreviewForm->isVisible());
+    EXPECT_EQ(PreviewForm->BrowseDir(), P("scans"));
+    EXPECT_EQ(PreviewForm->CurrentFile(), P("scans/M-34-37-А-а-1.tif"));
+    EXPECT_EQ(PreviewForm->RasterView().Raster().ZoomIndex(), 3);
+    EXPECT_EQ(main.lbxSelList->count(), 0);
 }

@@ -7,6 +7,7 @@
 #include "ui/RtfReader.h"
 
 #include <QLabel>
+#include <QWindow>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -64,6 +65,29 @@ TEST(RtfReader, FormattingGroupsAndCharacters) {
     EXPECT_FALSE(doc.Paragraphs[2].Runs[0].Italic);
 }
 
+// Whatever the file holds, the text read is valid UTF-8 and shows each
+// character once: a character beyond 16 bits written as a surrogate pair,
+// raw 8-bit bytes of the code page, and halves of pairs that stand alone.
+TEST(RtfReader, SurrogatePairsAndRawBytesReadAsTheirCharacters) {
+    struct TCase {
+        std::string Rtf, Text;
+    };
+    const TCase cases[] = {
+        {"{\\rtf1 a\\u-10179?\\u-8704?b}", "a\U0001F600b"},              // one emoji, not six
+        {"{\\rtf1\\uc0 \\u55357\\u56832 }", "\U0001F600"},             // unsigned halves, no replacement
+        {"{\\rtf1 \xcb\xe8\xf1\xf2 \xb9 1}", "Лист № 1"},               // raw Windows-1251 bytes
+        {"{\\rtf1 x\\u-10179?y}", "x\uFFFDy"},                              // a high half alone
+        {"{\\rtf1 x\\u-8704?y}", "x\uFFFDy"},                               // a low half alone
+        {"{\\rtf1 x\\u-10179?\\par y}", "x\uFFFD\ny"},                   // a pair cut by a paragraph
+        {"{\\rtf1 x\\u-10179?\\u-10179?\\u-8704?}", "x\uFFFD\U0001F600"},  // a half, then a pair
+    };
+    for (const TCase& c : cases) {
+        const std::string text = ParseRtf(c.Rtf).PlainText();
+        EXPECT_EQ(text, c.Text) << c.Rtf;
+        EXPECT_TRUE(QString::fromStdString(text).toStdString() == text) << "invalid UTF-8 from " << c.Rtf;
+    }
+}
+
 TEST(RtfReader, BrokenFilesSayWhatIsWrong) {
     EXPECT_EQ(Reason("Просто текст"), "это не документ RTF");
     EXPECT_EQ(Reason(""), "это не документ RTF");
@@ -74,6 +98,20 @@ TEST(RtfReader, BrokenFilesSayWhatIsWrong) {
     // A cut file: every prefix of the shipped one either reads or says why.
     const std::string shipped = ShippedInstruction();
     for (size_t n = 0; n < shipped.size(); n += 97) EXPECT_NE(Reason(shipped.substr(0, n)), "no error") << n;
+}
+
+// 429 x 424 is the window's outer size: the frame the window system gives
+// it is taken from the client area (the offscreen platform frames windows
+// with 2 pixels on each side).
+TEST_F(UiTest, InstructionWindowsOuterSizeIsTheGivenOne) {
+    Main();
+    FormInfo->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FormInfo));
+    const QMargins frame = FormInfo->windowHandle()->frameMargins();
+    EXPECT_FALSE(frame.isNull());
+    EXPECT_EQ(FormInfo->frameGeometry().size(), QSize(429, 424));
+    EXPECT_EQ(FormInfo->size(), QSize(429, 424).shrunkBy(frame));
+    FormInfo->close();
 }
 
 TEST_F(UiTest, InstructionWindowShowsTheFileOrWhyNot) {

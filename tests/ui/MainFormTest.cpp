@@ -21,9 +21,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QSizeGrip>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+
+#include <map>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -44,6 +48,28 @@ protected:
         QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&main, &drop);
     }
+    // A click on a list's entry, as the mouse makes it.
+    void Click(QListWidget* list, int row, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualItemRect(list->item(row)).center());
+    }
+    // Drags the selected entries of `source` onto `target` as the window
+    // gets a drag: enter, move and drop with the source's drag data; the
+    // action the target took (IgnoreAction when it refused).
+    Qt::DropAction Drag(QListWidget* source, QWidget* target) {
+        std::unique_ptr<QMimeData> mime(
+            source->model()->mimeData(source->selectionModel()->selectedIndexes()));
+        const QPoint at = target->rect().center();
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, actions, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted()) return Qt::IgnoreAction;
+        QDragMoveEvent move(at, actions, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+        if (!move.isAccepted()) return Qt::IgnoreAction;
+        QDropEvent drop(QPointF(at), actions, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+    }
     void SelectRows(QListWidget* list, std::initializer_list<int> rows) {
         list->clearSelection();
         for (int r : rows) list->item(r)->setSelected(true);
@@ -52,8 +78,33 @@ protected:
 
 }  // namespace
 
+namespace {
+
+// Watches widgets come into being: each sends itself a create event from
+// its constructor, in the order the widgets are made.
+class TCreationWatch : public QObject {
+public:
+    TCreationWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TCreationWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    // The place of each widget's creation among all created, the latest
+    // for an address used twice.
+    std::map<const QObject*, size_t> Order;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Create) Order[watched] = count_++;
+        return false;
+    }
+
+private:
+    size_t count_ = 0;
+};
+
+}  // namespace
+
 TEST_F(MainWindow, FormsAreCreatedInTheirOrder) {
-    Main();
+    TCreationWatch watch;
+    CreateForms();
     const std::vector<QWidget*> forms = {MainForm, ParamsForm, PreviewForm, AboutForm,
                                          FormInfo, AdvParamsForm, HandsForm, AutoForm};
     const char* names[] = {"MainForm", "ParamsForm", "PreviewForm", "AboutForm",
@@ -61,10 +112,23 @@ TEST_F(MainWindow, FormsAreCreatedInTheirOrder) {
     for (size_t i = 0; i < forms.size(); ++i) {
         ASSERT_NE(forms[i], nullptr) << names[i];
         EXPECT_EQ(forms[i]->objectName().toStdString(), names[i]);
+        ASSERT_TRUE(watch.Order.count(forms[i])) << names[i];
+        if (i > 0) {
+            EXPECT_LT(watch.Order[forms[i - 1]], watch.Order[forms[i]]) << names[i - 1] << " before " << names[i];
+        }
     }
-    EXPECT_EQ(MainForm->windowTitle(), "Quorvalance ver 1.38");
-    EXPECT_EQ(MainForm->size(), QSize(611, 377));
+    // The first is the application's main window: it owns the run window's frame.
     EXPECT_EQ(MainForm->WorkFrame()->objectName(), "WorkFrame");
+    EXPECT_EQ(MainForm->windowTitle(), "Quorvalance ver 1.38");
+    MainForm->show();
+    EXPECT_EQ(MainForm->size(), QSize(611, 377));
+}
+
+// The window has a fixed size: nothing in it offers to resize it.
+TEST_F(MainWindow, FixedSizeWindowShowsNoSizeGrip) {
+    TMainForm& main = Main();
+    EXPECT_EQ(main.minimumSize(), main.maximumSize());
+    for (const QSizeGrip* grip : main.findChildren<QSizeGrip*>()) EXPECT_FALSE(grip->isVisible());
 }
 
 // Masks match without regard to case; hidden files and directories are
@@ -100,6 +164,25 @@ TEST_F(MainWindow, FiltersChooseTheListedFiles) {
         EXPECT_EQ(Items(main.flbSrc1Files), c.files) << c.filter;
     }
     EXPECT_EQ(main.dirSrc1->EntryPath(main.dirSrc1->count() - 1), scans + "/sub.tif");  // in the directory list
+}
+
+// Filters chosen with the keyboard on the focused filter list show the
+// files the desktop's search would: "*.*" every name, a "*" in a name is a
+// plain character.
+TEST_F(MainWindow, FilterChosenByKeyboardListsTheFilesOfItsMasks) {
+    const std::string scans = Folder("scans", {"README", "scan", "*1.tif", "M*x.tif", "M-34-37.v2.tif", "notes.txt"});
+    TMainForm& main = Main();
+    main.SetSourceDir(1, scans);
+    QWidget* focus = FocusOn(main.cmbFilter1);
+    ASSERT_EQ(focus, main.cmbFilter1);
+    QTest::keyClick(focus, Qt::Key_Home);
+    EXPECT_EQ(Items(main.flbSrc1Files),
+              (std::vector<std::string>{"*1.tif", "M*x.tif", "M-34-37.v2.tif", "README", "notes.txt", "scan"}));
+    QTest::keyClick(focus, Qt::Key_Down);
+    EXPECT_EQ(Items(main.flbSrc1Files), (std::vector<std::string>{"*1.tif", "M*x.tif", "M-34-37.v2.tif"}));
+    for (int i = 0; i < 5; ++i) QTest::keyClick(focus, Qt::Key_Down);
+    EXPECT_EQ(main.cmbFilter1->currentText().toStdString(), "СК 42 (М)");
+    EXPECT_EQ(Items(main.flbSrc1Files), (std::vector<std::string>{"M*x.tif", "M-34-37.v2.tif"}));
 }
 
 // The same file twice is refused: the same path, or another spelling of the
@@ -162,43 +245,60 @@ TEST_F(MainWindow, DropOfFilesFillsTheListDropOfAFolderOpensPage2) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// Drags as the window receives them: the source list's own drag data
+// entering, moving over and dropped on the target, items chosen by clicks.
 TEST_F(MainWindow, DragsBetweenTheLists) {
+    const std::string scans = Folder("scans", {"1.tif", "2.tif", "3.tif"});
     TMainForm& main = Main();
-    EXPECT_TRUE(main.AcceptsDrag(main.lbxSelList, main.flbSrc1Files));
-    EXPECT_FALSE(main.AcceptsDrag(main.lbxSelList, main.lbxSelList));
-    EXPECT_TRUE(main.AcceptsDrag(main.flbSrc1Files, main.lbxSelList));
-    EXPECT_FALSE(main.AcceptsDrag(main.flbSrc1Files, main.dirSrc1));
-    EXPECT_TRUE(main.AcceptsDrag(main.btnPreview1, main.lbxSelList));
-    EXPECT_FALSE(main.AcceptsDrag(main.btnPreview1, main.btnAdd));
-    main.btnPreview1->setEnabled(false);
-    EXPECT_FALSE(main.AcceptsDrag(main.btnPreview1, main.lbxSelList));
-
-    const std::string scans = Folder("scans", {"1.tif", "2.tif"});
     main.SetSourceDir(1, scans);
-    SelectRows(main.flbSrc1Files, {1});
-    main.DragDrop(main.lbxSelList);
-    EXPECT_EQ(Items(main.lbxSelList), std::vector<std::string>{"2.tif"});
-    SelectRows(main.lbxSelList, {0});
-    main.DragDrop(main.flbSrc1Files);  // dragged back out of the list
-    EXPECT_EQ(main.lbxSelList->count(), 0);
+    Click(main.flbSrc1Files, 1);
+    Click(main.flbSrc1Files, 2, Qt::ControlModifier);
+    // Onto the selection list: the files are added.
+    EXPECT_EQ(Drag(main.flbSrc1Files, main.lbxSelList->viewport()), Qt::CopyAction);
+    EXPECT_EQ(Items(main.lbxSelList), (std::vector<std::string>{"2.tif", "3.tif"}));
+    // Back onto the file list: they leave the selection list.
+    Click(main.lbxSelList, 0);
+    EXPECT_EQ(Drag(main.lbxSelList, main.flbSrc1Files->viewport()), Qt::CopyAction);
+    EXPECT_EQ(Items(main.lbxSelList), std::vector<std::string>{"3.tif"});
+    // A list does not take its own entries, nor the file list the folders.
+    Click(main.lbxSelList, 0);
+    EXPECT_EQ(Drag(main.lbxSelList, main.lbxSelList->viewport()), Qt::IgnoreAction);
+    EXPECT_EQ(main.lbxSelList->count(), 1);
+    // A preview button takes any list while it is enabled, and opens the preview.
+    Click(main.flbSrc1Files, 0);
+    EXPECT_EQ(Drag(main.flbSrc1Files, main.btnPreview1), Qt::CopyAction);
+    EXPECT_TRUE(PreviewForm->isVisible());
+    EXPECT_EQ(PreviewForm->CurrentFile(), scans + "/1.tif");
+    PreviewForm->close();
+    main.btnPreview1->setEnabled(false);
+    EXPECT_EQ(Drag(main.flbSrc1Files, main.btnPreview1), Qt::IgnoreAction);
+    EXPECT_FALSE(PreviewForm->isVisible());
 }
 
+// Hints over the entries under a moving mouse: the entry's text (for the
+// selection list its full path) for a second, once per entry.
 TEST_F(MainWindow, ListHintsShowTheEntryForASecond) {
-    const std::string scans = Folder("scans", {"M-34-37-А-а-1.tif"});
+    const std::string scans = Folder("scans", {"M-34-37-А-а-1.tif", "M-34-37-А-а-2.tif"});
     TMainForm& main = Main();
     main.SetSourceDir(1, scans);
     main.AddFileToList(scans + "/M-34-37-А-а-1.tif");
     THint* hint = main.HintWindow();
-    const QPoint onItem = main.lbxSelList->visualItemRect(main.lbxSelList->item(0)).center();
-    main.ListBoxMouseMove(main.lbxSelList, onItem);
-    EXPECT_TRUE(hint->isVisible());
+    QWidget* selection = main.lbxSelList->viewport();
+    const QRect row = main.lbxSelList->visualItemRect(main.lbxSelList->item(0));
+    QTest::mouseMove(selection, row.center());
+    ASSERT_TRUE(WaitUntil([&] { return hint->isVisible(); }, 1000));
     EXPECT_EQ(hint->text().toStdString(), scans + "/M-34-37-А-а-1.tif");  // the full path
+    EXPECT_EQ(hint->pos(), selection->mapToGlobal(QPoint(row.center().x() + 10, row.top())));
     EXPECT_EQ(hint->Timer().interval(), 1000);
-    main.ListBoxMouseMove(main.flbSrc1Files, main.flbSrc1Files->visualItemRect(main.flbSrc1Files->item(0)).center());
-    EXPECT_EQ(hint->text().toStdString(), "M-34-37-А-а-1.tif");  // the item text
+    QWidget* files = main.flbSrc1Files->viewport();
+    QTest::mouseMove(files, main.flbSrc1Files->visualItemRect(main.flbSrc1Files->item(1)).center());
+    EXPECT_EQ(hint->text().toStdString(), "M-34-37-А-а-2.tif");  // the item text
     hint->setText("");
-    main.ListBoxMouseMove(main.flbSrc1Files, main.flbSrc1Files->visualItemRect(main.flbSrc1Files->item(0)).center());
+    QTest::mouseMove(files, main.flbSrc1Files->visualItemRect(main.flbSrc1Files->item(1)).center() + QPoint(3, 0));
     EXPECT_EQ(hint->text().toStdString(), "");  // the same entry again: nothing new
+    QTest::mouseMove(files, QPoint(5, files->height() - 3));
+    EXPECT_EQ(hint->text().toStdString(), "");  // off the entries: nothing
+    EXPECT_TRUE(WaitUntil([&] { return !hint->isVisible(); }, 3000));  // gone after its second
 }
 
 TEST_F(MainWindow, DirectoryHistoryAfterRuns) {
@@ -222,18 +322,43 @@ TEST_F(MainWindow, DirectoryHistoryAfterRuns) {
     EXPECT_EQ(main.dirSrc1->Directory(), dirs[1]);
 }
 
+// Typing into the directory combo as a keyboard does, to the widget that
+// has the focus: the typed folder opens, also when a history entry begins
+// with it; a typed path that is no folder is ignored.
 TEST_F(MainWindow, TypedDirectory) {
+    const std::string data = Folder("data");
+    const std::string empty = Folder("data/empty");
     const std::string north = Folder("Север");
     TMainForm& main = Main();
-    main.cmbDirList->setEditText(QString::fromStdString(north));
-    QTest::keyClick(main.cmbDirList->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(main.dirSrc1->Directory(), north);
+    main.SetDirHistory({empty, north});
+    QWidget* focus = FocusOn(main.cmbDirList);
+    ASSERT_NE(focus, nullptr);
+    TypeLine(focus, data);
+    EXPECT_EQ(main.dirSrc1->Directory(), data);
+    EXPECT_EQ(main.cmbDirList->currentText().toStdString(), data);
     EXPECT_EQ(main.cmbDirList->lineEdit()->cursorPosition(), main.cmbDirList->lineEdit()->text().size());
-    // Not a directory: Enter ignores it, a chosen history entry reports it.
-    main.cmbDirList->setEditText(QString::fromStdString(north + "/нет"));
-    QTest::keyClick(main.cmbDirList->lineEdit(), Qt::Key_Return);
+    EXPECT_FALSE(main.cmbDirList->lineEdit()->hasSelectedText());
+    TypeLine(focus, north);
+    EXPECT_EQ(main.dirSrc1->Directory(), north);
+    TypeLine(focus, north + "/нет");
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(main.dirSrc1->Directory(), north);
+    // On page 2 the typed folder goes to the search directory.
+    main.pgcMain->setCurrentIndex(1);
+    focus = FocusOn(main.cmbDirList);
+    TypeLine(focus, empty);
+    EXPECT_EQ(main.dirSrc2->Directory(), empty);
+    EXPECT_EQ(main.dirSrc1->Directory(), north);
+    EXPECT_EQ(main.DirHistory(), (std::vector<std::string>{empty, north}));  // typing adds no entry
+}
+
+// A history entry chosen from the list that no longer exists is reported.
+TEST_F(MainWindow, ChosenHistoryEntryThatIsGoneIsReported) {
+    const std::string gone = Folder("gone");
+    TMainForm& main = Main();
+    main.SetDirHistory({gone});
+    std::filesystem::remove(gone);
+    main.cmbDirList->setCurrentIndex(0);
     emit main.cmbDirList->activated(0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].Text.find("Каталог не найден"), std::string::npos);

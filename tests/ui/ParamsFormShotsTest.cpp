@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPixmap>
 
 using namespace settings_dialog_test;
@@ -45,6 +46,9 @@ TEST_F(SettingsDialogTest, WindowShotsShowEveryControlInTheGivenClientArea) {
         EXPECT_EQ(SqueezedTexts(*shot.dialog), "");
         EXPECT_TRUE(shot.dialog->grab().save(shot.file));
     }
+    // A path longer than its edit shows whole in the edit's tool tip.
+    EXPECT_EQ(params.edtModelsPath->toolTip().toStdString(), "/home/operator/Models.ini");
+    EXPECT_EQ(params.edtSaveDir->toolTip().toStdString(), "/home/operator/Out");
     for (const char* name : {"chbTiffSwapRB", "cmbComprPerc", "chbDrawGrid", "edtModelsPath", "edtSaveDir", "edtPrefix"}) {
         const auto* control = params.findChild<QWidget*>(name);
         ASSERT_NE(control, nullptr) << name;

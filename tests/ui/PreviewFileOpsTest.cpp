@@ -175,6 +175,38 @@ TEST_F(PreviewFileOps, AFailedCopyStopsAndLeavesNoHalfFile) {
     EXPECT_EQ(boxes[0].Text, "Ошибка при перемещении файла " + from + "/b.tif в: " + to);
 }
 
+// A paste keeps what the operator protected and the dates the scans carry:
+// a read-only file of the same name is not replaced (the copy and the move
+// stop with their boxes, both files as they were), and a copy keeps its
+// source's modification time, as a copy on the desktop does.
+TEST_F(PreviewFileOps, PasteKeepsReadOnlyTargetsAndTheSourcesDates) {
+    SetFileTime(from + "/b.tif", March15(0));
+    TPreviewForm& preview = BrowseSelecting(from, {1});
+    preview.nCopy->trigger();
+    GoTo(preview, to);
+    preview.nPaste->trigger();
+    EXPECT_EQ(dir.Read("to/b.tif"), "scan b");
+    EXPECT_EQ(fs::last_write_time(to + "/b.tif"), fs::last_write_time(from + "/b.tif"));
+
+    dir.Write("to/a.tif", "protected");
+    fs::permissions(to + "/a.tif", fs::perms::owner_write, fs::perm_options::remove);
+    for (QAction* operation : {preview.nCopy, preview.nCut}) {
+        const bool cut = operation == preview.nCut;
+        SCOPED_TRACE(cut ? "cut" : "copy");
+        boxes.clear();
+        GoTo(preview, from);
+        SelectRows(preview, {0});
+        operation->trigger();
+        GoTo(preview, to);
+        preview.nPaste->trigger();  // Yes to the question whether to replace it
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1].Text, std::string(cut ? "Ошибка при перемещении файла " : "Ошибка при копировании файла ") +
+                                     from + "/a.tif в: " + to);
+        EXPECT_EQ(dir.Read("to/a.tif"), "protected");
+        EXPECT_EQ(dir.Read("from/a.tif"), "scan a");
+    }
+}
+
 // Delete asks, with the path for one file and the count and folder for
 // several; Yes deletes and reads the folder again.
 TEST_F(PreviewFileOps, DeleteAsksThenDeletes) {

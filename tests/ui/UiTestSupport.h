@@ -11,7 +11,9 @@
 #include "ui/MainForm.h"
 #include "tests/support/WhenModalShows.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <functional>
@@ -26,9 +28,40 @@ inline bool WaitUntil(const std::function<bool()>& done, int ms = 5000) {
     return done();
 }
 
+// Gives the widget the keyboard focus in its window, made active as a click
+// would make it; answers the widget that has the focus then, the one a
+// keyboard sends its keys to (a combo box's edit gives its focus to the
+// combo box).
+inline QWidget* FocusOn(QWidget* widget) {
+    QWidget* window = widget->window();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) return nullptr;
+    widget->setFocus(Qt::MouseFocusReason);
+    WaitUntil([] { return QApplication::focusWidget() != nullptr; }, 1000);
+    return QApplication::focusWidget();
+}
+
+// Types the text key by key, as a keyboard with the letters' layout does
+// (a letter's key code is its upper-case character).
+inline void TypeKeys(QWidget* focus, const std::string& text) {
+    for (const QChar c : QString::fromStdString(text)) {
+        const auto key = Qt::Key(c.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Press, focus, key, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, focus, key, QString(c), Qt::NoModifier);
+    }
+}
+
+// Types a line over the whole text of the focused widget and presses Enter.
+inline void TypeLine(QWidget* focus, const std::string& text) {
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(focus, text);
+    QTest::keyClick(focus, Qt::Key_Return);
+}
+
 struct TShownBox {
     std::string Text;
     std::string Caption;
+    TBoxOwner Owner;
 };
 
 class UiTest : public ::testing::Test {
@@ -38,7 +71,7 @@ protected:
         SetProgramDirectory(dir.Path());
         SetProgramArguments({});
         SetMessageBoxHook([this](const std::string& text, const std::string& caption, TMsgDlgType, unsigned) {
-            boxes.push_back({text, caption});
+            boxes.push_back({text, caption, MessageBoxOwner()});
             return int(mrOk);
         });
     }

@@ -4,7 +4,7 @@
 // and result mode after a run (oriented entries bold, a failed one red, the
 // run's messages under the facts) with the oriented scan and its four
 // ground points.
-#include "tools/window_shots/PreviewShots.h"
+#include "tools/window_shots/ShotStates.h"
 
 #include "core/Settings.h"
 #include "raster/ZoomTable.h"
@@ -63,7 +63,7 @@ void Settle() {
 
 }  // namespace
 
-bool SavePreviewShots(const std::string& scratch, const TSaveShot& save) {
+bool VisitPreviewShots(const std::string& scratch, const TShotVisitor& save) {
     if (!PreviewForm) return false;
     TPreviewForm& preview = *PreviewForm;
     const TShotFolder folder = MakeResults(scratch);
@@ -84,12 +84,15 @@ bool SavePreviewShots(const std::string& scratch, const TSaveShot& save) {
     Settle();
     ok = save(&preview, "preview-ground-point.png") && ok;
 
-    // The results of a run, the whole sheet at 1/2 with its four points.
+    // The results of a run, the whole sheet at 1/2 with its four points, in
+    // a larger window (the hand-over's own state is among the run's).
+    const QSize designed = preview.size();
     preview.resize(1000, 720);
     preview.ShowFiles(folder.Results[0].Path, "", &folder.Results, &folder.Sources, &folder.Messages, false, 3);
     preview.lbxFiles->setFocus();
     Settle();
     ok = save(&preview, "preview-results.png") && ok;
     preview.hide();
+    preview.resize(designed);
     return ok;
 }

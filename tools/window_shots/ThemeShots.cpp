@@ -1,6 +1,8 @@
 // The flat style in every window: each window of the program shot with the
-// style on and then off, and a test form that shows what the program's
-// windows lack (a menu bar, a tool bar, an open pop-up menu).
+// style on and then off, and the test form of the theming tests, which
+// shows what the program's windows lack (a menu bar with a menu open, tool
+// bars with buttons in every state, a pop-up menu), also with the flat
+// menu border.
 #include "tools/window_shots/ThemeShots.h"
 
 #include "batch/windows/AutoForm.h"
@@ -12,15 +14,14 @@
 #include "ui/ParamsForm.h"
 #include "ui/PreviewForm.h"
 
+#include "tests/theming/EveryControlForm.h"
+#include "tools/window_shots/Shots.h"
+
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
-#include <QMainWindow>
-#include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
-#include <QTextEdit>
-#include <QToolBar>
-#include <QToolButton>
+#include <QPainter>
 #include <iostream>
 #include <utility>
 #include <vector>
@@ -33,9 +34,8 @@ void Settle() {
     while (clock.elapsed() < 60) QCoreApplication::processEvents();
 }
 
-bool Shoot(QWidget* window, const QString& path) {
-    Settle();
-    if (!window->grab().save(path)) {
+bool SaveImage(const QImage& image, const QString& path) {
+    if (!image.save(path)) {
         std::cerr << "cannot write " << path.toStdString() << '\n';
         return false;
     }
@@ -43,70 +43,63 @@ bool Shoot(QWidget* window, const QString& path) {
     return true;
 }
 
-// A form with a menu bar, a tool bar (a hot button, a checked one, a
-// drop-down one, a separator with its line) and a pop-up menu.
-class TToolBarTestForm : public QMainWindow {
-public:
-    TToolBarTestForm() {
-        setObjectName("ToolBarTestForm");
-        resize(420, 240);
-        QStyle* s = style();
-        QMenu* file = menuBar()->addMenu("Файл");
-        file->addAction(s->standardIcon(QStyle::SP_DialogOpenButton), "Открыть...")->setShortcut(QKeySequence("Ctrl+O"));
-        file->addAction(s->standardIcon(QStyle::SP_DialogSaveButton), "Сохранить отчёт...");
-        file->addSeparator();
-        file->addAction("Выход");
-        menuBar()->addMenu("Вид")->addAction("Инфо")->setCheckable(true);
-        bar = addToolBar("Инструменты");
-        bar->setMovable(false);
-        open = bar->addAction(s->standardIcon(QStyle::SP_DialogOpenButton), "Открыть");
-        bar->addAction(s->standardIcon(QStyle::SP_DialogSaveButton), "Сохранить");
-        bar->addSeparator()->setProperty("Tag", 1);
-        QAction* info = bar->addAction(s->standardIcon(QStyle::SP_MessageBoxInformation), "Инфо");
-        info->setCheckable(true);
-        info->setChecked(true);
-        auto* zoom = new QToolButton;
-        zoom->setIcon(s->standardIcon(QStyle::SP_ArrowUp));
-        zoom->setPopupMode(QToolButton::MenuButtonPopup);
-        zoom->setMenu(new QMenu(zoom));
-        zoom->menu()->addAction("1:1");
-        bar->addWidget(zoom);
-        bar->addAction(s->standardIcon(QStyle::SP_TrashIcon), "Удалить")->setEnabled(false);
-        setCentralWidget(new QTextEdit("Тестовое окно с панелью инструментов"));
-        popup = new QMenu(this);
-        popup->addAction(s->standardIcon(QStyle::SP_FileIcon), "Копировать")->setShortcut(QKeySequence("Ctrl+C"));
-        popup->addAction("Вырезать")->setShortcut(QKeySequence("Ctrl+X"));
-        popup->addAction("Вставить")->setEnabled(false);
-        popup->addSeparator();
-        QAction* checked = popup->addAction("Показывать точки");
-        checked->setCheckable(true);
-        checked->setChecked(true);
-        popup->setDefaultAction(popup->addAction("Открыть файл"));
-        popup->addMenu("Отчёт")->addAction("Сохранить...");
+// The form with its file menu open from the menu bar: the menu is a window
+// of its own, so it is laid over the form's picture where it stands.
+bool ShootOpenMenu(TEveryControlForm& form, const QString& path) {
+    form.menuBar()->setActiveAction(form.fileMenu->menuAction());
+    Settle();
+    QMenu& menu = *form.fileMenu;
+    const QImage shot = form.grab().toImage();
+    const QPoint at = menu.pos() - form.mapToGlobal(QPoint(0, 0));
+    QImage picture(shot.size().expandedTo(QSize(at.x() + menu.width(), at.y() + menu.height())),
+                   QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        painter.drawImage(0, 0, shot);
+        painter.drawPixmap(at, menu.grab());
     }
-    QToolBar* bar;
-    QAction* open;
-    QMenu* popup;
-};
+    menu.hide();
+    Settle();
+    return SaveImage(picture, path);
+}
 
-bool ShootState(const std::vector<std::pair<QWidget*, const char*>>& windows, TToolBarTestForm& test,
-                const QString& outDir, const char* suffix) {
+// The test form with its tool bars in every state, its file menu open and
+// its pop-up menu with an item selected.
+bool ShootTestForm(TEveryControlForm& form, const QString& outDir, const QString& suffix) {
+    form.show();
+    // The mouse away from the form: hot buttons are only those made so.
+    QCursor::setPos(form.frameGeometry().bottomRight() + QPoint(100, 100));
+    Settle();
+    bool ok = ShootOpenMenu(form, outDir + "/menu-open" + suffix);
+    form.ShowToolBarStates(true);
+    ok = SaveShot(&form, outDir, ("every-control" + suffix).toUtf8().constData()) && ok;
+    form.ShowToolBarStates(false);
+    form.popup->adjustSize();
+    form.popup->setActiveAction(form.copyAction);
+    ok = SaveShot(form.popup, outDir, ("popup-menu" + suffix).toUtf8().constData()) && ok;
+    form.hide();
+    return ok;
+}
+
+bool ShootWindows(const std::vector<std::pair<QWidget*, const char*>>& windows, const QString& outDir,
+                  const char* suffix) {
     bool ok = true;
     for (const auto& [window, name] : windows) {
         window->show();
-        ok = Shoot(window, outDir + "/" + name + suffix) && ok;
+        ok = SaveShot(window, outDir, (QString(name) + suffix).toUtf8().constData()) && ok;
         if (window != MainForm) window->hide();
     }
-    test.show();
-    Settle();
-    test.bar->widgetForAction(test.open)->setAttribute(Qt::WA_UnderMouse, true);
-    ok = Shoot(&test, outDir + "/toolbar-test" + suffix) && ok;
-    test.bar->widgetForAction(test.open)->setAttribute(Qt::WA_UnderMouse, false);
-    test.popup->adjustSize();
-    test.popup->setActiveAction(test.popup->actions().first());
-    ok = Shoot(test.popup, outDir + "/popup-menu-test" + suffix) && ok;
-    test.hide();
     return ok;
+}
+
+// Themed menus are laid out again for a frame of another width when the
+// style is switched on.
+void SetFlatMenu(TFlatTheme& theme, bool on) {
+    theme.FlatMenu = on;
+    theme.SetActive(false);
+    theme.SetActive(true);
+    Settle();
 }
 
 }  // namespace
@@ -117,13 +110,18 @@ bool ShootFlatStyle(const QString& outDir) {
         {AboutForm, "about"},        {FormInfo, "instruction"}, {PreviewForm, "preview"},
         {HandsForm, "manual-orientation"}, {AutoForm, "run"},
     };
-    TToolBarTestForm test;
+    TEveryControlForm test;
     TFlatTheme& theme = MainForm->Theme();
     // On first: a window first shown while the style is on takes it.
     theme.SetActive(true);
-    bool ok = ShootState(windows, test, outDir, "-flat.png");
+    bool ok = ShootWindows(windows, outDir, "-flat.png");
+    ok = ShootTestForm(test, outDir, "-flat.png") && ok;
+    SetFlatMenu(theme, true);
+    ok = ShootTestForm(test, outDir, "-flatmenu.png") && ok;
+    SetFlatMenu(theme, false);
     theme.SetActive(false);
-    ok = ShootState(windows, test, outDir, "-plain.png") && ok;
+    ok = ShootWindows(windows, outDir, "-plain.png") && ok;
+    ok = ShootTestForm(test, outDir, "-plain.png") && ok;
     theme.SetActive(true);
     return ok;
 }

@@ -4,6 +4,10 @@
 #include "tests/batch/windows/RunWindowTestSupport.h"
 
 #include "core/MessageTable.h"
+#include "platform/qt/QtServices.h"
+#include "tests/support/WhenModalShows.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -121,4 +125,27 @@ TEST_F(ResultsHandOver, StopDuringTheLastFilesStepElevenStillOffersTheResults) {
     EXPECT_TRUE(WindowLogged("Всего обработано растров: 2"));
     EXPECT_EQ(ButtonText(), "Закрыть");
     EXPECT_TRUE(StopRequested());
+}
+
+// Another window activated during the run does not take the question: the
+// box belongs to the run window, which stays on top, so it never shows
+// behind it.
+TEST_F(ResultsHandOver, QuestionBelongsToTheRunWindow) {
+    QWidget other;
+    BatchExtensions() = QuickSteps([&](int step, TBatchRun&) {
+        if (step != stepLoad) return;
+        other.show();
+        other.activateWindow();
+        QApplication::setActiveWindow(&other);
+    });
+    InstallResultsHandOver(BatchExtensions());
+    SetMessageBoxHook(QtMessageBox);
+    QWidget* owner = nullptr;
+    WhenModalShows([&](QWidget* box) {
+        owner = box->parentWidget();
+        box->close();
+    });
+    Start();
+    EXPECT_EQ(owner, AutoForm);
+    EXPECT_TRUE(calls.Order.empty()) << "closing the box answers No";
 }

@@ -238,3 +238,22 @@ TEST_F(WorkFrame, LogFilesThatCannotBeWrittenAreReportedAndTheOldOnesKept) {
     EXPECT_EQ(ButtonText(), "Закрыть");
     EXPECT_EQ(PercentText(), "Работа окончена");
 }
+
+// A run that finds nothing says so in a line the automatic run's window
+// shows whole, without scrolling sideways.
+TEST_F(WorkFrame, NothingToDoIsSaidInALineThatFitsTheWindow) {
+    BatchExtensions() = QuickSteps();
+    OrientRasters = true;
+    TessamorinMode = true;
+    source.Selected.clear();
+    Start();
+    frame->UpdateDisplay();
+    std::string line;  // "(hh:mm:ss) Не найдено ни одного файла для обработки."
+    for (const std::string& l : WindowLog())
+        if (l.find(MessageText(65247)) != std::string::npos) line = l;
+    ASSERT_FALSE(line.empty());
+    const QFontMetrics metrics(frame->edtLog->font());
+    const int margins = 2 * int(frame->edtLog->document()->documentMargin());
+    EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(line)) + margins, frame->edtLog->viewport()->width());
+    EXPECT_EQ(frame->edtLog->horizontalScrollBar()->value(), 0);
+}

@@ -97,6 +97,37 @@ TEST(QtServices, MessageBoxAnswersTheClickedButton) {
     }
 }
 
+// A box belongs to the window it is given, to none when it is to stand on
+// its own, and otherwise to the window active when it shows.
+TEST(QtServices, MessageBoxOwner) {
+    InstallQtPlatformServices();
+    QWidget window, active;
+    window.show();
+    active.show();
+    const struct {
+        const char* Name;
+        TBoxOwner Owner;
+        QWidget* Parent;
+    } cases[] = {{"given", BoxOwnedBy(&window), &window},
+                 {"none", TBoxOwner::NoOwner(), nullptr},
+                 {"active", TBoxOwner{}, &active}};
+    for (const auto& c : cases) {
+        QApplication::setActiveWindow(&active);
+        QWidget* parent = &window;
+        bool shown = false;
+        WhenModalShows([&](QWidget* box) {
+            shown = true;
+            parent = box->parentWidget();
+            box->close();
+        });
+        ShowMessageBox(c.Owner, "?", "Внимание", TMsgDlgType::Warning, mbOK);
+        EXPECT_TRUE(shown) << c.Name;
+        EXPECT_EQ(parent, c.Parent) << c.Name;
+        EXPECT_EQ(MessageBoxOwner(), TBoxOwner{}) << c.Name << ": the owner is the box's alone";
+    }
+    SetMessageBoxHook(nullptr);
+}
+
 TEST(QtServices, FileDialogReturnsThePickedFileOrNothing) {
     TempDir dir;
     dir.Write("Models.ini", "[Image a]\r\n");

@@ -1,0 +1,128 @@
+// The operator stops a run at any moment: here right after each of its log
+// lines in turn (the run window's Stop button, or closing the main window,
+// is seen at the run's next look at the stop flag). Whenever it comes, every
+// source is still there byte for byte, or gone with its result complete
+// (libtiff decodes every tile) and carrying its orientation; and a result
+// that exists at all is complete and oriented. A result, its orientation
+// and the removal of its source are one unit.
+#include "core/FileUtils.h"
+#include "core/TiffOrientationBlock.h"
+#include "platform/FileSystem.h"
+#include "platform/TempFile.h"
+#include "tests/batch/ImageRunSupport.h"
+
+#include <tiffio.h>
+
+#include <filesystem>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// libtiff, independently of the program's reader, opens the file and
+// decodes every one of its tiles.
+bool EveryTileDecodes(const std::string& path) {
+    TIFFSetWarningHandler(nullptr);
+    TIFFSetErrorHandler(nullptr);
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    if (!tif) return false;
+    bool ok = TIFFIsTiled(tif) && TIFFNumberOfTiles(tif) > 0;
+    std::vector<uint8_t> tile(static_cast<size_t>(TIFFTileSize(tif)));
+    for (uint32_t t = 0; ok && t < TIFFNumberOfTiles(tif); ++t)
+        ok = TIFFReadEncodedTile(tif, t, tile.data(), static_cast<tmsize_t>(tile.size())) > 0;
+    TIFFClose(tif);
+    return ok;
+}
+
+bool Oriented(const std::string& path) {
+    TOrientation t;
+    TPointsArray points;
+    try {
+        return ReadTiffOrientation(path, t, points) && points.size() == 4;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+class StopAtEveryLine : public ImageRunTest {
+protected:
+    void SetUp() override {
+        ImageRunTest::SetUp();
+        out = dir.Path() + "Out/";
+        SaveInOrigPlace = false;
+        SaveResultsDir = out;
+        // Rotated, cropped and saved as a tiled JPEG TIFF with a suffix; the
+        // orientation goes into the TIFF's own block.
+        ProcessImages = RotateImages = CropImages = ConvertImages = true;
+        ConvertFormat = 2;
+        RenameImages = true;
+        RenameMode = 1;
+        Prefix = "r";
+        SaveResultMode = 0;
+        pristine = dir.Path() + "Pristine/";
+        fs::create_directories(pristine);
+        // A sheet drawn small enough for a run to take a fraction of a
+        // second, its frame still found at 100 dpi.
+        const TScanSpec spec{.Nomenclature = "M-34-37-А-а-1", .Scale = 25000, .Dpi = 100, .Skew = 1.2};
+        names.push_back(spec.Nomenclature + ".bmp");
+        WriteSheetScan(pristine + names.back(), spec);
+        original[names.back()] = ReadFileBytes(pristine + names.back());
+    }
+
+    std::string ResultOf(const std::string& name) const { return out + fs::path(name).stem().string() + "r.tif"; }
+
+    // Runs the scans with a stop requested right after log line StopAfter
+    // (1-based; 0: no stop); returns how many lines were logged.
+    size_t RunStoppingAfter(size_t stopAfter) {
+        const std::vector<std::string> files = FreshScans(pristine, names, out);
+        log.clear();
+        onLog = [&](const std::string&) {
+            if (log.size() == stopAfter) RequestStop();
+        };
+        RunImages(files);
+        onLog = nullptr;
+        ClearStopRequest();
+        return log.size();
+    }
+
+    void ExpectNothingLost(bool move, const std::string& when) {
+        for (const std::string& name : names) {
+            const std::string source = scans + name, result = ResultOf(name);
+            if (fs::exists(source)) {
+                EXPECT_TRUE(ReadFileBytes(source) == original[name]) << when << ": " << name << " changed";
+            } else {
+                EXPECT_TRUE(move) << when << ": " << name << " is gone from a copy run";
+                EXPECT_TRUE(fs::exists(result)) << when << ": " << name << " is gone without a result";
+            }
+            if (!fs::exists(result)) continue;
+            EXPECT_TRUE(EveryTileDecodes(result)) << when << ": " << result << " is not complete";
+            EXPECT_TRUE(Oriented(result)) << when << ": " << result << " has no orientation";
+        }
+        std::error_code ec;
+        for (const std::string& folder : {scans, out})
+            for (const auto& e : fs::directory_iterator(folder, ec))
+                EXPECT_FALSE(IsTempNameBeside(e.path().filename().string())) << when << ": " << e.path();
+    }
+
+    void StopAfterEveryLine(bool move) {
+        DeleteSourceFiles = move;
+        const size_t lines = RunStoppingAfter(0);
+        ExpectNothingLost(move, "no stop");
+        for (const std::string& name : names) ASSERT_FALSE(fs::exists(scans + name) && move) << name;
+        for (size_t k = 1; k <= lines; ++k) {
+            RunStoppingAfter(k);
+            ExpectNothingLost(move, "stop after line " + std::to_string(k) + " \"" + log[k - 1] + "\"");
+        }
+    }
+
+    std::string out, pristine;
+    std::vector<std::string> names;
+    std::map<std::string, std::string> original;
+};
+
+}  // namespace
+
+TEST_F(StopAtEveryLine, SaveAndMoveRunLosesNothing) { StopAfterEveryLine(true); }
+
+TEST_F(StopAtEveryLine, CopyRunWithConversionLeavesNoResultWithoutOrientation) { StopAfterEveryLine(false); }
