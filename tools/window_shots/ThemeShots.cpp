@@ -7,6 +7,7 @@
 
 #include "batch/windows/AutoForm.h"
 #include "batch/windows/HandsForm.h"
+#include "batch/windows/WorkFrame.h"
 #include "ui/AboutForm.h"
 #include "ui/AdvParamsForm.h"
 #include "ui/FormInfo.h"
@@ -21,6 +22,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QMenuBar>
+#include <QLayout>
 #include <QPainter>
 #include <iostream>
 #include <utility>
@@ -82,10 +84,22 @@ bool ShootTestForm(TEveryControlForm& form, const QString& outDir, const QString
     return ok;
 }
 
+// The run window's contents go into the host pictured, as a run docks them
+// (the manual orientation window or the automatic run's window).
+void DockRunFrame(QWidget* host) {
+    QWidget* panel = host == HandsForm ? HandsForm->pnlFrame : host == AutoForm ? AutoForm->pnlFrame : nullptr;
+    QWidget* frame = MainForm->WorkFrame();
+    if (!panel || frame->parentWidget() == panel) return;
+    frame->setParent(panel);
+    if (panel->layout()) panel->layout()->addWidget(frame);
+    frame->show();
+}
+
 bool ShootWindows(const std::vector<std::pair<QWidget*, const char*>>& windows, const QString& outDir,
                   const char* suffix) {
     bool ok = true;
     for (const auto& [window, name] : windows) {
+        DockRunFrame(window);
         window->show();
         ok = SaveShot(window, outDir, (QString(name) + suffix).toUtf8().constData()) && ok;
         if (window != MainForm) window->hide();
