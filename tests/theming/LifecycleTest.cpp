@@ -8,6 +8,7 @@
 #include "theming/FlatHandlers.h"
 
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -140,6 +141,32 @@ TEST_F(Lifecycle, SwitchingOffRestoresEveryControlPixelForPixel) {
         EXPECT_EQ(Render(control), before[i]) << ClassName(control).toStdString() << " " << i;
         EXPECT_EQ(TControlSubClass::Of(control), nullptr);
     }
+}
+
+// What the window shows on the screen once its pending paints are done: a
+// grab() paints everything afresh, the screen only what was invalidated.
+QImage OnScreen(QWidget* window) {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Switching the look on and off while the window is open repaints every
+// pixel it changes: on, the screen shows what a fresh paint shows; off, the
+// window is back to what it showed before, no flat pixel left anywhere
+// (a control or bar not invalidated, a rich edit's frame on its parent).
+TEST_F(Lifecycle, SwitchingWhileOpenLeavesNoStalePixels) {
+    TEveryControlForm form;
+    // Without its menu bar, whose new measures would repaint the whole window.
+    form.setMenuWidget(nullptr);
+    form.show();
+    const QImage before = OnScreen(&form);
+    TFlatTheme theme(&form);
+    theme.SetActive(true);
+    const QImage on = OnScreen(&form);
+    ASSERT_NE(on, before);
+    EXPECT_EQ(on, form.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    theme.SetActive(false);
+    EXPECT_EQ(OnScreen(&form), before);
 }
 
 // A record must not outlive its control: a freed control leaves nothing
