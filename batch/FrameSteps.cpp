@@ -60,7 +60,9 @@ TStepEnd RunLoadStep(TBatchRun& run) {
     TImageState& state = ImageStateOf(run);
     AddLog(run, MessageText(msgLoadingRaster), true);
     try {
-        state.Raster.LoadFromFile(run.Files[static_cast<size_t>(run.CurrentIndex)]);
+        const std::string& source = run.Files[static_cast<size_t>(run.CurrentIndex)];
+        state.SourceStamp = FileStampOf(source);
+        state.Raster.LoadFromFile(source);
         Succeed(run, stepLoad);
     } catch (const std::exception& e) {
         AddLog(run, MessageText(msgLoadRasterError), true);

@@ -5,6 +5,7 @@
 #include "batch/RunState.h"
 #include "core/OrientationFit.h"
 #include "core/Types.h"
+#include "platform/FileSystem.h"
 #include "raster/Raster.h"
 
 #include <cstdint>
@@ -26,6 +27,9 @@ public:
     // A moved source that goes only once step 11 stored the orientation of
     // its result (empty when none waits).
     std::string SourceToRemove;
+    // The source as step 3 read it: a source changed since is not the one
+    // its result was made from, and a move does not delete it.
+    TFileStamp SourceStamp;
     // The run's sources and results, which no result may replace.
     TRunFiles RunFiles;
 

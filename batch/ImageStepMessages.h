@@ -59,3 +59,6 @@ constexpr int msgNoHandsOrientation = 4302;
 constexpr int msgResultNameRefusedFmt = 4303;
 // A moved source kept because its result's orientation was not stored.
 constexpr int msgSourceKeptUnoriented = 4304;
+// A moved source kept because it changed after the run read it: its result
+// holds what was read.
+constexpr int msgSourceChangedKept = 4305;

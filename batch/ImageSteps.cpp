@@ -14,6 +14,7 @@ void TImageState::StartFile() {
     Dx = Dy = 0;
     ResultFailed = false;
     SourceToRemove.clear();
+    SourceStamp = TFileStamp{};
 }
 
 TImageState& ImageStateOf(TBatchRun& run) {

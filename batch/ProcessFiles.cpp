@@ -125,9 +125,10 @@ TStepEnd RunStepBody(TBatchRun& run, const TBatchExtensions& ext, int step) {
 
 // A result just made (step 9 or 10), its orientation (step 11) and the
 // removal of its moved source are one unit: a stop is honoured before it or
-// after it, never between the result and its orientation.
+// after it, never between the result and its orientation. A copy or move by
+// step 9 has the checks before steps 10 and 11 still to pass.
 bool InsideResultUnit(const TBatchRun& run, int step) {
-    return step == stepOrientData && (run.Steps[stepCopyMove].Succeeded || run.Steps[stepSave].Succeeded);
+    return step > stepCopyMove && (run.Steps[stepCopyMove].Succeeded || run.Steps[stepSave].Succeeded);
 }
 
 // The twelve steps of the current file. False when the stop flag ended them.

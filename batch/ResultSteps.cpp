@@ -82,9 +82,14 @@ void MarkCorners(TBatchRun& run, TImageState& state) {
     AddLog(run, MessageText(msgCornersMarked), true);
 }
 
-// Deletes the source of a moved result. Never the result itself.
-void DeleteSource(TBatchRun& run, const std::string& source, const std::string& dest) {
+// Deletes the source of a moved result. Never the result itself, nor a
+// source that changed after step 3 read it (its result holds what was read).
+void DeleteSource(TBatchRun& run, const TImageState& state, const std::string& source, const std::string& dest) {
     if (SameFile(source, dest) || !FileExists(source)) return;
+    if (FileStampOf(source) != state.SourceStamp) {
+        AddLog(run, MessageText(msgSourceChangedKept), true);
+        return;
+    }
     ClearReadOnly(source);
     if (DeleteFileNoThrow(source)) {
         AddLog(run, MessageText(msgSourceDeleted), true);
@@ -114,7 +119,7 @@ bool OrientationFollows(const TBatchRun& run) {
 void FinishMove(TBatchRun& run, TImageState& state, bool oriented) {
     if (state.SourceToRemove.empty()) return;
     if (oriented)
-        DeleteSource(run, state.SourceToRemove, run.CurrentPath);
+        DeleteSource(run, state, state.SourceToRemove, run.CurrentPath);
     else
         AddLog(run, MessageText(msgSourceKeptUnoriented), true);
     state.SourceToRemove.clear();
@@ -215,7 +220,7 @@ TStepEnd RunSaveStep(TBatchRun& run) {
         if (OrientationFollows(run))
             state.SourceToRemove = source;
         else
-            DeleteSource(run, source, dest);
+            DeleteSource(run, state, source, dest);
     }
     return TStepEnd::Ran;
 }

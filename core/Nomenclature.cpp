@@ -18,11 +18,16 @@ constexpr char kCyrSmallM = '\xEC', kCyrSmallKh = '\xF5';
 
 constexpr int kMaxLevel = 6;
 
+// Stands for a character Windows-1251 lacks, or a byte that is no UTF-8 (a
+// name written in another code page): 0x98 is the one code Windows-1251
+// leaves unassigned, so no real character becomes it.
+constexpr char kUnknownChar = '\x98';
+
 // Scale denominator by the last level read. A designation of two levels
 // (M-34) is the 1:1 000 000 sheet.
 constexpr int32_t kScaleOfLevel[kMaxLevel + 1] = {0, 500000, 1000000, 100000, 50000, 25000, 10000};
 
-unsigned Code(char c) { return static_cast<unsigned char>(c); }
+constexpr unsigned Code(char c) { return static_cast<unsigned char>(c); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -43,10 +48,14 @@ bool InNomenclatureAlphabet(char c) {
 }
 
 // A letter of either alphabet, Latin or Cyrillic (Ё, ё and the Ukrainian
-// and Belarusian letters too); digits and separators are not.
+// and Belarusian letters too); digits and separators are not. A character
+// Windows-1251 lacks may be a letter of another script (Greek Ν, a
+// Windows-1251 Н in a name that is no UTF-8): it is taken for one, so that
+// it never lets the digits after it pass for a sheet of row M.
 bool IsLetter(char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || Code(c) >= 0xC0) return true;
     switch (Code(c)) {
+        case Code(kUnknownChar):
         case 0xA1: case 0xA2: case 0xA5: case 0xA8: case 0xAA: case 0xAF:
         case 0xB2: case 0xB3: case 0xB4: case 0xB8: case 0xBA: case 0xBF:
             return true;
@@ -216,7 +225,7 @@ char ToCyrillicUpper(char ch) {
 void ParseNomenclature(const std::string& name, TNomenclature& nom, TError& err) {
     nom.Parts.clear();
     nom.Text.clear();
-    const std::string cp1251 = Utf8ToCp1251(name);
+    const std::string cp1251 = Utf8ToCp1251(name, kUnknownChar);
     std::string text = NormalizeNomenclature(FilterNomenclatureChars(cp1251));
     if (!text.empty() && IsDigit(text[0]) && RowLetterOutsideTheAlphabet(cp1251)) {
         err = errNomenclatureRange;

@@ -8,5 +8,7 @@
 
 // Writes (or rewrites) the section of ImageName into IniFile, creating the
 // file when missing. True when done; raises Exception when the file cannot
-// be written.
+// be written, or could not give ImageName back (a character Windows-1251
+// lacks, a control character, a blank at either end): the file is then
+// left as it was.
 bool WriteOrientationIni(const std::string& iniFile, const std::string& imageName, const TOrientation& t);

@@ -246,6 +246,13 @@ bool SameFile(const std::string& a, const std::string& b) {
     return !ec && same;
 }
 
+TFileStamp FileStampOf(const std::string& fileName) {
+    struct stat st;
+    if (::stat(fileName.c_str(), &st) != 0) return {};
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 std::string TempDirectory() {
     std::error_code ec;
     std::string dir = fs::temp_directory_path(ec).string();

@@ -57,5 +57,17 @@ void SetWritable(const std::string& fileName);
 // True when both names denote the same existing file (device and inode).
 bool SameFile(const std::string& a, const std::string& b);
 
+// What tells one state of a file from another: the file itself (device and
+// inode), its size and its modification time.
+struct TFileStamp {
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+    int64_t Size = -1;  // -1: no such file
+    int64_t ModifiedNs = 0;
+    bool operator==(const TFileStamp&) const = default;
+};
+// The stamp of the file FileName names now (Size -1 when there is none).
+TFileStamp FileStampOf(const std::string& fileName);
+
 // The directory for temporary files, with a trailing "/".
 std::string TempDirectory();

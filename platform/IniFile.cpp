@@ -79,7 +79,8 @@ void TIniFile::Load() {
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         std::string t = Trim(raw);
         if (!t.empty() && t.front() == '[') {
-            size_t close = t.find(']');
+            // Up to the line's last "]": an image's path may hold one.
+            size_t close = t.rfind(']');
             std::string name = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
             sections_.push_back({name, {}});
             current = &sections_.back();

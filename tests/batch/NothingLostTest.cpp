@@ -190,3 +190,29 @@ TEST_F(NothingLost, FailedSaveKeepsTheFileItWasToReplace) {
     EXPECT_EQ(Bytes(target), "the old result");
     ExpectNoLeftovers(scans, 2);
 }
+
+// The scan changes while the run works on it (a scanner still writing it,
+// the operator saving an edit): its result holds what was read before, so a
+// move by a save keeps the changed source and says why.
+TEST_F(NothingLost, SourceChangedDuringTheRunIsNotDeleted) {
+    ProcessImages = RotateImages = true;
+    DeleteSourceFiles = true;
+    SaveInOrigPlace = false;
+    const std::string a =
+        Scan("M-34-37-А-а-1.bmp", {.Nomenclature = "M-34-37-А-а-1", .Scale = 25000, .Dpi = 100, .Skew = 1.2});
+    const std::string newer = "the scan as the scanner finished it";
+    onLog = [&](const std::string& line) {
+        if (line == MessageText(msgFrameFound)) dir.Write("Maps/Scans/M-34-37-А-а-1.bmp", newer);
+    };
+
+    RunImages({a});
+
+    EXPECT_EQ(Bytes(a), newer);
+    EXPECT_FALSE(Logged(MessageText(msgSourceDeleted)));
+    EXPECT_TRUE(Logged(MessageText(msgSourceChangedKept)));
+    // The result was made and oriented all the same (Qt decodes it).
+    ASSERT_EQ(results.size(), 1u);
+    TOrientation t;
+    EXPECT_TRUE(StoredOrientation(results[0].Path, ModelsIni, t));
+    EXPECT_FALSE(QImage(QString::fromStdString(results[0].Path)).isNull());
+}

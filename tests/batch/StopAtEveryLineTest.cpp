@@ -2,9 +2,10 @@
 // lines in turn (the run window's Stop button, or closing the main window,
 // is seen at the run's next look at the stop flag). Whenever it comes, every
 // source is still there byte for byte, or gone with its result complete
-// (libtiff decodes every tile) and carrying its orientation; and a result
-// that exists at all is complete and oriented. A result, its orientation
-// and the removal of its source are one unit.
+// (libtiff decodes every tile of a saved TIFF; a copied or moved scan is
+// the source's bytes) and carrying its orientation; and a result that
+// exists at all is complete and oriented. A result, its orientation and the
+// removal of its source are one unit.
 #include "core/FileUtils.h"
 #include "core/TiffOrientationBlock.h"
 #include "platform/FileSystem.h"
@@ -35,11 +36,14 @@ bool EveryTileDecodes(const std::string& path) {
     return ok;
 }
 
-bool Oriented(const std::string& path) {
+// The orientation is stored with the result: in its TIFF block (with the
+// four ground corners) or in the models ini file.
+bool Oriented(const std::string& path, const std::string& modelsIni) {
     TOrientation t;
     TPointsArray points;
     try {
-        return ReadTiffOrientation(path, t, points) && points.size() == 4;
+        if (GetRasterFileType(path) == ftTiff) return ReadTiffOrientation(path, t, points) && points.size() == 4;
+        return IniOrientation(modelsIni, path, t);
     } catch (const std::exception&) {
         return false;
     }
@@ -70,12 +74,22 @@ protected:
         original[names.back()] = ReadFileBytes(pristine + names.back());
     }
 
-    std::string ResultOf(const std::string& name) const { return out + fs::path(name).stem().string() + "r.tif"; }
+    // A saved result is a TIFF; a copied or moved one keeps the scan's type.
+    std::string ResultOf(const std::string& name) const {
+        return out + fs::path(name).stem().string() + "r" + (ProcessImages ? ".tif" : fs::path(name).extension().string());
+    }
+
+    // Complete: a saved TIFF decodes whole; a copied or moved scan is the
+    // source's bytes.
+    bool Complete(const std::string& name, const std::string& result) {
+        return ProcessImages ? EveryTileDecodes(result) : ReadFileBytes(result) == original[name];
+    }
 
     // Runs the scans with a stop requested right after log line StopAfter
     // (1-based; 0: no stop); returns how many lines were logged.
     size_t RunStoppingAfter(size_t stopAfter) {
         const std::vector<std::string> files = FreshScans(pristine, names, out);
+        fs::remove(ModelsIni);
         log.clear();
         onLog = [&](const std::string&) {
             if (log.size() == stopAfter) RequestStop();
@@ -96,8 +110,8 @@ protected:
                 EXPECT_TRUE(fs::exists(result)) << when << ": " << name << " is gone without a result";
             }
             if (!fs::exists(result)) continue;
-            EXPECT_TRUE(EveryTileDecodes(result)) << when << ": " << result << " is not complete";
-            EXPECT_TRUE(Oriented(result)) << when << ": " << result << " has no orientation";
+            EXPECT_TRUE(Complete(name, result)) << when << ": " << result << " is not complete";
+            EXPECT_TRUE(Oriented(result, ModelsIni)) << when << ": " << result << " has no orientation";
         }
         std::error_code ec;
         for (const std::string& folder : {scans, out})
@@ -126,3 +140,14 @@ protected:
 TEST_F(StopAtEveryLine, SaveAndMoveRunLosesNothing) { StopAfterEveryLine(true); }
 
 TEST_F(StopAtEveryLine, CopyRunWithConversionLeavesNoResultWithoutOrientation) { StopAfterEveryLine(false); }
+
+// Step 9 moves or copies the scan unchanged (a BMP: its orientation goes
+// into the models ini file); steps 10 and 11 still have their stop checks
+// to pass after it.
+TEST_F(StopAtEveryLine, MoveAndCopyRunsWithoutImageStepsLoseNothing) {
+    ProcessImages = false;
+    for (bool move : {true, false}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        StopAfterEveryLine(move);
+    }
+}

@@ -121,4 +121,33 @@ TEST_F(OrientationIniTest, UnwritableFileRaises) {
     EXPECT_THROW(WriteOrientationIni(dir.File("no/such/dir/Models.ini"), "a.tif", {}), Exception);
 }
 
+// An image's section is found again under the image's path, read back from
+// the file; a path the file could not give back is refused, and the file
+// (with the other images' sections) stays as it was.
+TEST_F(OrientationIniTest, ImagePathsReadBackOrAreRefused) {
+    const std::string ini = dir.File("Models.ini");
+    const std::string others = "[Image /s/carte ?t?.bmp]\r\nPlaneX0=1\r\n";
+    const char* kept[] = {"/s/M-34-37 [2].bmp", "/карты/Ёлки №2.tif", "/s/a?b.bmp", "/s/a=b;c.tif"};
+    for (const char* image : kept) {
+        SCOPED_TRACE(image);
+        dir.Write("Models.ini", others);
+        ASSERT_TRUE(WriteOrientationIni(ini, image, {7, 2, 3, 4, 5, 6}));
+        TIniFile file(ini);
+        EXPECT_EQ(file.ReadString(std::string("Image ") + image, "PlaneX0", ""), "7");
+        EXPECT_EQ(file.ReadSections().size(), 2u);
+    }
+    const std::string refused[] = {
+        "/s/carte été.bmp",                  // é is no Windows-1251 character: it would meet "?"
+        "/s/a\nPlaneX0=9.bmp",               // a line break would end the section's line
+        "/s/\xCD-34-37.bmp",                 // a Windows-1251 name, no UTF-8
+        "/s/x.bmp ",                         // the blank would be trimmed
+    };
+    for (const std::string& image : refused) {
+        SCOPED_TRACE(image);
+        dir.Write("Models.ini", others);
+        EXPECT_THROW(WriteOrientationIni(ini, image, {7, 2, 3, 4, 5, 6}), Exception);
+        EXPECT_EQ(dir.Read("Models.ini"), others);
+    }
+}
+
 }  // namespace
