@@ -20,7 +20,13 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int msgDirNotFoundFmt = 2509;  // "Каталог не найден: %s"
+// Names and paths as bytes: a name from an old disk in a single-byte code
+// page is no valid UTF-8, and a QString would change it.
 constexpr int kPathRole = Qt::UserRole;
+constexpr int kNameRole = Qt::UserRole;
+
+QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+std::string StdString(const QVariant& bytes) { return bytes.toByteArray().toStdString(); }
 
 bool Hidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
 
@@ -127,20 +133,25 @@ void TFileListBox::Clear() {
     clear();
 }
 
+std::string TFileListBox::FileName(const QListWidgetItem* item) {
+    return item ? StdString(item->data(kNameRole)) : std::string();
+}
+
 // Files that stay listed stay selected: the list is read again whenever the
 // window is activated, and the operator's selection must survive that.
 void TFileListBox::Fill() {
     static const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-    QSet<QString> selected;
-    for (const QListWidgetItem* item : selectedItems()) selected.insert(item->text());
+    QSet<QByteArray> selected;
+    for (const QListWidgetItem* item : selectedItems()) selected.insert(item->data(kNameRole).toByteArray());
     const QSignalBlocker quiet(this);
     setUpdatesEnabled(false);
     clear();
     for (const std::string& name : names_) {
         if (!MatchesMaskList(name, mask_)) continue;
         auto* item = new QListWidgetItem(icon, QString::fromStdString(name));
+        item->setData(kNameRole, Bytes(name));
         addItem(item);
-        if (!selected.isEmpty() && selected.contains(item->text())) item->setSelected(true);
+        if (!selected.isEmpty() && selected.contains(Bytes(name))) item->setSelected(true);
     }
     setUpdatesEnabled(true);
 }
@@ -168,15 +179,16 @@ void TDirectoryListBox::SetDirectory(const std::string& dir) {
     for (const std::string& level : levels) {
         const std::string name = level == "/" ? "/" : fs::path(level).filename().string();
         auto* item = new QListWidgetItem(open, QString(depth * 2, ' ') + QString::fromStdString(name), this);
-        item->setData(kPathRole, QString::fromStdString(level));
+        item->setData(kPathRole, Bytes(level));
         item->setToolTip(QString::fromStdString(level));  // a long name is cut: its whole path
         ++depth;
     }
     setCurrentRow(count() - 1);
     for (const std::string& sub : ReadEntries(directory_, true)) {
         auto* item = new QListWidgetItem(closed, QString(depth * 2, ' ') + QString::fromStdString(sub), this);
-        item->setData(kPathRole, QString::fromStdString(WithTrailingSlash(directory_) + sub));
-        item->setToolTip(item->data(kPathRole).toString());
+        const std::string path = WithTrailingSlash(directory_) + sub;
+        item->setData(kPathRole, Bytes(path));
+        item->setToolTip(QString::fromStdString(path));
     }
     if (fileList_) fileList_->SetDirectory(directory_);
     if (OnChange) OnChange();
@@ -190,7 +202,7 @@ void TDirectoryListBox::Clear() {
 
 std::string TDirectoryListBox::EntryPath(int row) const {
     const QListWidgetItem* it = item(row);
-    return it ? it->data(kPathRole).toString().toStdString() : std::string();
+    return it ? StdString(it->data(kPathRole)) : std::string();
 }
 
 void TDirectoryListBox::OpenEntry(int row) {

@@ -59,6 +59,10 @@ public:
     // Reads the directory again (files come and go while the program runs).
     void Update();
     void Clear();
+    // The file name an entry stands for, as the directory holds it: its
+    // bytes, which need not be valid UTF-8 (the entry's text shows what can
+    // be shown of them).
+    static std::string FileName(const QListWidgetItem* item);
 
 private:
     void Fill();
@@ -87,7 +91,7 @@ public:
     // Called after every change of directory (dirSrc1Change).
     std::function<void()> OnChange;
 
-    // The path the entry at `row` stands for.
+    // The path the entry at `row` stands for (its bytes, as FileName).
     std::string EntryPath(int row) const;
 
 protected:

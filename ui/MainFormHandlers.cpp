@@ -150,7 +150,7 @@ void TMainForm::cmbDirListKeyDown() {
 void TMainForm::btnAddClick() {
     previewOnly_ = false;
     const std::string dir = WithTrailingSlash(ActiveDirList()->Directory());
-    for (int row : SelectedRows(flbSrc1Files)) AddFileToList(dir + flbSrc1Files->item(row)->text().toStdString());
+    for (int row : SelectedRows(flbSrc1Files)) AddFileToList(dir + TFileListBox::FileName(flbSrc1Files->item(row)));
 }
 
 void TMainForm::btnSelectAllClick() {
@@ -181,7 +181,7 @@ void TMainForm::btnPreview1Click() {
         PreviewForm->ShowFiles(first->data(Qt::UserRole).toByteArray().toStdString(), dir, &results, nullptr, nullptr,
                                true, 4);
     } else {
-        PreviewForm->ShowFiles(dir + first->text().toStdString(), dir, nullptr, nullptr, nullptr, true, 4);
+        PreviewForm->ShowFiles(dir + TFileListBox::FileName(first), dir, nullptr, nullptr, nullptr, true, 4);
     }
 }
 

@@ -96,6 +96,9 @@ void TRasterView::RasterOpened() {
 
 void TRasterView::RasterClosed() {
     if (!saveScrollPos_) ResetView();
+    // The picture of a file no longer open must not stay on the screen
+    // (the scroll position may stay; the image goes).
+    viewport()->update();
 }
 
 void TRasterView::RasterNew() { Relayout(GetViewCenter(Zoom()), false); }

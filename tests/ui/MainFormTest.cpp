@@ -479,3 +479,29 @@ TEST_F(MainWindow, FirstStartShowsTheCurrentDirectory) {
     EXPECT_EQ(main.SourceDir(2), start);
     EXPECT_EQ(Items(main.flbSrc1Files), std::vector<std::string>{"M-34-37.tif"});
 }
+
+// Names from an old disk in the Windows-1251 code page are no valid UTF-8:
+// such a folder opens from the directory list (Enter on its entry), its
+// file is added as the bytes the folder holds and stays selected when the
+// list is read again, with the keys and clicks of an operator.
+TEST_F(MainWindow, NamesThatAreNoUtf8OpenAndAddAsTheyAre) {
+    const std::string parent = Folder("cp1251");
+    const std::string folder = parent + "/\xd1\xea\xe0\xed\xfb";  // "Сканы"
+    const std::string file = folder + "/\xcb\xe8\xf1\xf2-1.tif";  // "Лист-1.tif"
+    fs::create_directories(folder);
+    dir.Write("cp1251/\xd1\xea\xe0\xed\xfb/\xcb\xe8\xf1\xf2-1.tif", "");
+    TMainForm& main = Main();
+    main.SetSourceDir(1, parent);
+    ASSERT_EQ(main.dirSrc1->EntryPath(main.dirSrc1->count() - 1), folder);
+    QWidget* focus = FocusOn(main.dirSrc1);
+    ASSERT_EQ(focus, main.dirSrc1);
+    QTest::keyClick(focus, Qt::Key_End);
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(main.dirSrc1->Directory(), folder);
+    ASSERT_EQ(main.flbSrc1Files->count(), 1);
+    Click(main.flbSrc1Files, 0);
+    main.FormActivate();  // the list is read again
+    EXPECT_TRUE(main.flbSrc1Files->item(0)->isSelected());
+    QTest::mouseClick(main.btnAdd, Qt::LeftButton);
+    EXPECT_EQ(main.SelectedPaths(), std::vector<std::string>{file});
+}

@@ -468,3 +468,17 @@ TEST_F(RasterView, ScrolledContentsMatchAFullRepaintAtEveryZoom) {
         }
     }
 }
+
+// A raster that closes takes its picture with it: the screen shows the empty
+// client, not the image of a file no longer open (the preview closes its
+// raster before it opens the next file, and a file that fails to open left
+// the last one's picture on the screen).
+TEST_F(RasterView, ClosingTheRasterClearsItsPicture) {
+    OpenTiff(Image(), 1200, 900, true);
+    const QImage before = Screen();
+    ASSERT_NE(before.pixel(200, 150), QColor(Qt::black).rgb()) << "the image is shown";
+    Image().Close();
+    const QImage after = Screen();
+    EXPECT_EQ(after, Repainted(*view.viewport())) << "what the screen shows is what a repaint draws";
+    EXPECT_EQ(after.pixel(200, 150), QColor(Qt::black).rgb());
+}
