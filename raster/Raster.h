@@ -410,8 +410,8 @@ private:
     size_t ViewCacheCells() const;
 
     // ---- Drawing (RasterDraw.cpp, RasterDrawPyramid.cpp, RasterDrawWhole.cpp) ----
-    // The state of one draw: the pyramid's decoded tile, and until when
-    // missing view tiles may be made.
+    // The state of one draw: the pyramid's decoded tile, and whether
+    // missing view tiles may still be made.
     struct TDrawSession;
     // The tile of cell B at the current (reducing) zoom: cached, cut from
     // the pyramid, or made from the next finer tile or from the blocks;

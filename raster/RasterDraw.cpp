@@ -118,7 +118,6 @@ private:
 
 struct TRaster::TDrawSession {
     TPyramidScratch Scratch;
-    std::chrono::steady_clock::time_point Deadline = std::chrono::steady_clock::time_point::max();
     // Missing tiles may still be made: the time is not up, or no tile has
     // been made yet (each draw makes one row of tiles at least).
     bool MayMake = true;
@@ -151,7 +150,6 @@ bool TRaster::DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t o
     if (wholeImage_ && cached_ && zoom < kViewCacheLevels && DrawFromReducedImage(painter, r, originX, originY))
         return true;
     TDrawSession session;
-    session.Deadline = deadline;
     for (int32_t y = r.Top; y <= r.Bottom;) {
         y = cache ? DrawCachedRow(painter, r, y, originX, originY, session)
                   : DrawBlockRow(painter, r, y, originX, originY);
@@ -159,6 +157,7 @@ bool TRaster::DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t o
     }
     return session.Complete;
 }
+
 int32_t TRaster::DrawBlockRow(QPainter& painter, const TRect& r, int32_t y, int32_t originX, int32_t originY) {
     const uint8_t zoom = zoomIndex_;
     int32_t rowEnd = r.Bottom + 1;
