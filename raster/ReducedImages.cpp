@@ -29,7 +29,11 @@ TDIB* TReducedImages::Make(uint8_t zoomIndex, TDIB& image, int32_t width, int32_
 }
 
 void TReducedImages::Clear() {
-    for (TDIB& copy : copies_) copy.Clear();
+    // Called for every pixel set (TRaster::DropViewTiles): an empty copy is
+    // skipped, as clearing it would still take and drop a reference to the
+    // shared empty image.
+    for (TDIB& copy : copies_)
+        if (!copy.GetEmpty()) copy.Clear();
 }
 
 int64_t TReducedImages::BytesHeld() const {
