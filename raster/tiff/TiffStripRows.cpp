@@ -1,14 +1,8 @@
 #include "raster/tiff/TiffStripRows.h"
 
-#include "core/Helpers.h"
-#include "core/MessageTable.h"
-#include "raster/PixelPacking.h"
-#include "raster/RasterMessages.h"
-#include "raster/tiff/TiffFile.h"
 #include "raster/tiff/TiffScanLayout.h"
 
 #include <algorithm>
-#include <cstring>
 
 bool TTiffStripRows::Supports(TIFF* tif, int bitCount) {
     return tif && !TIFFIsTiled(tif) && IsUsualScanLayout(tif, bitCount);
@@ -16,8 +10,7 @@ bool TTiffStripRows::Supports(TIFF* tif, int bitCount) {
 
 TTiffStripRows::TTiffStripRows(TIFF* tif, std::string fileName, int bitCount)
     : tif_(tif), fileName_(std::move(fileName)), bytesPerPixel_(bitCount / 8) {
-    // libjpeg turns YCbCr into R, G, B, as for libtiff's RGBA reading.
-    if (IsYCbCrJpeg(tif_)) TIFFSetField(tif_, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    DecodeYCbCrJpegAsRgb(tif_);
     uint32_t width = 0, height = 0, rowsPerStrip = 0;
     TIFFGetField(tif_, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tif_, TIFFTAG_IMAGELENGTH, &height);
@@ -40,24 +33,11 @@ void TTiffStripRows::ReadAll(int64_t stride, const TBandSink& sink) {
     for (int32_t top = 0; top < height_; top += bandRows) {
         const int32_t count = std::min(bandRows, height_ - top);
         for (int32_t row = top; row < top + count; row += rowsPerStrip_) {
-            const uint32_t index = TIFFComputeStrip(tif_, static_cast<uint32_t>(row), 0);
-            TiffClearLastError(tif_);
-            const tmsize_t got = TIFFReadEncodedStrip(tif_, index, strip.data(), static_cast<tmsize_t>(strip.size()));
-            TiffCheckCorrupted(tif_);
-            if (got < 0 || !TiffLastError(tif_).empty())
-                RaiseErrorFmt(MessageText(msgBlockReadErrorFmt), {fileName_});
-            // A short strip (libtiff said nothing) is not the previous strip's rest.
-            if (static_cast<size_t>(got) < strip.size())
-                std::memset(strip.data() + got, 0, strip.size() - static_cast<size_t>(got));
+            DecodeScanUnit(tif_, TIFFComputeStrip(tif_, static_cast<uint32_t>(row), 0), strip, fileName_);
             const int32_t rows = std::min(rowsPerStrip_, top + count - row);
-            for (int32_t r = 0; r < rows; ++r) {
-                const uint8_t* src = strip.data() + r * rowBytes;
-                uint8_t* dst = band.data() + (top + count - 1 - (row + r)) * stride;
-                if (bytesPerPixel_ == 3)
-                    PackColourRow(src, 3, dst, width_, true);  // R, G, B to B, G, R
-                else
-                    std::memcpy(dst, src, static_cast<size_t>(width_));
-            }
+            for (int32_t r = 0; r < rows; ++r)
+                ScanSamplesToBmp(strip.data() + r * rowBytes, band.data() + (top + count - 1 - (row + r)) * stride,
+                                 width_, bytesPerPixel_);
         }
         sink(top, count, band.data());
     }

@@ -1,11 +1,6 @@
 #include "raster/tiff/TiffTileRows.h"
 
-#include "core/Helpers.h"
-#include "core/MessageTable.h"
-#include "raster/PixelPacking.h"
 #include "raster/dib/DIB.h"
-#include "raster/RasterMessages.h"
-#include "raster/tiff/TiffFile.h"
 #include "raster/tiff/TiffScanLayout.h"
 
 #include <algorithm>
@@ -21,8 +16,7 @@ bool TTiffTileRows::Supports(TIFF* tif, int bitCount) {
 
 TTiffTileRows::TTiffTileRows(TIFF* tif, std::string fileName, int bitCount)
     : tif_(tif), fileName_(std::move(fileName)), bytesPerPixel_(bitCount / 8) {
-    // libjpeg turns YCbCr into R, G, B, as for libtiff's RGBA reading.
-    if (IsYCbCrJpeg(tif_)) TIFFSetField(tif_, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    DecodeYCbCrJpegAsRgb(tif_);
     uint32_t width = 0, height = 0, tileWidth = 0, tileHeight = 0;
     TIFFGetField(tif_, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tif_, TIFFTAG_IMAGELENGTH, &height);
@@ -39,13 +33,7 @@ TTiffTileRows::TTiffTileRows(TIFF* tif, std::string fileName, int bitCount)
 
 void TTiffTileRows::DecodeTile(int32_t x, int32_t top) {
     const uint32_t index = TIFFComputeTile(tif_, static_cast<uint32_t>(x), static_cast<uint32_t>(top), 0, 0);
-    TiffClearLastError(tif_);
-    const tmsize_t got = TIFFReadEncodedTile(tif_, index, tile_.data(), static_cast<tmsize_t>(tile_.size()));
-    TiffCheckCorrupted(tif_);
-    if (got < 0 || !TiffLastError(tif_).empty()) RaiseErrorFmt(MessageText(msgBlockReadErrorFmt), {fileName_});
-    // A short tile (libtiff said nothing) is not the previous tile's rest.
-    if (static_cast<size_t>(got) < tile_.size())
-        std::memset(tile_.data() + got, 0, tile_.size() - static_cast<size_t>(got));
+    DecodeScanUnit(tif_, index, tile_, fileName_);
 }
 
 void TTiffTileRows::ReadTileRow(int32_t top, int32_t count, uint8_t* rows, int64_t stride) {
@@ -55,11 +43,7 @@ void TTiffTileRows::ReadTileRow(int32_t top, int32_t count, uint8_t* rows, int64
         const int32_t w = std::min(tileWidth_, width_ - x);
         for (int32_t r = 0; r < count; ++r) {
             const uint8_t* src = tile_.data() + r * tileRowBytes;
-            uint8_t* dst = rows + (count - 1 - r) * stride + int64_t{x} * bytesPerPixel_;
-            if (bytesPerPixel_ == 3)
-                PackColourRow(src, 3, dst, w, true);  // R, G, B to B, G, R
-            else
-                std::memcpy(dst, src, static_cast<size_t>(w));
+            ScanSamplesToBmp(src, rows + (count - 1 - r) * stride + int64_t{x} * bytesPerPixel_, w, bytesPerPixel_);
         }
     }
 }
@@ -96,11 +80,6 @@ void TTiffTileRows::ReadTileBmp(int32_t left, int32_t top, TDIB& tile) {
     const int64_t tileRowBytes = int64_t{tileWidth_} * bytesPerPixel_;
     const int32_t w = std::max(0, std::min(tileWidth_, width_ - left));
     for (int32_t r = 0; r < tileHeight_; ++r) {
-        uint8_t* out = tile.ScanLine(r);
-        const uint8_t* in = tile_.data() + r * tileRowBytes;
-        if (bytesPerPixel_ == 3)
-            PackColourRow(in, 3, out, w, true);  // R, G, B to B, G, R
-        else
-            std::memcpy(out, in, static_cast<size_t>(w));
+        ScanSamplesToBmp(tile_.data() + r * tileRowBytes, tile.ScanLine(r), w, bytesPerPixel_);
     }
 }
