@@ -24,6 +24,7 @@
 // The files are generated once into $TMPDIR/tessamorin-bench (kept for the
 // next run; bench/SheetScanFile.h). Run it alone on a quiet machine, from a
 // Release build.
+#include "bench/PairedRuns.h"
 #include "bench/SheetScanFile.h"
 #include "bench/ShownView.h"
 #include "platform/FileSystem.h"
@@ -51,6 +52,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using TClock = std::chrono::steady_clock;
+using bench::Median;
 
 constexpr double kDpi = 300;
 // The preview's raster area on a 1920 x 1080 desktop, the window maximised.
@@ -70,12 +72,6 @@ bool Colour() { return qEnvironmentVariableIntValue("TESSAMORIN_BENCH_COLOUR") !
 
 double Ms(TClock::time_point since) {
     return std::chrono::duration<double, std::milli>(TClock::now() - since).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // The sheet in a format, generated once.
