@@ -125,8 +125,9 @@ TStepEnd RunStepBody(TBatchRun& run, const TBatchExtensions& ext, int step) {
 
 // A result just made (step 9 or 10), its orientation (step 11) and the
 // removal of its moved source are one unit: a stop is honoured before it or
-// after it, never between the result and its orientation. A copy or move by
-// step 9 has the checks before steps 10 and 11 still to pass.
+// after it, never between the result and its orientation. After a copy or
+// move by step 9 neither the check before step 10 nor the one before step 11
+// is read.
 bool InsideResultUnit(const TBatchRun& run, int step) {
     return step > stepCopyMove && (run.Steps[stepCopyMove].Succeeded || run.Steps[stepSave].Succeeded);
 }

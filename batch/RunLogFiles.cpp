@@ -5,8 +5,6 @@
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 
-#include <stdexcept>
-
 namespace {
 
 const std::string kStars(50, '*');
@@ -16,17 +14,12 @@ void AppendLine(std::string& text, const std::string& utf8Line) {
     text += "\r\n";
 }
 
-void Replace(const std::string& fileName, const std::string& bytes) {
-    if (FileExists(fileName) && IsReadOnly(fileName)) throw std::runtime_error(fileName + ": read-only");
-    WriteFileAtomically(fileName, bytes);
-}
-
 }  // namespace
 
 void SaveFileOpsList(const std::vector<std::string>& fileOps) {
     std::string text;
     for (const std::string& line : fileOps) AppendLine(text, line);
-    Replace(AppFilePath(kFileOpsFileName), text);
+    WriteFileAtomically(AppFilePath(kFileOpsFileName), text);
 }
 
 void SaveRunLog(const std::vector<std::string>& lines, bool append, TDateTime date) {
@@ -40,5 +33,5 @@ void SaveRunLog(const std::vector<std::string>& lines, bool append, TDateTime da
     AppendLine(text, FormatShortDate(date));
     AppendLine(text, kStars);
     for (const std::string& line : lines) AppendLine(text, line);
-    Replace(fileName, text);
+    WriteFileAtomically(fileName, text);
 }

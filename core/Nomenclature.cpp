@@ -48,21 +48,12 @@ bool InNomenclatureAlphabet(char c) {
 }
 
 // A letter of either alphabet, Latin or Cyrillic (Ё, ё and the Ukrainian
-// and Belarusian letters too); digits and separators are not. A character
-// Windows-1251 lacks may be a letter of another script (Greek Ν, a
-// Windows-1251 Н in a name that is no UTF-8): it is taken for one, so that
-// it never lets the digits after it pass for a sheet of row M.
-bool IsLetter(char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || Code(c) >= 0xC0) return true;
-    switch (Code(c)) {
-        case Code(kUnknownChar):
-        case 0xA1: case 0xA2: case 0xA5: case 0xA8: case 0xAA: case 0xAF:
-        case 0xB2: case 0xB3: case 0xB4: case 0xB8: case 0xBA: case 0xBF:
-            return true;
-        default:
-            return false;
-    }
-}
+// and Belarusian letters too: every letter Windows-1251's case tables
+// know); digits and separators are not. A character Windows-1251 lacks may
+// be a letter of another script (Greek Ν, a Windows-1251 Н in a name that
+// is no UTF-8): it is taken for one, so that it never lets the digits after
+// it pass for a sheet of row M.
+bool IsLetter(char c) { return c == kUnknownChar || Cp1251Upper(c) != Cp1251Lower(c); }
 
 // The letter nearest before the name's first digit, separators skipped
 // ('\0' when there is none): the row letter of a sheet.

@@ -81,8 +81,6 @@ bool IsAscii(std::string_view s) {
 
 }  // namespace
 
-std::string Utf8ToCp1251(std::string_view utf8) { return Utf8ToCp1251(utf8, '?'); }
-
 std::string Utf8ToCp1251(std::string_view utf8, char replacement) {
     if (IsAscii(utf8)) return std::string(utf8);
     return ToCp1251().Convert(utf8, replacement);

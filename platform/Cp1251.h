@@ -5,10 +5,9 @@
 #include <string>
 #include <string_view>
 
-std::string Utf8ToCp1251(std::string_view utf8);
-// The same with Replacement for a character Windows-1251 lacks (or a byte
-// that is no UTF-8), for callers that must tell it from a real "?".
-std::string Utf8ToCp1251(std::string_view utf8, char replacement);
+// Replacement stands for a character Windows-1251 lacks (or a byte that is
+// no UTF-8); callers that must tell it from a real "?" give another.
+std::string Utf8ToCp1251(std::string_view utf8, char replacement = '?');
 std::string Cp1251ToUtf8(std::string_view cp1251);
 
 // Case conversion of single Windows-1251 bytes (Latin and Cyrillic letters).

@@ -14,7 +14,8 @@
 void RefuseReadOnlyTarget(const std::string& target);
 
 // Writes `bytes` to a temporary file beside `fileName` (platform/TempFile.h),
-// flushes it and renames it over `fileName`, keeping its permissions. Throws
+// flushes it and renames it over `fileName`, keeping its permissions; a
+// read-only `fileName` is refused (RefuseReadOnlyTarget). Throws
 // std::runtime_error with the reason on failure; the old file, if any, is
 // then untouched and no temporary file is left behind.
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes);
