@@ -5,6 +5,7 @@
 #include "core/MessageTable.h"
 #include "platform/FileSystem.h"
 #include "platform/MountPoints.h"
+#include "platform/qt/WholeTextHint.h"
 #include "ui/ErrorBox.h"
 
 #include <QApplication>
@@ -60,8 +61,7 @@ std::string WithTrailingSlash(const std::string& dir) {
 
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
     // A mount point's path may be longer than the box: its hint has it whole.
-    setProperty("wholeTextInHint", true);
-    connect(this, &QComboBox::currentTextChanged, this, [this](const QString& text) { setToolTip(text); });
+    ShowWholeTextInToolTip(this, &QComboBox::currentTextChanged);
     Refresh();
 }
 

@@ -4,6 +4,7 @@
 // area of 500 x 512.
 #include "ui/ParamsForm.h"
 
+#include "platform/qt/WholeTextHint.h"
 #include "platform/qt/WidgetNames.h"
 #include "ui/SettingsDialogParts.h"
 
@@ -26,8 +27,7 @@ constexpr int kIndent = 20;  // controls switched by a check box stand indented 
 // it whole.
 QLineEdit* PathEdit(const char* name) {
     auto* edit = Named(new QLineEdit, name);
-    edit->setProperty("wholeTextInHint", true);
-    QObject::connect(edit, &QLineEdit::textChanged, edit, &QWidget::setToolTip);
+    ShowWholeTextInToolTip(edit, &QLineEdit::textChanged);
     return edit;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/Settings.h"
 #include "platform/qt/InterfaceFont.h"
+#include "platform/qt/WholeTextHint.h"
 #include "platform/qt/WidgetNames.h"
 #include "raster/Raster.h"
 #include "raster/view/RasterView.h"
@@ -213,8 +214,7 @@ QWidget* TPreviewForm::CreateFileColumn() {
     // The modes are longer than the file column is wide: the list that
     // drops down shows them whole, and the box's tool tip the chosen one
     // (the status bar keeps the box's hint).
-    cmbSort->setProperty("wholeTextInHint", true);
-    connect(cmbSort, &QComboBox::currentTextChanged, cmbSort, &QWidget::setToolTip);
+    ShowWholeTextInToolTip(cmbSort, &QComboBox::currentTextChanged);
     pnlSort = PanelWith("pnlSort", cmbSort);
     lbxFiles = Named(new QListView, "lbxFiles");
     files_ = new TPreviewFileModel(this);
