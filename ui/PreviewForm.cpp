@@ -496,9 +496,16 @@ bool TPreviewForm::PutAsideWhileOpening(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
+            if (!opening_) return false;
             // Its release is put aside too, whenever it comes.
             swallowedButtons_ |= static_cast<QMouseEvent*>(event)->button();
-            return opening_;
+            return true;
+        case QEvent::MouseButtonRelease: {
+            const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+            if (!(swallowedButtons_ & button)) return false;
+            swallowedButtons_ &= ~button;
+            return true;
+        }
         case QEvent::KeyPress:
         case QEvent::ShortcutOverride:
         case QEvent::Shortcut:
@@ -512,15 +519,8 @@ bool TPreviewForm::PutAsideWhileOpening(QObject* watched, QEvent* event) {
 }
 
 bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
+    if (PutAsideWhileOpening(watched, event)) return true;
     const QEvent::Type type = event->type();
-    if (opening_ && PutAsideWhileOpening(watched, event)) return true;
-    if (type == QEvent::MouseButtonRelease && watched->isWidgetType()) {
-        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
-        if (swallowedButtons_ & button) {
-            swallowedButtons_ &= ~button;
-            return true;
-        }
-    }
     if (type == QEvent::KeyPress) {
         // Key events go to the window's focus widget (or the window) and then
         // up through its parents: the form looks at them once, at the start.
