@@ -322,7 +322,7 @@ void TPreviewForm::ConnectHandlers() {
     connect(lbxFiles->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!selecting_) Guarded([this] { ListCurrentChanged(); });
     });
-    connect(openPause_, &QTimer::timeout, this, [this] { Guarded([this] { OpenAfterPause(); }); });
+    connect(openPause_, &QTimer::timeout, this, [this] { Guarded([this] { OpenCurrentEntry(); }); });
     connect(lbxFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Guarded([this] { UpdateStatus(); }); });
 }

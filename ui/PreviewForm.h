@@ -234,7 +234,9 @@ private:
     // The list's current entry changed by the operator: opened at once, or
     // after the pause when a Ctrl or Shift selection is going on.
     void ListCurrentChanged();
-    void OpenAfterPause();
+    // Opens the current entry unless its file is open already (after the
+    // pause, or when the program selects an entry).
+    void OpenCurrentEntry();
     // Makes the entry of `path` current again, still waiting to open.
     void KeepWaitingEntry(const std::string& path);
     void ListMouseMove(const QPoint& pos);
