@@ -29,6 +29,11 @@ bool IsTextControl(const QWidget* w) {
            qobject_cast<const QComboBox*>(w);
 }
 
+// The palette role of a control's own colour: a text control's is its field.
+QPalette::ColorRole ColorRole(const QWidget* control) {
+    return IsTextControl(control) ? QPalette::Base : control->backgroundRole();
+}
+
 bool RightToLeft(const QWidget* w) { return w->layoutDirection() == Qt::RightToLeft; }
 
 // The box of a check box or the circle of a radio button: at the left, or
@@ -53,14 +58,10 @@ TColor ParentColor(const QWidget* control) {
     return FromQColor(parent->palette().color(parent->backgroundRole()));
 }
 
-TColor ControlColor(const QWidget* control) {
-    if (IsTextControl(control)) return FromQColor(control->palette().color(QPalette::Base));
-    return FromQColor(control->palette().color(control->backgroundRole()));
-}
+TColor ControlColor(const QWidget* control) { return FromQColor(control->palette().color(ColorRole(control))); }
 
 TColor ColorProperty(const QWidget* control) {
-    const QPalette::ColorRole role = IsTextControl(control) ? QPalette::Base : control->backgroundRole();
-    return FromQColor(control->palette().color(QPalette::Active, role));
+    return FromQColor(control->palette().color(QPalette::Active, ColorRole(control)));
 }
 
 void Frame3D(TWinCanvas& canvas, TRect& r, TColor topColor, TColor bottomColor, int width) {

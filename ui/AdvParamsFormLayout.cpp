@@ -3,6 +3,7 @@
 // program's interface) and the buttons, in a client area of 449 x 485.
 #include "ui/AdvParamsForm.h"
 
+#include "platform/qt/WidgetNames.h"
 #include "ui/SettingsDialogParts.h"
 
 #include <QBoxLayout>
@@ -25,7 +26,7 @@ QGroupBox* Group(const char* title, QVBoxLayout*& column) {
 
 // A number edit; `fieldName` names it in the messages that refuse its text.
 QLineEdit* NumberEdit(const char* name, const QString& fieldName, const char* hint = nullptr) {
-    auto* edit = NamedWithToolTip(new QLineEdit, name, hint);
+    auto* edit = Named(new QLineEdit, name, hint);
     edit->setAccessibleName(fieldName);
     edit->setFixedWidth(40);
     edit->setAlignment(Qt::AlignRight);
@@ -63,7 +64,7 @@ void TAdvParamsForm::BuildWindow() {
 QWidget* TAdvParamsForm::BuildRotationGroup() {
     QVBoxLayout* column = nullptr;
     QGroupBox* group = Group("Вращение растра", column);
-    chbSmoothRotate = NamedWithToolTip(new QCheckBox("Использовать сглаживание изображения"), "chbSmoothRotate",
+    chbSmoothRotate = Named(new QCheckBox("Использовать сглаживание изображения"), "chbSmoothRotate",
                             "устраняет пилообразные искажения при развороте");
     column->addWidget(chbSmoothRotate);
     column->addLayout(LabelledNumber("Минимальный наклон рамки при котором выполнять разворот, °:",
@@ -107,17 +108,17 @@ QWidget* TAdvParamsForm::BuildCropGroup() {
 QWidget* TAdvParamsForm::BuildOrientationGroup() {
     QVBoxLayout* column = nullptr;
     QGroupBox* group = Group("Ориентирование", column);
-    chbRastersFullInMemory = NamedWithToolTip(new QCheckBox("Загружать растры полностью в память"), "chbRastersFullInMemory",
+    chbRastersFullInMemory = Named(new QCheckBox("Загружать растры полностью в память"), "chbRastersFullInMemory",
                                    "при большом объеме оперативной памяти и работе с небольшими растрами повышает "
                                    "быстродействие");
-    chbCashedView = NamedWithToolTip(new QCheckBox("Кэшировать растры в памяти"), "chbCashedView",
+    chbCashedView = Named(new QCheckBox("Кэшировать растры в памяти"), "chbCashedView",
                           "сохраняет отрисованные области растра в памяти и повторно выводит их уже из памяти");
-    chbFineFrameSearch = NamedWithToolTip(new QCheckBox("Точный поиск перекрестий рамки"), "chbFineFrameSearch",
+    chbFineFrameSearch = Named(new QCheckBox("Точный поиск перекрестий рамки"), "chbFineFrameSearch",
                                "будет предприниматься попытка найти центр перекрестия рамки");
-    chbMarkCorners = NamedWithToolTip(new QCheckBox("Помечать точки ориентирования на растре"), "chbMarkCorners",
+    chbMarkCorners = Named(new QCheckBox("Помечать точки ориентирования на растре"), "chbMarkCorners",
                            "найденные углы рамки будут отмечены крестиками");
     chbSearchFrameOnHandsOrient =
-        NamedWithToolTip(new QCheckBox("При ручном ориентировании предварительно искать рамку"), "chbSearchFrameOnHandsOrient",
+        Named(new QCheckBox("При ручном ориентировании предварительно искать рамку"), "chbSearchFrameOnHandsOrient",
               "перекрестия рамки будут предварительно находится");
     for (QCheckBox* box :
          {chbRastersFullInMemory, chbCashedView, chbFineFrameSearch, chbMarkCorners, chbSearchFrameOnHandsOrient})
@@ -135,10 +136,10 @@ QWidget* TAdvParamsForm::BuildOrientationGroup() {
 QWidget* TAdvParamsForm::BuildInterfaceGroup() {
     QVBoxLayout* column = nullptr;
     QGroupBox* group = Group("Интерфейс программы", column);
-    chbFlatStyle = NamedWithToolTip(new QCheckBox("Плоский стиль кнопок"), "chbFlatStyle", "сейчас модно, включай");
-    chbSaveLog = NamedWithToolTip(new QCheckBox("Сохранять лог"), "chbSaveLog",
+    chbFlatStyle = Named(new QCheckBox("Плоский стиль кнопок"), "chbFlatStyle", "сейчас модно, включай");
+    chbSaveLog = Named(new QCheckBox("Сохранять лог"), "chbSaveLog",
                        "записывать ли в файл сообщения выводимые при обработке файлов");
-    chbAppendLog = NamedWithToolTip(new QCheckBox("Дописывать лог"), "chbAppendLog", "файл сообщений будет дополнятся");
+    chbAppendLog = Named(new QCheckBox("Дописывать лог"), "chbAppendLog", "файл сообщений будет дополнятся");
     auto* row = new QHBoxLayout;
     for (QCheckBox* box : {chbFlatStyle, chbSaveLog, chbAppendLog}) row->addWidget(box);
     row->addStretch();

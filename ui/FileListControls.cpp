@@ -5,6 +5,7 @@
 #include "core/MessageTable.h"
 #include "platform/FileSystem.h"
 #include "platform/MountPoints.h"
+#include "platform/qt/WholeTextHint.h"
 #include "ui/ErrorBox.h"
 
 #include <QApplication>
@@ -25,7 +26,6 @@ constexpr int msgDirNotFoundFmt = 2509;  // "Каталог не найден: %
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kNameRole = Qt::UserRole;
 
-QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 std::string StdString(const QVariant& bytes) { return bytes.toByteArray().toStdString(); }
 
 bool Hidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
@@ -60,8 +60,7 @@ std::string WithTrailingSlash(const std::string& dir) {
 
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
     // A mount point's path may be longer than the box: its hint has it whole.
-    setProperty("wholeTextInHint", true);
-    connect(this, &QComboBox::currentTextChanged, this, [this](const QString& text) { setToolTip(text); });
+    ShowWholeTextInToolTip(this, &QComboBox::currentTextChanged);
     Refresh();
 }
 
@@ -148,10 +147,11 @@ void TFileListBox::Fill() {
     clear();
     for (const std::string& name : names_) {
         if (!MatchesMaskList(name, mask_)) continue;
+        const QByteArray bytes = QByteArray::fromStdString(name);
         auto* item = new QListWidgetItem(icon, QString::fromStdString(name));
-        item->setData(kNameRole, Bytes(name));
+        item->setData(kNameRole, bytes);
         addItem(item);
-        if (!selected.isEmpty() && selected.contains(Bytes(name))) item->setSelected(true);
+        if (!selected.isEmpty() && selected.contains(bytes)) item->setSelected(true);
     }
     setUpdatesEnabled(true);
 }
@@ -179,7 +179,7 @@ void TDirectoryListBox::SetDirectory(const std::string& dir) {
     for (const std::string& level : levels) {
         const std::string name = level == "/" ? "/" : fs::path(level).filename().string();
         auto* item = new QListWidgetItem(open, QString(depth * 2, ' ') + QString::fromStdString(name), this);
-        item->setData(kPathRole, Bytes(level));
+        item->setData(kPathRole, QByteArray::fromStdString(level));
         item->setToolTip(QString::fromStdString(level));  // a long name is cut: its whole path
         ++depth;
     }
@@ -187,7 +187,7 @@ void TDirectoryListBox::SetDirectory(const std::string& dir) {
     for (const std::string& sub : ReadEntries(directory_, true)) {
         auto* item = new QListWidgetItem(closed, QString(depth * 2, ' ') + QString::fromStdString(sub), this);
         const std::string path = WithTrailingSlash(directory_) + sub;
-        item->setData(kPathRole, Bytes(path));
+        item->setData(kPathRole, QByteArray::fromStdString(path));
         item->setToolTip(QString::fromStdString(path));
     }
     if (fileList_) fileList_->SetDirectory(directory_);

@@ -6,6 +6,7 @@
 #include "core/MessageTable.h"
 #include "core/Settings.h"
 #include "platform/qt/InterfaceFont.h"
+#include "platform/qt/WholeTextHint.h"
 #include "ui/CommandLine.h"
 #include "ui/DirHistory.h"
 #include "ui/ErrorBox.h"
@@ -91,8 +92,7 @@ void TMainForm::CreateControls() {
     // turn a typed folder into a longer history entry that Enter then opens.
     cmbDirList->setCompleter(nullptr);
     // A long path is cut: its hint has it whole.
-    cmbDirList->setProperty("wholeTextInHint", true);
-    connect(cmbDirList, &QComboBox::editTextChanged, cmbDirList, &QWidget::setToolTip);
+    ShowWholeTextInToolTip(cmbDirList, &QComboBox::editTextChanged);
     btnInfo = Named(new QToolButton, "btnInfo", "Включает/выключает пояснения");
     btnInfo->setCheckable(true);
     btnInfo->setAutoRaise(true);

@@ -4,6 +4,8 @@
 // area of 500 x 512.
 #include "ui/ParamsForm.h"
 
+#include "platform/qt/WholeTextHint.h"
+#include "platform/qt/WidgetNames.h"
 #include "ui/SettingsDialogParts.h"
 
 #include <QBoxLayout>
@@ -24,9 +26,8 @@ constexpr int kIndent = 20;  // controls switched by a check box stand indented 
 // An edit for a path, which may be longer than the edit: its tool tip has
 // it whole.
 QLineEdit* PathEdit(const char* name) {
-    auto* edit = NamedWithToolTip(new QLineEdit, name);
-    edit->setProperty("wholeTextInHint", true);
-    QObject::connect(edit, &QLineEdit::textChanged, edit, &QWidget::setToolTip);
+    auto* edit = Named(new QLineEdit, name);
+    ShowWholeTextInToolTip(edit, &QLineEdit::textChanged);
     return edit;
 }
 
@@ -46,7 +47,7 @@ QVBoxLayout* Column(QWidget* owner, int leftMargin = 0) {
 }
 
 QFrame* FramedPanel(const char* name) {
-    auto* panel = NamedWithToolTip(new QFrame, name);
+    auto* panel = Named(new QFrame, name);
     panel->setFrameShape(QFrame::StyledPanel);
     return panel;
 }
@@ -72,24 +73,24 @@ void TParamsForm::BuildWindow() {
         policy.setRetainSizeWhenHidden(true);
         control->setSizePolicy(policy);
     }
-    btnAdvanced = NamedWithToolTip(new QPushButton("Дополнительно..."), "btnAdvanced");
+    btnAdvanced = Named(new QPushButton("Дополнительно..."), "btnAdvanced");
     body->addWidget(MakeButtonRow(btnOk, btnCancel, btnAdvanced));
 }
 
 QWidget* TParamsForm::BuildOrientPanel() {
     QFrame* panel = FramedPanel("pnlOrient");
-    chbOrient = NamedWithToolTip(new QCheckBox("Сориентировать растры"), "chbOrient");
-    chbCalcFrameCoords = NamedWithToolTip(new QCheckBox("Рассчитать координаты рамок трапеций"), "chbCalcFrameCoords",
+    chbOrient = Named(new QCheckBox("Сориентировать растры"), "chbOrient");
+    chbCalcFrameCoords = Named(new QCheckBox("Рассчитать координаты рамок трапеций"), "chbCalcFrameCoords",
                                "рассчитывает координаты на основе номенклатуры полученной из имени файла");
-    grbFrames = NamedWithToolTip(new QWidget, "grbFrames");
-    cmbNomenFmts = NamedWithToolTip(new QComboBox, "cmbNomenFmts",
+    grbFrames = Named(new QWidget, "grbFrames");
+    cmbNomenFmts = Named(new QComboBox, "cmbNomenFmts",
                          "DAT формат - отдельный файл координат для каждой номенклатуры, ASCII -один файл для всех "
                          "номенклатур");
     cmbNomenFmts->addItems({"DAT file (NXYZ) ", "ASCII text file", "DMF file"});
-    chbDrawGrid = NamedWithToolTip(new QCheckBox("Рисовать сетку"), "chbDrawGrid");
+    chbDrawGrid = Named(new QCheckBox("Рисовать сетку"), "chbDrawGrid");
     Column(grbFrames, kIndent)->addLayout(Row({new QLabel("Координаты сохранить в формате:"), cmbNomenFmts, chbDrawGrid}));
-    lblSC = NamedWithToolTip(new QLabel("Использовать систему координат:"), "lblSC");
-    cmbOrientSC = NamedWithToolTip(new QComboBox, "cmbOrientSC",
+    lblSC = Named(new QLabel("Использовать систему координат:"), "lblSC");
+    cmbOrientSC = Named(new QComboBox, "cmbOrientSC",
                         "если использовать первый пункт -осевой меридиан и система кординат определяются из "
                         "номенклатуры");
     cmbOrientSC->addItems({"из номенклатуры", "CK42  15° в.д. (3-я зона)", "CK42  21° в.д. (4-я зона)",
@@ -107,15 +108,15 @@ QWidget* TParamsForm::BuildOrientPanel() {
 }
 
 QWidget* TParamsForm::BuildOrientGroup() {
-    grpOrient = NamedWithToolTip(new QWidget, "grpOrient");
-    rbnTessamorin = NamedWithToolTip(new QRadioButton("автоматический"), "rbnTessamorin", "программа сама отыщет углы рамки");
-    rbnHandsOrient = NamedWithToolTip(new QRadioButton("ручной"), "rbnHandsOrient", "углы рамки надо будет указать вручную");
-    rbnSaveInTIF = NamedWithToolTip(new QRadioButton("TIFF файле (рекомендуется)"), "rbnSaveInTIF",
+    grpOrient = Named(new QWidget, "grpOrient");
+    rbnTessamorin = Named(new QRadioButton("автоматический"), "rbnTessamorin", "программа сама отыщет углы рамки");
+    rbnHandsOrient = Named(new QRadioButton("ручной"), "rbnHandsOrient", "углы рамки надо будет указать вручную");
+    rbnSaveInTIF = Named(new QRadioButton("TIFF файле (рекомендуется)"), "rbnSaveInTIF",
                          "при перемещении файла его ориентирование не теряется");
-    rbnSaveInModels = NamedWithToolTip(new QRadioButton("файле"), "rbnSaveInModels",
+    rbnSaveInModels = Named(new QRadioButton("файле"), "rbnSaveInModels",
                             "при перемещении файла надо изменить путь к файлу в текстовом файле данных ориентироания");
     edtModelsPath = PathEdit("edtModelsPath");
-    btnOpenModels = NamedWithToolTip(new QPushButton("Обзор..."), "btnOpenModels");
+    btnOpenModels = Named(new QPushButton("Обзор..."), "btnOpenModels");
     Pair(grpOrient, rbnTessamorin, rbnHandsOrient);
     Pair(grpOrient, rbnSaveInTIF, rbnSaveInModels);
     QVBoxLayout* column = Column(grpOrient, kIndent);
@@ -131,21 +132,21 @@ QWidget* TParamsForm::BuildOrientGroup() {
 
 QWidget* TParamsForm::BuildImagesPanel() {
     QFrame* panel = FramedPanel("pnlImages");
-    chbProcessImages = NamedWithToolTip(new QCheckBox("Обработать изображения"), "chbProcessImages");
-    grbImages = NamedWithToolTip(new QWidget, "grbImages");
-    chbRotImage = NamedWithToolTip(new QCheckBox("Развернуть, если необходимо"), "chbRotImage",
+    chbProcessImages = Named(new QCheckBox("Обработать изображения"), "chbProcessImages");
+    grbImages = Named(new QWidget, "grbImages");
+    chbRotImage = Named(new QCheckBox("Развернуть, если необходимо"), "chbRotImage",
                         "если ось рамки трапеции не вертикальна - изображение разворачивается для обеспечения "
                         "вертикальности");
-    chbCropImage = NamedWithToolTip(new QCheckBox("Обрезать края за рамкой"), "chbCropImage", "лишнии области за рамкой отсекаются");
-    chbSaveToFormat = NamedWithToolTip(new QCheckBox("Преобразовать в формат"), "chbSaveToFormat",
+    chbCropImage = Named(new QCheckBox("Обрезать края за рамкой"), "chbCropImage", "лишнии области за рамкой отсекаются");
+    chbSaveToFormat = Named(new QCheckBox("Преобразовать в формат"), "chbSaveToFormat",
                             "конвертировать растр в другой графический формат");
-    cmbFileFormats = NamedWithToolTip(new QComboBox, "cmbFileFormats");
+    cmbFileFormats = Named(new QComboBox, "cmbFileFormats");
     cmbFileFormats->addItems({"BMP", "JPEG", "TIFF(Tiled JPEG)"});
-    cmbComprPerc = NamedWithToolTip(new QComboBox, "cmbComprPerc",
+    cmbComprPerc = Named(new QComboBox, "cmbComprPerc",
                          "качество получаемого после компрессии изображения, чем выше качество тем больше размер "
                          "файла");
     cmbComprPerc->addItems({"30%", "50%", "70%", "75%", "80%", "85%", "90%", "95%", "100%"});
-    chbTiffSwapRB = NamedWithToolTip(new QCheckBox("Поменять R <--> B"), "chbTiffSwapRB", "меняет местами каналы красный и синий");
+    chbTiffSwapRB = Named(new QCheckBox("Поменять R <--> B"), "chbTiffSwapRB", "меняет местами каналы красный и синий");
     QVBoxLayout* images = Column(grbImages, kIndent);
     images->addLayout(Row({chbRotImage, chbCropImage}));
     images->addLayout(Row({chbSaveToFormat, cmbFileFormats, cmbComprPerc}));
@@ -160,23 +161,23 @@ QWidget* TParamsForm::BuildImagesPanel() {
 }
 
 QWidget* TParamsForm::BuildSavePanel() {
-    grbSave = NamedWithToolTip(new QGroupBox("Все результирующие файлы сохранять в:"), "grbSave");
-    rbnSaveInSrcDirs = NamedWithToolTip(new QRadioButton("исходных каталогах"), "rbnSaveInSrcDirs");
-    rbnSaveDir = NamedWithToolTip(new QRadioButton("каталоге"), "rbnSaveDir");
+    grbSave = Named(new QGroupBox("Все результирующие файлы сохранять в:"), "grbSave");
+    rbnSaveInSrcDirs = Named(new QRadioButton("исходных каталогах"), "rbnSaveInSrcDirs");
+    rbnSaveDir = Named(new QRadioButton("каталоге"), "rbnSaveDir");
     edtSaveDir = PathEdit("edtSaveDir");
-    btnOpenSaveDir = NamedWithToolTip(new QPushButton("Обзор..."), "btnOpenSaveDir");
-    chbSaveDirStructure = NamedWithToolTip(new QCheckBox("с сохранением структуры исходных каталогов"), "chbSaveDirStructure",
+    btnOpenSaveDir = Named(new QPushButton("Обзор..."), "btnOpenSaveDir");
+    chbSaveDirStructure = Named(new QCheckBox("с сохранением структуры исходных каталогов"), "chbSaveDirStructure",
                                 "используется при поиске во вложенных каталогах");
-    chbRenFiles = NamedWithToolTip(new QCheckBox("Переименовать:"), "chbRenFiles");
-    rbnToNomen = NamedWithToolTip(new QRadioButton("в номенклатуру"), "rbnToNomen",
+    chbRenFiles = Named(new QCheckBox("Переименовать:"), "chbRenFiles");
+    rbnToNomen = Named(new QRadioButton("в номенклатуру"), "rbnToNomen",
                        "файл именуется в соответствии с распознаной номенклатурой");
-    rbnAddPrefix = NamedWithToolTip(new QRadioButton("добавить суффикс:"), "rbnAddPrefix",
+    rbnAddPrefix = Named(new QRadioButton("добавить суффикс:"), "rbnAddPrefix",
                          "к имени файла добавляются заданные символы");
-    edtPrefix = NamedWithToolTip(new QLineEdit, "edtPrefix", "к имени файла добавляются заданные символы");
+    edtPrefix = Named(new QLineEdit, "edtPrefix", "к имени файла добавляются заданные символы");
     edtPrefix->setFixedWidth(70);
-    chbDeleteSourceFiles = NamedWithToolTip(new QCheckBox("Удалять исходные файлы"), "chbDeleteSourceFiles",
+    chbDeleteSourceFiles = Named(new QCheckBox("Удалять исходные файлы"), "chbDeleteSourceFiles",
                                  "используется если файлы необходимо переместить после обработки");
-    chbReplaceFiles = NamedWithToolTip(new QCheckBox("Заменять файлы при совпадении имен"), "chbReplaceFiles");
+    chbReplaceFiles = Named(new QCheckBox("Заменять файлы при совпадении имен"), "chbReplaceFiles");
     Pair(grbSave, rbnSaveInSrcDirs, rbnSaveDir);
     Pair(grbSave, rbnToNomen, rbnAddPrefix);
     auto* dirRow = new QHBoxLayout;

@@ -4,6 +4,7 @@
 
 #include "core/Settings.h"
 #include "platform/qt/InterfaceFont.h"
+#include "platform/qt/WholeTextHint.h"
 #include "platform/qt/WidgetNames.h"
 #include "raster/Raster.h"
 #include "raster/view/RasterView.h"
@@ -213,8 +214,7 @@ QWidget* TPreviewForm::CreateFileColumn() {
     // The modes are longer than the file column is wide: the list that
     // drops down shows them whole, and the box's tool tip the chosen one
     // (the status bar keeps the box's hint).
-    cmbSort->setProperty("wholeTextInHint", true);
-    connect(cmbSort, &QComboBox::currentTextChanged, cmbSort, &QWidget::setToolTip);
+    ShowWholeTextInToolTip(cmbSort, &QComboBox::currentTextChanged);
     pnlSort = PanelWith("pnlSort", cmbSort);
     lbxFiles = Named(new QListView, "lbxFiles");
     files_ = new TPreviewFileModel(this);
@@ -322,7 +322,7 @@ void TPreviewForm::ConnectHandlers() {
     connect(lbxFiles->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!selecting_) Guarded([this] { ListCurrentChanged(); });
     });
-    connect(openPause_, &QTimer::timeout, this, [this] { Guarded([this] { OpenAfterPause(); }); });
+    connect(openPause_, &QTimer::timeout, this, [this] { Guarded([this] { OpenCurrentEntry(); }); });
     connect(lbxFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Guarded([this] { UpdateStatus(); }); });
 }
@@ -496,9 +496,16 @@ bool TPreviewForm::PutAsideWhileOpening(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
+            if (!opening_) return false;
             // Its release is put aside too, whenever it comes.
             swallowedButtons_ |= static_cast<QMouseEvent*>(event)->button();
-            return opening_;
+            return true;
+        case QEvent::MouseButtonRelease: {
+            const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+            if (!(swallowedButtons_ & button)) return false;
+            swallowedButtons_ &= ~button;
+            return true;
+        }
         case QEvent::KeyPress:
         case QEvent::ShortcutOverride:
         case QEvent::Shortcut:
@@ -512,15 +519,8 @@ bool TPreviewForm::PutAsideWhileOpening(QObject* watched, QEvent* event) {
 }
 
 bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
+    if (PutAsideWhileOpening(watched, event)) return true;
     const QEvent::Type type = event->type();
-    if (opening_ && PutAsideWhileOpening(watched, event)) return true;
-    if (type == QEvent::MouseButtonRelease && watched->isWidgetType()) {
-        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
-        if (swallowedButtons_ & button) {
-            swallowedButtons_ &= ~button;
-            return true;
-        }
-    }
     if (type == QEvent::KeyPress) {
         // Key events go to the window's focus widget (or the window) and then
         // up through its parents: the form looks at them once, at the start.

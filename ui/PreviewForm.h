@@ -211,7 +211,8 @@ private:
     // pnlInfoResize: the facts grid's columns share the panel (InfoColumns)
     // and a text cut short shows whole in its cell's hint.
     void LayOutInfoGrid();
-    // The operator's input while a file opens is put aside (true).
+    // The operator's input while a file opens is put aside (true), and the
+    // release of a button whose press was, whenever it comes.
     bool PutAsideWhileOpening(QObject* watched, QEvent* event);
     // The normal geometry the window was given: noted, and put back when the
     // window shows again or leaves the maximised or minimised state.
@@ -233,7 +234,9 @@ private:
     // The list's current entry changed by the operator: opened at once, or
     // after the pause when a Ctrl or Shift selection is going on.
     void ListCurrentChanged();
-    void OpenAfterPause();
+    // Opens the current entry unless its file is open already (after the
+    // pause, or when the program selects an entry).
+    void OpenCurrentEntry();
     // Makes the entry of `path` current again, still waiting to open.
     void KeepWaitingEntry(const std::string& path);
     void ListMouseMove(const QPoint& pos);

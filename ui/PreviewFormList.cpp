@@ -209,10 +209,7 @@ void TPreviewForm::SelectIndex(int index) {
     lbxFiles->selectionModel()->setCurrentIndex(files_->index(index), QItemSelectionModel::ClearAndSelect);
     selecting_ = false;
     lbxFiles->scrollTo(files_->index(index));
-    if (item->Path != currentFile_)
-        lbxFilesClick();
-    else
-        UpdateButtons();  // the entry may have moved (a sort)
+    OpenCurrentEntry();
 }
 
 void TPreviewForm::ListCurrentChanged() {
@@ -225,12 +222,12 @@ void TPreviewForm::ListCurrentChanged() {
     lbxFilesClick();
 }
 
-void TPreviewForm::OpenAfterPause() {
+void TPreviewForm::OpenCurrentEntry() {
     const TPreviewFileItem* item = files_->Item(ItemIndex());
     if (item && item->Path != currentFile_)
         lbxFilesClick();
     else
-        UpdateButtons();
+        UpdateButtons();  // the entry may have moved (a sort)
 }
 
 void TPreviewForm::lbxFilesClick() {

@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/qt/InterfaceFont.h"
+#include "platform/qt/WidgetNames.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -28,11 +29,11 @@ QWidget* MakeHeaderStrip(const QString& question, QPushButton*& btnHelp) {
     QPalette palette = strip->palette();
     palette.setColor(QPalette::Window, Qt::white);
     strip->setPalette(palette);
-    auto* label = NamedWithToolTip(new QLabel(question), "lblHeader");
+    auto* label = Named(new QLabel(question), "lblHeader");
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
-    btnHelp = NamedWithToolTip(new QPushButton("Помощь..."), "btnHelp");
+    btnHelp = Named(new QPushButton("Помощь..."), "btnHelp");
     btnHelp->setFocusPolicy(Qt::ClickFocus);  // the Tab key skips it
     btnHelp->setAutoDefault(false);
     auto* row = new QHBoxLayout(strip);
@@ -60,8 +61,8 @@ QVBoxLayout* BuildDialogFrame(QDialog* dialog, QSize clientSize, const QString& 
 
 QWidget* MakeButtonRow(QPushButton*& btnOk, QPushButton*& btnCancel, QPushButton* left) {
     auto* buttons = new QWidget;
-    btnOk = NamedWithToolTip(new QPushButton("Ок"), "btnOk");
-    btnCancel = NamedWithToolTip(new QPushButton("Отмена"), "btnCancel");
+    btnOk = Named(new QPushButton("Ок"), "btnOk");
+    btnCancel = Named(new QPushButton("Отмена"), "btnCancel");
     btnCancel->setAutoDefault(false);
     btnOk->setDefault(true);
     auto* row = new QHBoxLayout(buttons);

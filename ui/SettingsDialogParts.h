@@ -29,18 +29,6 @@ private:
 // text selected, so that the operator can correct it at once.
 void ShowRefusal(const ERefusedField& refusal);
 
-// Gives a new control its component name (the Qt objectName) and tooltip
-// (the dialogs have no status bar). Not "Named" (platform/qt/WidgetNames.h):
-// two templates of one name and signature are one function to the linker,
-// which kept this one for the other windows too, so that their combo boxes
-// lost the hints of their status bars.
-template <class Control>
-Control* NamedWithToolTip(Control* control, const char* name, const char* hint = nullptr) {
-    control->setObjectName(QString::fromUtf8(name));
-    if (hint) control->setToolTip(QString::fromUtf8(hint));
-    return control;
-}
-
 // The window of a settings dialog with a fixed client area (a dialog border):
 // a white strip at the top with the question on the left and `btnHelp`
 // "Помощь..." on the right, which the Tab key skips; the body below. Returns

@@ -5,6 +5,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "tests/ui/WindowTextFit.h"
 #include "platform/MessagePump.h"
+#include "platform/qt/WholeTextHint.h"
 #include "tools/window_shots/ShotStates.h"
 #include "ui/PreviewForm.h"
 
@@ -123,7 +124,7 @@ TEST(WindowTextFit, NamesEachWidgetWhoseTextIsCut) {
     auto* path = static_cast<QComboBox*>(add(new QComboBox, "pathCombo", 60));
     path->setEditable(true);
     path->setEditText("/home/operator/Сканы 2004/Север");
-    path->setProperty("wholeTextInHint", true);
+    path->setProperty(kWholeTextInHint, true);
     path->setToolTip(path->currentText());
     auto* tabs = static_cast<QTabWidget*>(add(new QTabWidget, "tabs", 0));
     tabs->addTab(new QWidget, "Создание списка вручную");

@@ -1,5 +1,7 @@
 #include "tests/ui/WindowTextFit.h"
 
+#include "platform/qt/WholeTextHint.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,7 +49,7 @@ std::string NameOf(const QWidget* w) {
 
 // The widget's text may be cut when its whole value shows in its tool tip.
 bool WholeTextInHint(const QWidget* w, const QString& text) {
-    return w->property("wholeTextInHint").toBool() && w->toolTip() == text;
+    return w->property(kWholeTextInHint).toBool() && w->toolTip() == text;
 }
 
 class TFitCheck {
@@ -161,7 +163,7 @@ private:
             combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
         // A list's label is drawn one pixel in from each side of the field.
         const int room = field.width() - (combo->isEditable() ? 0 : 2);
-        if (combo->isEditable() || combo->property("wholeTextInHint").toBool()) {
+        if (combo->isEditable() || combo->property(kWholeTextInHint).toBool()) {
             Check(combo, combo->currentText(), Advance(combo, combo->currentText()), room);
             return;
         }

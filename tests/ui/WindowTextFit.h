@@ -8,7 +8,7 @@
 //
 // A text that cannot be made to fit, such as a path, counts as fitting when
 // its widget carries the property "wholeTextInHint" and its tool tip holds
-// the whole text.
+// the whole text (platform/qt/WholeTextHint.h).
 #include <string>
 #include <vector>
 

@@ -92,7 +92,6 @@ class TAcceptingOperator : public QObject {
 public:
     TAcceptingOperator(const TShotVisitor& visit, const char* name) {
         connect(&timer_, &QTimer::timeout, this, [=, this] {
-
             if (!HandsForm->Orienting() || HandsForm->PointCount() >= 4) return;
             const int points = HandsForm->PointCount();
             if (points == 0 && lastPoints_ > 0) ++file_;

@@ -20,30 +20,13 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QLayout>
 #include <QPainter>
-#include <iostream>
 #include <utility>
 #include <vector>
 
 namespace {
-
-void Settle() {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 60) QCoreApplication::processEvents();
-}
-
-bool SaveImage(const QImage& image, const QString& path) {
-    if (!image.save(path)) {
-        std::cerr << "cannot write " << path.toStdString() << '\n';
-        return false;
-    }
-    std::cout << path.toStdString() << '\n';
-    return true;
-}
 
 // The form with its file menu open from the menu bar: the menu is a window
 // of its own, so it is laid over the form's picture where it stands.
@@ -63,7 +46,7 @@ bool ShootOpenMenu(TEveryControlForm& form, const QString& path) {
     }
     menu.hide();
     Settle();
-    return SaveImage(picture, path);
+    return SavePicture(picture, path);
 }
 
 // The test form with its tool bars in every state, its file menu open and
@@ -75,11 +58,11 @@ bool ShootTestForm(TEveryControlForm& form, const QString& outDir, const QString
     Settle();
     bool ok = ShootOpenMenu(form, outDir + "/menu-open" + suffix);
     form.ShowToolBarStates(true);
-    ok = SaveShot(&form, outDir, ("every-control" + suffix).toUtf8().constData()) && ok;
+    ok = SaveShot(&form, outDir, "every-control" + suffix) && ok;
     form.ShowToolBarStates(false);
     form.popup->adjustSize();
     form.popup->setActiveAction(form.copyAction);
-    ok = SaveShot(form.popup, outDir, ("popup-menu" + suffix).toUtf8().constData()) && ok;
+    ok = SaveShot(form.popup, outDir, "popup-menu" + suffix) && ok;
     form.hide();
     return ok;
 }
@@ -101,7 +84,7 @@ bool ShootWindows(const std::vector<std::pair<QWidget*, const char*>>& windows, 
     for (const auto& [window, name] : windows) {
         DockRunFrame(window);
         window->show();
-        ok = SaveShot(window, outDir, (QString(name) + suffix).toUtf8().constData()) && ok;
+        ok = SaveShot(window, outDir, QString(name) + suffix) && ok;
         if (window != MainForm) window->hide();
     }
     return ok;

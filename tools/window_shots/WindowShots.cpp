@@ -29,17 +29,24 @@
 #include <QElapsedTimer>
 #include <iostream>
 
-bool SaveShot(QWidget* window, const QString& outDir, const char* name) {
-    QElapsedTimer settle;  // let layouts and pending paints run
-    settle.start();
-    while (settle.elapsed() < 50) QCoreApplication::processEvents();
-    const QString path = outDir + "/" + name;
-    if (!window->grab().save(path)) {
+void Settle() {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60) QCoreApplication::processEvents();
+}
+
+bool SavePicture(const QImage& picture, const QString& path) {
+    if (!picture.save(path)) {
         std::cerr << "cannot write " << path.toStdString() << '\n';
         return false;
     }
     std::cout << path.toStdString() << '\n';
     return true;
+}
+
+bool SaveShot(QWidget* window, const QString& outDir, const QString& name) {
+    Settle();
+    return SavePicture(window->grab().toImage(), outDir + "/" + name);
 }
 
 int main(int argc, char** argv) {
