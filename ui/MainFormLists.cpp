@@ -2,6 +2,7 @@
 // the desktop and the hints over list entries.
 #include "ui/MainForm.h"
 
+#include "platform/qt/DroppedFiles.h"
 #include "ui/ErrorBox.h"
 #include "ui/Hint.h"
 
@@ -13,7 +14,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QUrl>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -29,14 +29,6 @@ std::string IdentityKey(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::string();
     return "i:" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-}
-
-std::vector<std::string> LocalPaths(const QMimeData* mime) {
-    std::vector<std::string> paths;
-    if (!mime || !mime->hasUrls()) return paths;
-    for (const QUrl& url : mime->urls())
-        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
-    return paths;
 }
 
 }  // namespace
@@ -144,7 +136,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
             auto* drop = static_cast<QDropEvent*>(event);
             QWidget* source = DragSource(drop->mimeData());
             if (!source) {
-                ShellDrop(LocalPaths(drop->mimeData()));
+                ShellDrop(DroppedLocalFiles(drop->mimeData()));
             } else if (AcceptsDrag(target, source)) {
                 Guarded([&] { DragDrop(target); });
             }
@@ -196,7 +188,7 @@ void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
-    ShellDrop(LocalPaths(event->mimeData()));
+    ShellDrop(DroppedLocalFiles(event->mimeData()));
     event->acceptProposedAction();
 }
 

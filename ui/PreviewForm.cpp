@@ -3,6 +3,7 @@
 #include "ui/PreviewForm.h"
 
 #include "core/Settings.h"
+#include "platform/qt/DroppedFiles.h"
 #include "platform/qt/InterfaceFont.h"
 #include "platform/qt/WholeTextHint.h"
 #include "platform/qt/WidgetNames.h"
@@ -38,7 +39,6 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QUrl>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -557,9 +557,7 @@ void TPreviewForm::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TPreviewForm::dropEvent(QDropEvent* event) {
-    std::vector<std::string> paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    const std::vector<std::string> paths = DroppedLocalFiles(event->mimeData());
     event->acceptProposedAction();
     Guarded([&] { DropFiles(paths); });
 }

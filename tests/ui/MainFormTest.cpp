@@ -39,7 +39,9 @@ protected:
     void DropFromDesktop(TMainForm& main, const std::vector<std::string>& paths) {
         QMimeData mime;
         QList<QUrl> urls;
-        for (const std::string& p : paths) urls << QUrl::fromLocalFile(QString::fromStdString(p));
+        // As a file manager writes them: the name's bytes percent-encoded.
+        for (const std::string& p : paths)
+            urls << QUrl::fromEncoded("file://" + QByteArray::fromStdString(p).toPercentEncoding("/"));
         mime.setUrls(urls);
         // Qt delivers a drop to the widget that accepted the drag's entry.
         QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -503,5 +505,10 @@ TEST_F(MainWindow, NamesThatAreNoUtf8OpenAndAddAsTheyAre) {
     main.FormActivate();  // the list is read again
     EXPECT_TRUE(main.flbSrc1Files->item(0)->isSelected());
     QTest::mouseClick(main.btnAdd, Qt::LeftButton);
+    EXPECT_EQ(main.SelectedPaths(), std::vector<std::string>{file});
+
+    // Dropped from the desktop, the same name comes in as it is.
+    main.btnClearListClick();
+    DropFromDesktop(main, {file});
     EXPECT_EQ(main.SelectedPaths(), std::vector<std::string>{file});
 }
