@@ -1,5 +1,5 @@
 #pragma once
-// What later work plugs into the batch run: the bodies of the image steps 3
+// What plugs into the batch run from outside it: the bodies of the image steps 3
 // to 11 with their run-wide image state, the hand-over of the results to the
 // preview window, and the DMF coordinate map. The program fills
 // BatchExtensions() at start-up; tests pass their own set to ProcessFiles.

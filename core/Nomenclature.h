@@ -18,7 +18,7 @@ struct TNomenclature {
     uint8_t System = 0;
     // The text of every level in its written form (up to six).
     std::vector<std::string> Parts;
-    // Scale denominator: 1000000, 200000, 100000, 50000, 25000 or 10000.
+    // Scale denominator: 1000000, 500000, 100000, 50000, 25000 or 10000.
     int32_t Scale = 0;
     // The parts joined with "-", e.g. "M-34-37-А-б-3".
     std::string Text;

@@ -197,8 +197,8 @@ bool CentreOfStripLine(IGrayImage& image, const TRect& strip, bool vertical, con
 // measured where it passes through the corner in that direction: the strip's
 // Hough line may be another one, a kilometre grid line along the side inside
 // the strip, which has as many votes as the frame line. Only when no line is
-// there (a corner given farther off, as the written search allows up to
-// Across) is the strip's Hough line measured instead.
+// there (a corner given farther off, up to Across, which the coarse search
+// may give) is the strip's Hough line measured instead.
 bool FrameLineCentre(IGrayImage& image, const TRect& strip, bool vertical, const THoughLine& line,
                      const TFloatPoint& corner, const TFloatPoint& along, double dpi, TCentreLine& centre) {
     // The normal form of the line through the corner with direction Along

@@ -1,7 +1,7 @@
 // The component's life: forms shown later, a second instance, the global
-// role handed on, switching off; and the sound behaviour where the written
-// one went wrong (controls freed behind the records' back, the event that
-// switches a record off, rules changed while on).
+// role handed on, switching off; and the faults the records guard against
+// (controls freed behind the records' back, the event that switches a
+// record off, rules changed while on).
 #include "tests/theming/EveryControlForm.h"
 #include "tests/theming/ThemingTestSupport.h"
 #include "theming/FlatAdmission.h"

@@ -6,9 +6,9 @@
 // search off) and the corners after the fine search. Reading the image
 // faster or searching it with less work must not change any of them.
 //
-// The expected values were taken from the search as it was before its speed
-// work. When a deliberate change of the search moves them, the failure
-// prints the new values in the form of the table below.
+// The expected values are those of the plain search, which reads every pixel
+// and votes every angle. When a deliberate change of the search moves them,
+// the failure prints the new values in the form of the table below.
 #include "batch/framesearch/FrameSearch.h"
 #include "batch/framesearch/FrameSearchThreshold.h"
 #include "batch/framesearch/FrameSideScan.h"
