@@ -58,10 +58,10 @@ protected:
 
     // What does not fit in the preview, kept apart: the hand-over's run
     // reports it, the Preview test below fails on it.
-    std::string PendingPreview() const {
+    std::string PreviewMisfits() const {
         std::string list;
         for (const auto& [state, misfits] : preview) list += "\n  " + state + ": " + misfits;
-        return list.empty() ? list : "pending, the preview window's own layout:" + list;
+        return list.empty() ? list : "texts cut in the preview window:" + list;
     }
 
     std::map<std::string, std::string> others, preview;
@@ -86,7 +86,7 @@ TEST_F(WindowFit, AutomaticRunWindowAndTheHandOver) {
     EXPECT_EQ(statesSeen, 2 * 3);
     EXPECT_EQ(others, (std::map<std::string, std::string>{}));
     // The preview the hand-over opens: see the test below.
-    if (!preview.empty()) std::cout << PendingPreview() << std::endl;
+    if (!preview.empty()) std::cout << PreviewMisfits() << std::endl;
 }
 
 TEST_F(WindowFit, ManualOrientationWindowDuringARun) {
@@ -99,7 +99,7 @@ TEST_F(WindowFit, Preview) {
     EXPECT_TRUE(VisitPreviewShots(dir.Path(), Checker()));
     EXPECT_EQ(statesSeen, 2 * 3);
     EXPECT_EQ(others, (std::map<std::string, std::string>{}));
-    EXPECT_EQ(preview, (std::map<std::string, std::string>{})) << PendingPreview();
+    EXPECT_EQ(preview, (std::map<std::string, std::string>{})) << PreviewMisfits();
 }
 
 // The measure itself: a cut caption, label, check box, combo item, tab and
