@@ -79,12 +79,65 @@ bool IsAscii(std::string_view s) {
     return true;
 }
 
+// The length of the well-formed UTF-8 sequence at the start of S (no
+// overlong form, no surrogate, nothing beyond U+10FFFF), or 0.
+size_t Utf8SequenceLength(std::string_view s) {
+    const unsigned char lead = static_cast<unsigned char>(s[0]);
+    size_t len = 0;
+    unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) len = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        len = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        len = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    }
+    if (len == 0 || s.size() < len) return 0;
+    for (size_t i = 1; i < len; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return 0;
+    }
+    return len;
+}
+
+bool IsUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) { ++i; continue; }
+        const size_t len = Utf8SequenceLength(s.substr(i));
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
 }  // namespace
 
-std::string Utf8ToCp1251(std::string_view utf8, char replacement) {
-    if (IsAscii(utf8)) return std::string(utf8);
-    return ToCp1251().Convert(utf8, replacement);
+std::string Utf8ToCp1251(std::string_view text, char replacement) {
+    if (IsAscii(text)) return std::string(text);
+    // ASCII is the same in both code pages; each run of other bytes is
+    // converted as UTF-8 when it is UTF-8, and is else taken for
+    // Windows-1251 bytes already (a name from an old disk) and kept.
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        size_t end = i;
+        while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) ++end;
+        if (end == i) {
+            while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+            out.append(text.substr(i, end - i));
+        } else {
+            const std::string_view run = text.substr(i, end - i);
+            out += IsUtf8(run) ? ToCp1251().Convert(run, replacement) : std::string(run);
+        }
+        i = end;
+    }
+    return out;
 }
+
+bool IsValidUtf8(std::string_view text) { return IsUtf8(text); }
 
 std::string Cp1251ToUtf8(std::string_view cp1251) {
     if (IsAscii(cp1251)) return std::string(cp1251);

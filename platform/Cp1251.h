@@ -5,10 +5,16 @@
 #include <string>
 #include <string_view>
 
-// Replacement stands for a character Windows-1251 lacks (or a byte that is
-// no UTF-8); callers that must tell it from a real "?" give another.
-std::string Utf8ToCp1251(std::string_view utf8, char replacement = '?');
+// Text in memory is UTF-8, but a file name from an old disk may hold
+// Windows-1251 bytes, which are no UTF-8. So each run of non-ASCII bytes is
+// converted as UTF-8 when it is well-formed UTF-8, and kept byte for byte
+// when it is not (it is Windows-1251 already). Replacement stands for a
+// character Windows-1251 lacks; callers that must tell it from a real "?"
+// give another.
+std::string Utf8ToCp1251(std::string_view text, char replacement = '?');
 std::string Cp1251ToUtf8(std::string_view cp1251);
+// Text is well-formed UTF-8 (no overlong form, no surrogate).
+bool IsValidUtf8(std::string_view text);
 
 // Case conversion of single Windows-1251 bytes (Latin and Cyrillic letters).
 char Cp1251Upper(char c);

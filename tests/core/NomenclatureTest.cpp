@@ -38,6 +38,11 @@ const TAccepted kAccepted[] = {
     {"?3437", "M-34-37", 0, 100000},    // a real "?" is a sign too
     {"l-39-144", "L-39-144", 0, 100000},  // the largest row-letter values
     {"x-54-070", "X-54-070", 1, 100000},
+    // Names from an old disk, in Windows-1251 bytes (no UTF-8).
+    {"\xCC-34-37", "M-34-37", 0, 100000},                            // М-34-37
+    {"M-34-37-\xC0", "M-34-37-А", 0, 50000},                         // M-34-37-А
+    {"M-34-37-\xC0-\xE1", "M-34-37-А-б", 0, 25000},                  // M-34-37-А-б
+    {"\xEC" "34-37-\xC3", "M-34-37-Г", 0, 50000},                   // м34-37-Г
 };
 
 struct TRejected {
@@ -72,13 +77,11 @@ const TRejected kRejected[] = {
     {"Q-34-37", 3},
     {"p_34_37", 3},         // separators between the letter and the digits
     {"K37", 3},             // too short for the digit-first rule, still another row
-    // A row letter that Windows-1251 lacks, or a name in another code page
-    // (not UTF-8): the letter cannot be read, and what follows it is no
-    // sheet of row M either.
+    // A row letter that Windows-1251 lacks: the letter cannot be read, and
+    // what follows it is no sheet of row M either.
     {"Ν-37-12", 3},                    // Greek Ν
     {"Ñ_37_12", 3},
     {"\xCD-37-12-\xC0", 3},            // Н-37-12-А in Windows-1251 bytes
-    {"\xCC-34-37-\xC0", 3},            // even М-34-37-А: its А cannot be read
     // A word before the sheet reads as before: here its Cyrillic а starts
     // the text.
     {"скан M-34-37", 2},

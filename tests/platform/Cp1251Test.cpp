@@ -15,9 +15,53 @@ TEST(Cp1251, CharacterWithoutCodeBecomesQuestionMark) {
     EXPECT_EQ(Utf8ToCp1251("\xF0\x9F\x98\x80"), "?");    // emoji: one mark, not four
 }
 
-TEST(Cp1251, CaseFoldingCoversCyrillic) {
-    EXPECT_EQ(Cp1251ToUtf8(Cp1251UpperString(Utf8ToCp1251("абв ёabc"))), "АБВ ЁABC");
-    EXPECT_EQ(Cp1251ToUtf8(Cp1251LowerString(Utf8ToCp1251("АБВ ЁABC"))), "абв ёabc");
+// Masks, ini names and the nomenclature filter all fold case through these
+// tables: every letter of the code page, both ways, and nothing else.
+TEST(Cp1251, CaseFoldingCoversTheWholeAlphabetBothWays) {
+    const std::string upper = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯЎІЄЇҐABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const std::string lower = "абвгдеёжзийклмнопрстуфхцчшщъыьэюяўієїґabcdefghijklmnopqrstuvwxyz";
+    EXPECT_EQ(Cp1251ToUtf8(Cp1251UpperString(Utf8ToCp1251(lower))), upper);
+    EXPECT_EQ(Cp1251ToUtf8(Cp1251LowerString(Utf8ToCp1251(upper))), lower);
+    EXPECT_EQ(Cp1251ToUtf8(Cp1251UpperString(Utf8ToCp1251(upper))), upper);
+    EXPECT_EQ(Cp1251ToUtf8(Cp1251LowerString(Utf8ToCp1251(lower))), lower);
+    EXPECT_TRUE(SameTextCI(upper, lower));
     EXPECT_TRUE(SameTextCI("Параметры", "пАРАМЕТРЫ"));
     EXPECT_FALSE(SameTextCI("Params", "Param"));
+    EXPECT_FALSE(SameTextCI("Я", "ю"));
+
+    // Every other byte stays as it is.
+    const std::string letters = Utf8ToCp1251(upper + lower);
+    for (int code = 0; code < 256; ++code) {
+        const char c = static_cast<char>(code);
+        if (letters.find(c) != std::string::npos) continue;
+        EXPECT_EQ(Cp1251Upper(c), c) << "code " << code;
+        EXPECT_EQ(Cp1251Lower(c), c) << "code " << code;
+    }
+}
+
+// A name from an old disk holds Windows-1251 bytes, which are no UTF-8: they
+// go into a Windows-1251 text as they are, while the UTF-8 text around them
+// is converted.
+TEST(Cp1251, BytesThatAreNoUtf8AreKeptAsWindows1251) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a sheet name in Windows-1251", "M-34-37-\xC0-\xE1.tif", "M-34-37-\xC0-\xE1.tif"},
+        {"a UTF-8 message around such a path", "Запись /cp/\xCC-34-37.tif",
+         "\xC7\xE0\xEF\xE8\xF1\xFC /cp/\xCC-34-37.tif"},
+        {"a folder name with a blank", "\xCD\xEE\xE2\xE0\xFF \xEF\xE0\xEF\xEA\xE0/M-34-38.bmp",
+         "\xCD\xEE\xE2\xE0\xFF \xEF\xE0\xEF\xEA\xE0/M-34-38.bmp"},
+        {"capital letters that look like a UTF-8 lead byte", "\xD2\xA8\xCC\xC0", "\xD2\xA8\xCC\xC0"},
+        {"an overlong form", "a\xC0\x80z", "a\xC0\x80z"},
+        {"a UTF-8 name cut inside a character", "\xD0\x9C\xD0", "\xD0\x9C\xD0"},
+        {"a surrogate", "\xED\xA0\x80", "\xED\xA0\x80"},
+        {"valid UTF-8 with a character the code page lacks", "Ν-37", "?-37"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1251(c.text), c.expected) << c.name;
+    EXPECT_TRUE(IsValidUtf8("Номенклатура M-34"));
+    EXPECT_FALSE(IsValidUtf8("M-34-37-\xC0"));
+    EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // beyond U+10FFFF
 }
