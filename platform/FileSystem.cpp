@@ -260,3 +260,17 @@ std::string TempDirectory() {
     if (dir.back() != '/') dir += '/';
     return dir;
 }
+
+std::string FinalTargetOf(const std::string& fileName) {
+    constexpr int kMaxLinks = 40;  // the kernel's own limit
+    fs::path path(fileName);
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path.string();
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(path, ec);
+        if (ec) return path.string();
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    throw std::runtime_error(fileName + ": " + std::strerror(ELOOP));
+}

@@ -70,5 +70,13 @@ struct TFileStamp {
 // The stamp of the file FileName names now (Size -1 when there is none).
 TFileStamp FileStampOf(const std::string& fileName);
 
+// The file FileName finally names: FileName itself, or, when it is a
+// symbolic link, the path its chain of links leads to (a relative link
+// taken from the link's own directory), whether or not that exists. A file
+// replaced through a link is replaced there, so that the link stays a link.
+// Throws std::runtime_error (FileName and ELOOP) for a chain of more than
+// 40 links.
+std::string FinalTargetOf(const std::string& fileName);
+
 // The directory for temporary files, with a trailing "/".
 std::string TempDirectory();

@@ -1,0 +1,47 @@
+#pragma once
+// A file that the program reads, changes and writes back (the models ini,
+// the appended logs) is shared with other instances of the program: two of
+// them doing it at once would each write back what it read, and one's
+// change would be lost. TFileLock serialises them.
+//
+// The lock is an advisory lock (flock) on a lock file beside the file's
+// final target (symbolic links followed, so that every link to one file
+// takes one lock): ".NAME.lock". A lock on the file itself would not do,
+// since the file is replaced by a rename and a new inode would be unlocked.
+// The lock file stays: removing it would let two processes lock two files
+// of one name. The kernel drops the lock when its process ends, however it
+// ends.
+#include <chrono>
+#include <string>
+
+class TFileLock {
+public:
+    TFileLock() = default;
+    ~TFileLock();
+    TFileLock(TFileLock&& other) noexcept;
+    TFileLock& operator=(TFileLock&& other) noexcept;
+    TFileLock(const TFileLock&) = delete;
+    TFileLock& operator=(const TFileLock&) = delete;
+
+    // Takes the lock of FileName, waiting up to Wait while another process
+    // holds it. Throws std::runtime_error (the lock file's name and the
+    // reason) when the lock file cannot be made, or when the lock is still
+    // held after Wait.
+    static TFileLock Acquire(const std::string& fileName, std::chrono::milliseconds wait = DefaultWait());
+    // The lock is held.
+    bool Holds() const { return fd_ >= 0; }
+    // Drops the lock.
+    void Release() noexcept;
+
+    // How long Acquire waits by default: long enough for any other instance
+    // to finish one change of a file (milliseconds), short enough that a
+    // hung one does not hold a run for ever. Tests shorten it.
+    static std::chrono::milliseconds DefaultWait();
+    static void SetDefaultWait(std::chrono::milliseconds wait);
+
+private:
+    int fd_ = -1;
+};
+
+// The name of FileName's lock file: ".NAME.lock" beside its final target.
+std::string LockFileNameOf(const std::string& fileName);
