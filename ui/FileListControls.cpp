@@ -9,6 +9,7 @@
 #include "ui/ErrorBox.h"
 
 #include <QApplication>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QSet>
 #include <QSignalBlocker>
@@ -113,6 +114,7 @@ TFileListBox::TFileListBox(QWidget* parent) : TDragListBox(parent) {
 
 void TFileListBox::SetDirectory(const std::string& dir) {
     directory_ = dir;
+    filled_ = false;
     Update();
 }
 
@@ -122,7 +124,11 @@ void TFileListBox::SetMask(const std::string& mask) {
 }
 
 void TFileListBox::Update() {
-    names_ = directory_.empty() ? std::vector<std::string>{} : ReadEntries(directory_, false);
+    std::vector<std::string> names = directory_.empty() ? std::vector<std::string>{} : ReadEntries(directory_, false);
+    // The folder as listed: the entries, and the operator's selection and
+    // scroll position with them, stay as they are.
+    if (filled_ && names == names_) return;
+    names_ = std::move(names);
     Fill();
 }
 
@@ -130,6 +136,7 @@ void TFileListBox::Clear() {
     directory_.clear();
     names_.clear();
     clear();
+    filled_ = false;
 }
 
 std::string TFileListBox::FileName(const QListWidgetItem* item) {
@@ -137,7 +144,11 @@ std::string TFileListBox::FileName(const QListWidgetItem* item) {
 }
 
 // Files that stay listed stay selected: the list is read again whenever the
-// window is activated, and the operator's selection must survive that.
+// window is activated, and the operator's selection must survive that. The
+// selection goes back in one step, as runs of neighbouring rows: selecting
+// row by row costs the selection model time in proportion to the rows
+// selected so far, and froze the window for seconds with thousands of files
+// selected (bench/UiActivationBench.cpp).
 void TFileListBox::Fill() {
     static const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
     QSet<QByteArray> selected;
@@ -145,15 +156,41 @@ void TFileListBox::Fill() {
     const QSignalBlocker quiet(this);
     setUpdatesEnabled(false);
     clear();
+    QStringList texts;
+    std::vector<QByteArray> bytes;
     for (const std::string& name : names_) {
         if (!MatchesMaskList(name, mask_)) continue;
-        const QByteArray bytes = QByteArray::fromStdString(name);
-        auto* item = new QListWidgetItem(icon, QString::fromStdString(name));
-        item->setData(kNameRole, bytes);
-        addItem(item);
-        if (!selected.isEmpty() && selected.contains(bytes)) item->setSelected(true);
+        texts.push_back(QString::fromStdString(name));
+        bytes.push_back(QByteArray::fromStdString(name));
     }
+    // All rows in one insertion; their icons and names go in while the model
+    // tells nobody, since nothing has shown them yet.
+    addItems(texts);
+    {
+        const QSignalBlocker quietModel(model());
+        for (int row = 0; row < count(); ++row) {
+            QListWidgetItem* entry = item(row);
+            entry->setIcon(icon);
+            entry->setData(kNameRole, bytes[size_t(row)]);
+        }
+    }
+    QItemSelection selection;
+    int runStart = -1;
+    auto endRun = [&](int end) {
+        if (runStart >= 0) selection.select(model()->index(runStart, 0), model()->index(end - 1, 0));
+        runStart = -1;
+    };
+    for (int row = 0; row < count(); ++row) {
+        if (!selected.isEmpty() && selected.contains(bytes[size_t(row)])) {
+            if (runStart < 0) runStart = row;
+        } else {
+            endRun(row);
+        }
+    }
+    endRun(count());
+    if (!selection.isEmpty()) selectionModel()->select(selection, QItemSelectionModel::Select);
     setUpdatesEnabled(true);
+    filled_ = true;
 }
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {

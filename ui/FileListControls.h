@@ -56,7 +56,8 @@ public:
     const std::string& Mask() const { return mask_; }
     // Filters the names read last; the directory is not read again.
     void SetMask(const std::string& mask);
-    // Reads the directory again (files come and go while the program runs).
+    // Reads the directory again (files come and go while the program runs);
+    // when it holds the same files, the entries stay as they are.
     void Update();
     void Clear();
     // The file name an entry stands for, as the directory holds it: its
@@ -70,6 +71,7 @@ private:
     std::string directory_;
     std::string mask_ = "*.*";
     std::vector<std::string> names_;  // every file of the directory, sorted
+    bool filled_ = false;             // the entries are names_ filtered by mask_
 };
 
 // A directory and its subdirectories: the path from the root down to the
