@@ -189,6 +189,7 @@ float InRangeOr(float value, const TSettingRange& range, float def) {
     return InSettingRange(value, range) ? value : def;
 }
 
+// The same for a place in millimetres that only the settings file sets.
 int32_t InRangeOr(int32_t value, const TSettingRange& range, int32_t def) {
     return InSettingRange(value, range) ? value : def;
 }
@@ -242,10 +243,6 @@ void SaveInterface(TIniFile& ini, const ISettingsWindow* window) {
     ini.WriteString(kInterface, "PreviewDir", PreviewDir);
     ini.WriteInteger(kInterface, "PreviewZoom", PreviewZoom);
 }
-
-}  // namespace
-
-namespace {
 
 // A settings file that is there but is no regular file (a pipe, a device, a
 // directory): reading it could block the start for good, and writing would

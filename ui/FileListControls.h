@@ -66,12 +66,17 @@ public:
     static std::string FileName(const QListWidgetItem* item);
 
 private:
-    void Fill();
+    std::vector<std::string> Matching(const std::vector<std::string>& names) const;
+    std::vector<std::string> SelectedNames() const;
+    // Lists Shown (sorted), keeping the names selected before selected.
+    void Fill(std::vector<std::string> shown);
 
     std::string directory_;
     std::string mask_ = "*.*";
     std::vector<std::string> names_;  // every file of the directory, sorted
-    bool filled_ = false;             // the entries are names_ filtered by mask_
+    std::vector<std::string> shown_;  // the names of the entries, row by row
+    std::string shownMask_;           // the mask shown_ was matched with
+    bool filled_ = false;             // the entries are shown_
 };
 
 // A directory and its subdirectories: the path from the root down to the

@@ -2,11 +2,10 @@
 // preview's as a run's; a file half-written beside the settings or the
 // models file) goes when the program next starts, before any run. What a
 // living program holds stays.
-#include "batch/BatchExtensions.h"
-#include "batch/windows/ResultsHandOver.h"
 #include "core/Settings.h"
 #include "platform/FileSystem.h"
 #include "platform/TempFile.h"
+#include "tests/ui/ProgramStartSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ProgramStart.h"
 
@@ -32,9 +31,7 @@ pid_t EndedProcess() {
 class LeftoversAtStart : public UiTest {
 protected:
     void TearDown() override {
-        DestroyForms();
-        BatchExtensions() = TBatchExtensions{};
-        ResultsViewer() = TResultsViewer{};
+        UndoProgramStart();
         UiTest::TearDown();
     }
 };

@@ -457,12 +457,14 @@ TEST_F(MainWindow, ClosingDuringARunStopsItAndClosesAfterwards) {
 // The lists are read again when the window is activated: new files show,
 // vanished ones go, and the operator's selection stays.
 TEST_F(MainWindow, ActivationReadsTheListsAgainKeepingTheSelection) {
-    const std::string scans =
-        Folder("scans", {"1.tif", "2.tif", "3.tif", "4.tif", "5.tif", "6.tif", "7.tif", "8.tif"});
+    const std::string scans = Folder(
+        "scans", {"1.tif", "2.tif", "3.tif", "4.tif", "4.txt", "5.tif", "6.tif", "7.tif", "8.tif"});
     TMainForm& main = Main();
     main.SetSourceDir(1, scans);
+    main.SetFilterIndex(1, 2);  // TIFF
     SelectRows(main.flbSrc1Files, {1, 2, 4, 7});
     dir.Write("scans/0.tif", "");
+    dir.Write("scans/0.txt", "");
     fs::remove(scans + "/3.tif");
     main.FormActivate();
     EXPECT_EQ(Items(main.flbSrc1Files),

@@ -12,14 +12,10 @@
 #include "core/MessageTable.h"
 #include "core/SettingRanges.h"
 #include "core/SettingsFile.h"
-#include "platform/Clock.h"
 #include "platform/Cp1251.h"
-#include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
-#include "platform/MessagePump.h"
-#include "platform/MountPoints.h"
-#include "platform/Shell.h"
 #include "tests/batch/ImageRunSupport.h"
+#include "tests/ui/ProgramStartSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/AboutForm.h"
 #include "ui/AdvParamsForm.h"
@@ -141,27 +137,12 @@ class SettingsExtremes : public UiTest, public ::testing::WithParamInterface<TRo
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        SetProgramDirectory("");
-        CopyFileReplace(ProgramDirectory() + "Tessamorin.img", dir.Path() + "Tessamorin.img", true);
-        SetProgramDirectory(dir.Path());
+        UseProgramDirWithTemplates(dir.Path());
         WriteSheetScan(scan, TScanSpec{.Dpi = 100});
-        SetClockHook([] {
-            using namespace std::chrono;
-            return sys_days{year{2024} / May / 6} + 12h;
-        });
+        PinRunClock();
     }
     void TearDown() override {
-        ClearStopRequest();
-        DestroyForms();
-        BatchExtensions() = TBatchExtensions{};
-        ResultsViewer() = TResultsViewer{};
-        SetPumpHook(nullptr);
-        SetClipboardHook(nullptr);
-        SetFileDialogHook(nullptr);
-        SetMountPointsHook(nullptr);
-        SetShellOpenHook(nullptr);
-        SetLocaleSettings(TLocaleSettings{});
-        SetClockHook({});
+        UndoProgramStart();
         UiTest::TearDown();
     }
 
@@ -186,12 +167,7 @@ protected:
         dir.Write("Tessamorin.ini", Utf8ToCp1251(text));
     }
 
-    std::vector<std::string> RunLog() const {
-        std::vector<std::string> lines;
-        for (QTextBlock b = MainForm->WorkFrame()->edtLog->document()->begin(); b.isValid(); b = b.next())
-            lines.push_back(b.text().toStdString());
-        return lines;
-    }
+    std::vector<std::string> RunLog() const { return MainWindowRunLog(); }
     bool LoggedPart(const std::string& text) const {
         for (const std::string& line : RunLog())
             if (line.find(text) != std::string::npos) return true;
