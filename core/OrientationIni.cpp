@@ -7,8 +7,10 @@
 #include "platform/Cp1251.h"
 #include "platform/FileLock.h"
 #include "platform/IniFile.h"
+#include "platform/IniText.h"
 #include "platform/Locale.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -24,12 +26,10 @@ constexpr int32_t kSurvey = 2;
 // already), no control character ends the section's line early, and no
 // blank at either end is trimmed away.
 bool FileKeepsName(const std::string& name) {
-    if (name.empty() || name.front() == ' ' || name.back() == ' ') return false;
-    for (const char c : Utf8ToCp1251(name, '\0')) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F || u == 0x98) return false;
-    }
-    return true;
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (name.empty() || blank(name.front()) || blank(name.back())) return false;
+    const std::string bytes = Utf8ToCp1251(name, '\0');  // a NUL for a character it lacks
+    return std::all_of(bytes.begin(), bytes.end(), IsIniLineByte);
 }
 
 void WriteSection(TIniFile& ini, const std::string& section, TDateTime now, const TOrientation& t) {

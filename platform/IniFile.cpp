@@ -20,8 +20,8 @@ struct TIniFile::Line {
 };
 
 struct TIniFile::Section {
-    std::string name;         // Windows-1251, as the header gives it
-    std::string folded;       // the name in lower case, for case-insensitive matching
+    std::string_view name;    // Windows-1251, as the header gives it (in the file's bytes or in names_)
+    std::string_view folded;  // the name in lower case, for case-insensitive matching (in names_)
     std::string_view header;  // the header line as read, its end included; empty for a new section
     std::string_view body;    // the lines after the header, as read
     mutable std::vector<Line> lines;
@@ -78,10 +78,8 @@ bool SameCp1251CI(std::string_view a, std::string_view b) {
 // would end the line early, 0x98 would make the file no ini text).
 std::string IniBytes(std::string_view utf8) {
     std::string bytes = Utf8ToCp1251(utf8);
-    for (char& c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u < 0x20 && u != '\t') || u == 0x7F || u == 0x98) c = '?';
-    }
+    for (char& c : bytes)
+        if (!IsIniLineByte(c)) c = '?';
     return bytes;
 }
 
@@ -146,60 +144,71 @@ void TIniFile::Load() {
     Parse();
 }
 
-// Finds the section headers; the lines between them stay unread until a
-// section is read or changed.
+// Finds the section headers: the lines that start with "[" after blanks.
+// The lines between them stay unread until a section is read or changed.
 void TIniFile::Parse() {
     const std::string_view all(bytes_);
     const size_t firstEnd = all.find('\n');
     if (firstEnd != std::string_view::npos && (firstEnd == 0 || all[firstEnd - 1] != '\r')) newline_ = "\n";
-    Section* current = nullptr;
     size_t bodyStart = 0;
     auto endBody = [&](size_t at) {
-        if (current) current->body = all.substr(bodyStart, at - bodyStart);
-        else preamble_ = all.substr(0, at);
+        if (sections_.empty()) preamble_ = all.substr(0, at);
+        else sections_.back().body = all.substr(bodyStart, at - bodyStart);
     };
     for (size_t pos = 0; pos < all.size();) {
-        const size_t next = NextLineStart(all, pos);
-        size_t first = pos;
-        while (first < next && (all[first] == ' ' || all[first] == '\t')) ++first;
-        if (first < next && all[first] == '[') {
-            endBody(pos);
-            std::string_view text, end;
-            SplitLineEnd(all.substr(pos, next - pos), text, end);
-            const std::string_view t = Trim(text);
-            // Up to the line's last "]": an image's path may hold one.
-            const size_t close = t.rfind(']');
-            const std::string_view name = Trim(t.substr(1, close == std::string_view::npos ? close : close - 1));
-            current = &AddSection(std::string(name), all.substr(pos, next - pos));
-            bodyStart = next;
+        const void* bracket = std::memchr(all.data() + pos, '[', all.size() - pos);
+        if (!bracket) break;
+        const size_t at = static_cast<size_t>(static_cast<const char*>(bracket) - all.data());
+        size_t start = at;
+        while (start > 0 && (all[start - 1] == ' ' || all[start - 1] == '\t')) --start;
+        if (start > 0 && all[start - 1] != '\n') {  // a "[" inside a line
+            pos = at + 1;
+            continue;
         }
-        pos = next;
+        const size_t next = NextLineStart(all, at);
+        endBody(start);
+        std::string_view text, end;
+        SplitLineEnd(all.substr(at, next - at), text, end);
+        const std::string_view t = Trim(text);
+        // Up to the line's last "]": an image's path may hold one.
+        const size_t close = t.rfind(']');
+        Section& s = sections_.emplace_back();
+        s.name = Trim(t.substr(1, close == std::string_view::npos ? close : close - 1));
+        s.header = all.substr(start, next - start);
+        bodyStart = pos = next;
     }
     endBody(all.size());
+    // The index is made once the sections are known: no rehashing.
+    index_.reserve(sections_.size() + 16);
+    for (size_t i = 0; i < sections_.size(); ++i) IndexSection(i);
 }
 
-TIniFile::Section& TIniFile::AddSection(std::string name, std::string_view header) {
+// A section made here: appended, with no lines to read.
+TIniFile::Section& TIniFile::AddSection(std::string name) {
     Section& s = sections_.emplace_back();
-    s.name = std::move(name);
-    if (match_ == TIniSectionMatch::CaseInsensitive) s.folded = Cp1251LowerString(s.name);
-    s.header = header;
-    s.parsed = header.empty();  // a new section has no lines to read
-    index_.try_emplace(MatchName(s), sections_.size() - 1);
+    s.name = names_.emplace_back(std::move(name));
+    s.parsed = true;
+    IndexSection(sections_.size() - 1);
     return s;
 }
 
-std::string_view TIniFile::MatchName(const Section& s) const {
-    return match_ == TIniSectionMatch::Exact ? std::string_view(s.name) : std::string_view(s.folded);
+void TIniFile::IndexSection(size_t i) {
+    Section& s = sections_[i];
+    if (match_ == TIniSectionMatch::CaseInsensitive) s.folded = names_.emplace_back(Cp1251LowerString(s.name));
+    index_.try_emplace(MatchName(s), i);  // the first of two sections of one name is found
 }
 
-const TIniFile::Section* TIniFile::FindSection(const std::string& utf8Name) const {
-    const std::string name = IniBytes(utf8Name);
+std::string_view TIniFile::MatchName(const Section& s) const {
+    return match_ == TIniSectionMatch::Exact ? s.name : s.folded;
+}
+
+const TIniFile::Section* TIniFile::FindSection(const std::string& name) const {
     const auto it = index_.find(match_ == TIniSectionMatch::Exact ? name : Cp1251LowerString(name));
     return it == index_.end() ? nullptr : &sections_[it->second];
 }
 
-TIniFile::Section* TIniFile::FindSection(const std::string& utf8Name) {
-    return const_cast<Section*>(static_cast<const TIniFile*>(this)->FindSection(utf8Name));
+TIniFile::Section* TIniFile::FindSection(const std::string& name) {
+    return const_cast<Section*>(static_cast<const TIniFile*>(this)->FindSection(name));
 }
 
 const std::vector<TIniFile::Line>& TIniFile::LinesOf(const Section& s) const {
@@ -237,18 +246,20 @@ auto FindKey(Lines& lines, std::string_view key) -> decltype(&lines.front()) {
 
 }  // namespace
 
-bool TIniFile::SectionExists(const std::string& section) const { return FindSection(section) != nullptr; }
+bool TIniFile::SectionExists(const std::string& section) const {
+    return FindSection(Utf8ToCp1251(section)) != nullptr;
+}
 
 bool TIniFile::ValueExists(const std::string& section, const std::string& key) const {
-    const Section* s = FindSection(section);
-    return s && FindKey(LinesOf(*s), IniBytes(key));
+    const Section* s = FindSection(Utf8ToCp1251(section));
+    return s && FindKey(LinesOf(*s), Utf8ToCp1251(key));
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& def) const {
-    const Section* s = FindSection(section);
+    const Section* s = FindSection(Utf8ToCp1251(section));
     if (!s) return def;
-    const Line* l = FindKey(LinesOf(*s), IniBytes(key));
+    const Line* l = FindKey(LinesOf(*s), Utf8ToCp1251(key));
     return l ? Cp1251ToUtf8(Unquote(l->value)) : def;
 }
 
@@ -263,8 +274,9 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-    Section* s = FindSection(section);
-    if (!s) s = &AddSection(IniBytes(section), {});
+    const std::string name = IniBytes(section);
+    Section* s = FindSection(name);
+    if (!s) s = &AddSection(name);
     std::vector<Line>& lines = LinesOf(*s);
     const std::string k = IniBytes(key), v = IniBytes(value);
     if (Line* l = FindKey(lines, k)) {
@@ -292,7 +304,7 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
 
 std::vector<std::string> TIniFile::ReadSection(const std::string& section) const {
     std::vector<std::string> keys;
-    if (const Section* s = FindSection(section))
+    if (const Section* s = FindSection(Utf8ToCp1251(section)))
         for (const Line& l : LinesOf(*s))
             if (!l.key.empty()) keys.push_back(Cp1251ToUtf8(l.key));
     return keys;
@@ -306,7 +318,7 @@ std::vector<std::string> TIniFile::ReadSections() const {
 }
 
 void TIniFile::DeleteKey(const std::string& section, const std::string& key) {
-    Section* s = FindSection(section);
+    Section* s = FindSection(IniBytes(section));
     if (!s) return;
     std::vector<Line>& lines = LinesOf(*s);
     if (Line* l = FindKey(lines, IniBytes(key))) {
@@ -317,13 +329,13 @@ void TIniFile::DeleteKey(const std::string& section, const std::string& key) {
 }
 
 void TIniFile::EraseSection(const std::string& section) {
-    Section* s = FindSection(section);
+    Section* s = FindSection(IniBytes(section));
     if (!s) return;
     s->erased = true;
     modified_ = true;
     // A later section of the same name is the one found from now on.
     const std::string_view name = MatchName(*s);
-    const size_t at = static_cast<size_t>(index_.at(name));
+    const size_t at = index_.at(name);
     index_.erase(name);
     for (size_t i = at + 1; i < sections_.size(); ++i) {
         if (!sections_[i].erased && MatchName(sections_[i]) == MatchName(*s)) {

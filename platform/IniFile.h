@@ -83,10 +83,13 @@ private:
 
     void Load();
     void Parse();
-    Section& AddSection(std::string name, std::string_view header);
+    Section& AddSection(std::string name);
+    void IndexSection(size_t i);
     std::string_view MatchName(const Section& s) const;
-    Section* FindSection(const std::string& utf8Name);
-    const Section* FindSection(const std::string& utf8Name) const;
+    // By the name's Windows-1251 bytes: as given (reading finds what the
+    // file holds) or as they would be written (IniBytes, for changes).
+    Section* FindSection(const std::string& name);
+    const Section* FindSection(const std::string& name) const;
     const std::vector<Line>& LinesOf(const Section& s) const;
     std::vector<Line>& LinesOf(Section& s);
     std::string Serialize() const;
@@ -97,7 +100,8 @@ private:
     std::string bytes_;           // the file as read; the views below point into it
     std::string_view preamble_;   // lines before the first section
     std::string_view newline_ = "\r\n";
-    std::deque<Section> sections_;  // a deque: the index points into the names
+    std::vector<Section> sections_;
+    std::deque<std::string> names_;  // names not in the file's bytes: made here, or folded
     std::unordered_map<std::string_view, size_t> index_;  // the first section of each name
     bool modified_ = false;
 };

@@ -1,30 +1,27 @@
 #include "platform/IniText.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// No byte is a control byte other than TAB, CR and LF, nor DEL, nor 0x98.
-// Written without an early exit so that the compiler vectorises it: a
-// models ini of 20 000 images holds some 7 MB.
-bool AllIniBytes(std::string_view bytes) {
-    unsigned bad = 0;
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        bad |= static_cast<unsigned>(c < 0x20 && c != '\t' && c != '\r' && c != '\n') |
-               static_cast<unsigned>(c == 0x7F) | static_cast<unsigned>(c == 0x98);
-    }
-    return bad == 0;
-}
-
-// Every CR but a last one stands right before an LF.
-bool CrOnlyBeforeLf(std::string_view bytes) {
-    unsigned bad = 0;
-    for (size_t i = 0; i + 1 < bytes.size(); ++i)
-        bad |= static_cast<unsigned>(bytes[i] == '\r') & static_cast<unsigned>(bytes[i + 1] != '\n');
+// Every byte may stand inside a line or is a CR or LF, and every CR but a
+// last one stands right before an LF. Written without an early exit and
+// with byte-wide operations, so that the compiler vectorises it: a models
+// ini of 20 000 images holds some 5 MB.
+bool IniBytesAndLineEnds(std::string_view bytes) {
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+    const size_t n = bytes.size();
+    auto badByte = [](uint8_t c) {
+        return static_cast<uint8_t>(!IsIniLineByte(static_cast<char>(c)) & (c != '\r') & (c != '\n'));
+    };
+    uint8_t bad = 0;
+    for (size_t i = 0; i + 1 < n; ++i)
+        bad |= badByte(b[i]) | static_cast<uint8_t>((b[i] == '\r') & (b[i + 1] != '\n'));
+    if (n > 0) bad |= badByte(b[n - 1]);
     return bad == 0;
 }
 
@@ -33,7 +30,7 @@ bool CrOnlyBeforeLf(std::string_view bytes) {
 bool TIniTextCheck::Feed(std::string_view bytes) {
     if (!passed_ || bytes.empty()) return passed_;
     if (crPending_ && bytes.front() != '\n') passed_ = false;
-    passed_ = passed_ && AllIniBytes(bytes) && CrOnlyBeforeLf(bytes);
+    passed_ = passed_ && IniBytesAndLineEnds(bytes);
     crPending_ = bytes.back() == '\r';
     return passed_;
 }

@@ -8,6 +8,13 @@
 #include <string>
 #include <string_view>
 
+// C may stand inside a line of ini text: no control byte but TAB, no DEL,
+// not 0x98.
+constexpr bool IsIniLineByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return !(((u < 0x20) & (u != '\t')) | (u == 0x7F) | (u == 0x98));
+}
+
 // Bytes is ini text.
 bool IsIniText(std::string_view bytes);
 

@@ -146,6 +146,7 @@ TEST(IniFile, AFileThatIsNoIniTextIsNeverRewritten) {
         {"UTF-16 text", std::string("\xFF\xFE[\0S\0]\0\r\0\n\0", 12)},
         {"0x98, which Windows-1251 lacks", "[S]\r\nk=\xD1\x98\r\n"},
         {"a CR that ends no line", "[S]\rk=1\r\n"},
+        {"a CR inside a section's name", "[S\r]\nk=1\n"},
         {"a CR at the very end", "[S]\r\nk=1\r"},
         {"an escape byte", "[S]\r\nk=\x1B[1m\r\n"},
     };
@@ -155,6 +156,7 @@ TEST(IniFile, AFileThatIsNoIniTextIsNeverRewritten) {
         dir.Write("a.ini", c.bytes);
         TIniFile ini(dir.File("a.ini"));
         EXPECT_EQ(ini.State(), TIniFileState::NotText);
+        for (const std::string& section : ini.ReadSections()) EXPECT_TRUE(ini.SectionExists(section)) << section;
         ini.WriteString("S", "k", "2");
         EXPECT_THROW(ini.UpdateFile(), std::runtime_error);
         EXPECT_EQ(dir.Read("a.ini"), c.bytes);

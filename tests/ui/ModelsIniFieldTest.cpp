@@ -48,17 +48,10 @@ TEST_F(ModelsIniField, AFileThatIsNoIniIsRefused) {
         Retype(params.edtModelsPath, c.path.c_str());
         if (!c.inUse) Click(params.rbnSaveInTIF);
         Click(params.chbReplaceFiles);  // a change that must wait for the check
-        const auto before = SettingsSnapshot();
-        Click(params.btnOk);
         if (c.refused) {
-            EXPECT_EQ(boxes.texts, std::vector{Format(MessageText(msgModelsIniNoIniFmt), {c.path})});
-            EXPECT_TRUE(params.isVisible());
-            EXPECT_EQ(params.focusWidget(), params.edtModelsPath);
-            EXPECT_EQ(Changes(before, SettingsSnapshot()), (std::map<std::string, std::string>{}));
-            params.reject();
+            PressOk(Format(MessageText(msgModelsIniNoIniFmt), {c.path}), params.edtModelsPath);
         } else {
-            EXPECT_TRUE(boxes.texts.empty());
-            EXPECT_FALSE(params.isVisible());
+            PressOk();
             EXPECT_EQ(ModelsIni, c.path);
         }
     }
