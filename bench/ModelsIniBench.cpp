@@ -1,14 +1,19 @@
 // Storing one image's orientation in a models ini of many images, as step 11
 // does for every image of a run. Aim: at 20 000 sections, one store costs at
-// most twice what reading the file and rewriting it atomically cost.
-//   - ReadAndRewrite/N: ReadFileBytes and WriteFileAtomically of the file,
-//     the floor for any writer that keeps the file whole and safe;
-//   - StoreExisting/N: WriteOrientationIni for an image already in the
-//     file (a second run over the same scans);
-//   - StoreNew/N: WriteOrientationIni for an image not yet in it (the file
-//     grows by one section per iteration, a few hundred on N).
-// Each is repeated; min and median of the repetitions are reported
-// (--benchmark_report_aggregates_only=true shows only those).
+// most twice what reading the file and rewriting it atomically cost
+// (ReadFileBytes and WriteFileAtomically: the floor for any writer that
+// keeps the file whole and safe).
+//
+// The two are timed in alternating pairs (floor first in even pairs, the
+// store first in odd ones), so that a drift of the machine's load touches
+// both alike; each pair gives the ratio store / floor. Reported: the median
+// and the minimum of each side, the ratio of the minimums, and the median
+// of the pairs' ratios.
+//   - Store/existing/N: an image already in the file (a second run over
+//     the same scans), with new values at every store;
+//   - Store/new/N: an image not yet in it (the file grows by one section a
+//     store, a few dozen on N).
+#include "bench/PairedRuns.h"
 #include "core/OrientationIni.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
@@ -16,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,7 +43,7 @@ TOrientation OrientationOf(int i) { return {4306112.25 + i, 5637240.5 - i, 0.101
 // A models ini of N sections, written as the program writes them.
 std::string MakeModelsIni(int n) {
     const std::string file = gDir + "Models" + std::to_string(n) + ".ini";
-    if (FileExists(file)) return file;
+    std::filesystem::remove(file);
     TIniFile ini(file, TIniSectionMatch::Exact);
     for (int i = 0; i < n; ++i) {
         const std::string section = "Image " + ImagePath(i);
@@ -54,51 +60,46 @@ std::string MakeModelsIni(int n) {
     return file;
 }
 
-void SetBytes(benchmark::State& state, const std::string& file) {
+template <class Work>
+double Seconds(Work work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return bench::Since(start);
+}
+
+void BM_Store(benchmark::State& state, bool newImages) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string file = MakeModelsIni(n);
+    std::vector<double> floor, store, ratio;
+    int pair = 0;
+    for (auto _ : state) {
+        ++pair;
+        // Values new at every store: the same values again would leave the
+        // file as it is, with nothing to write.
+        const int image = newImages ? n + pair : (pair * 7919) % n;  // scattered over the file
+        auto timeFloor = [&] { return Seconds([&] { WriteFileAtomically(file, ReadFileBytes(file)); }); };
+        auto timeStore = [&] {
+            return Seconds([&] { WriteOrientationIni(file, ImagePath(image), OrientationOf(pair)); });
+        };
+        double f = 0, s = 0;
+        if (pair % 2 == 0) f = timeFloor(), s = timeStore();
+        else s = timeStore(), f = timeFloor();
+        floor.push_back(f);
+        store.push_back(s);
+        ratio.push_back(s / f);
+    }
+    auto min = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    state.counters["floor_min_ms"] = min(floor) * 1e3;
+    state.counters["floor_median_ms"] = bench::Median(floor) * 1e3;
+    state.counters["store_min_ms"] = min(store) * 1e3;
+    state.counters["store_median_ms"] = bench::Median(store) * 1e3;
+    state.counters["ratio_of_mins"] = min(store) / min(floor);
+    state.counters["ratio_median"] = bench::Median(ratio);
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
 }
 
-void BM_ReadAndRewrite(benchmark::State& state) {
-    const std::string file = MakeModelsIni(static_cast<int>(state.range(0)));
-    for (auto _ : state) WriteFileAtomically(file, ReadFileBytes(file));
-    SetBytes(state, file);
-}
-
-void BM_StoreExisting(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    const std::string file = MakeModelsIni(n);
-    // Values new at every store (the same values again would leave the
-    // file as it is, with nothing to write).
-    static int store = 0;
-    for (auto _ : state) {
-        ++store;
-        const int image = (store * 7919) % n;  // scattered over the file
-        WriteOrientationIni(file, ImagePath(image), OrientationOf(store));
-    }
-    SetBytes(state, file);
-}
-
-void BM_StoreNew(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    const std::string file = MakeModelsIni(n);
-    static int next = 1000000;
-    for (auto _ : state) {
-        WriteOrientationIni(file, ImagePath(next), OrientationOf(next));
-        ++next;
-    }
-    SetBytes(state, file);
-}
-
-double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-void Configure(benchmark::internal::Benchmark* b) {
-    b->Arg(9000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)->Repetitions(9);
-    b->ComputeStatistics("min", Min);
-}
-
-BENCHMARK(BM_ReadAndRewrite)->Apply(Configure);
-BENCHMARK(BM_StoreExisting)->Apply(Configure);
-BENCHMARK(BM_StoreNew)->Apply(Configure);
+BENCHMARK_CAPTURE(BM_Store, existing, false)->Arg(9000)->Arg(20000)->Iterations(61)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Store, new, true)->Arg(9000)->Arg(20000)->Iterations(61)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
