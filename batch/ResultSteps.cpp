@@ -148,8 +148,9 @@ bool StoreInTiff(TBatchRun& run, TImageState& state) {
 bool StoreInModelsIni(TBatchRun& run, const TImageState& state) {
     try {
         WriteOrientationIni(ModelsIni, run.CurrentPath, state.Orientation);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         AddLogFmt(run, MessageText(msgIniOrientationErrorFmt), {ModelsIni}, true);
+        AddLog(run, e.what(), true);  // why: busy, no ini, unreadable or unwritable
         return false;
     }
     AddLogFmt(run, MessageText(msgOrientationWrittenFmt), {ShortenFileName(ModelsIni)}, true);
