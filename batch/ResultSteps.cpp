@@ -208,7 +208,8 @@ TStepEnd RunCopyMoveStep(TBatchRun& run) {
     // The scan already is its own result.
     if (ReplaceFiles && dest == source) return TStepEnd::Skipped;
     // Not another scan under the measured one's name.
-    if (state.SourceChanged(source)) return RefuseChangedSource(run, state, dest, move ? msgMoveErrorFmt : msgCopyErrorFmt);
+    if (state.SourceChanged(source))
+        return RefuseChangedSource(run, state, dest, move ? msgMoveErrorFmt : msgCopyErrorFmt);
     try {
         ForceDirectories(run.DestDir);
         ChooseFreeName(run, state, dest);
