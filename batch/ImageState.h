@@ -41,8 +41,9 @@ public:
     // Forgets everything about the previous file (the raster is closed
     // separately).
     void StartFile();
-    // Step 3 read the source, and Path (its name) no longer holds the file
-    // as it was read: gone, another file, or the file changed.
+    // Step 3 read the source, and Path (its name) holds something other
+    // than the file as it was read: nothing, another file, or the file
+    // changed.
     bool SourceChanged(const std::string& path) const;
 };
 
