@@ -266,7 +266,9 @@ TEST_F(NothingLost, SourceReplacedAfterMeasuringIsRefused) {
         ASSERT_FALSE(nextBytes.empty()) << "the hook ran";
         EXPECT_TRUE(Logged(Format(MessageText(c.Message), {a})));
         const std::string dest = (c.InPlace ? scans : SaveResultsDir + "/") + "M-34-37-А-а-1.bmp";
-        if (c.StepMessage) EXPECT_TRUE(Logged(Format(MessageText(c.StepMessage), {dest}))) << dest;
+        if (c.StepMessage) {
+            EXPECT_TRUE(Logged(Format(MessageText(c.StepMessage), {dest}))) << dest;
+        }
         EXPECT_EQ(Bytes(a), nextBytes) << "the other scan stays as it is";
         EXPECT_FALSE(fs::exists(SaveResultsDir)) << "nothing copied or moved";
         EXPECT_FALSE(Logged(MessageText(msgSourceDeleted)));
