@@ -73,3 +73,7 @@ constexpr int msgSourceKeptAfterErrors = 4322;
 // A crop margin outside its range (an edited settings file): the key, its
 // value and the range in millimetres.
 constexpr int msgCropMarginOutOfRangeFmt = 4323;
+// A result in place of its source (ReplaceFiles, the same name) is not
+// written when a step failed for the file: it would replace the original
+// with a page converted without its frame.
+constexpr int msgSourceNotReplacedAfterErrors = 4324;

@@ -7,7 +7,8 @@
 // it is not the result itself: a source moved by a save goes once step 11
 // has stored its result's orientation (the run reads no stop in between,
 // batch/ProcessFiles.cpp), and stays when that fails or when any step failed
-// for the file. A TIFF result gets its orientation block before it takes
+// for the file; a result that would take its source's place is not written
+// for such a file. A TIFF result gets its orientation block before it takes
 // its name. A source that changed after step 3 read it is not copied, moved,
 // replaced by its result or given the orientation measured on what was read.
 #include "batch/BatchLog.h"
@@ -139,6 +140,15 @@ TStepEnd RefuseChangedSource(TBatchRun& run, TImageState& state, const std::stri
     return TStepEnd::Ran;
 }
 
+// A result in place of the source of a file a step failed for: the source
+// stays as it is, nothing is written and step 11 finds no result.
+TStepEnd KeepFailedSource(TBatchRun& run, TImageState& state, const std::string& dest) {
+    AddLog(run, MessageText(msgSourceNotReplacedAfterErrors), true);
+    AddLogFmt(run, MessageText(msgFileSaveErrorFmt), {dest}, true);
+    state.ResultFailed = true;
+    return TStepEnd::Ran;
+}
+
 // Step 11 will run for the current file (steps 9 and 10 ask, the steps it
 // needs being done).
 bool OrientationFollows(const TBatchRun& run) {
@@ -241,10 +251,13 @@ TStepEnd RunSaveStep(TBatchRun& run) {
         if (fileType < ftBmp || fileType > ftTiff) throw Exception(dest);
         ForceDirectories(run.DestDir);
         ChooseFreeName(run, state, dest);
-        // A result in place would replace another scan under the measured
-        // one's name.
-        if ((dest == source || SameFile(dest, source)) && state.SourceChanged(source))
-            return RefuseChangedSource(run, state, dest, msgFileSaveErrorFmt);
+        if (dest == source || SameFile(dest, source)) {
+            // A result in place would replace another scan under the
+            // measured one's name,
+            if (state.SourceChanged(source)) return RefuseChangedSource(run, state, dest, msgFileSaveErrorFmt);
+            // or the original with a page that is not the result asked for.
+            if (FileFailed(run)) return KeepFailedSource(run, state, dest);
+        }
         // The orientation step 11 stores in a TIFF result goes into it before
         // it takes its name (a kill in between must not leave a result in
         // place of its source without it).

@@ -218,6 +218,33 @@ TEST_F(NothingLost, SourceChangedDuringTheRunIsNotDeleted) {
     EXPECT_FALSE(QImage(QString::fromStdString(results[0].Path)).isNull());
 }
 
+// Results in place, converted to TIFF under the scans' own names: a page
+// whose frame is not found is not written over its original (it would
+// become a lossy, uncropped copy without orientation); the sheet beside it
+// is replaced by its complete result.
+TEST_F(NothingLost, AFailedPageInPlaceKeepsItsOriginal) {
+    ProcessImages = RotateImages = CropImages = ConvertImages = true;
+    ConvertFormat = 2;  // tiled JPEG TIFF
+    SaveInOrigPlace = true;
+    RenameImages = false;
+    ReplaceFiles = true;
+    const std::string page =
+        Scan("M-34-37-А-а-1.tif", {.Nomenclature = "M-34-37-А-а-1", .Scale = 25000, .Dpi = 150, .Frame = false});
+    const std::string sheet =
+        Scan("M-34-37-А-а-2.tif", {.Nomenclature = "M-34-37-А-а-2", .Scale = 25000, .Dpi = 150, .Skew = 1.2});
+    const std::string pageBytes = Bytes(page), sheetBytes = Bytes(sheet);
+
+    RunImages({page, sheet});
+
+    EXPECT_EQ(Bytes(page), pageBytes);
+    EXPECT_TRUE(Logged("Исходный файл не заменен результатом: при обработке файла произошли ошибки"));
+    EXPECT_NE(Bytes(sheet), sheetBytes);
+    ExpectCompleteResult(sheet, "M-34-37-А-а-2");
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].Flags & rfError, rfError);
+    ExpectNoLeftovers(scans, 2);
+}
+
 // Another scan takes the measured one's name between the steps that
 // measured it and the step that hands it on (a scanner station writing the
 // next batch under the same names): the file is refused with its message,
