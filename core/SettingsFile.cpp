@@ -7,6 +7,7 @@
 #include "core/MessageTable.h"
 #include "core/Settings.h"
 #include "platform/Dialogs.h"
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 
@@ -232,6 +233,9 @@ void LoadSettingsFrom(const std::string& fileName, ISettingsWindow* window) {
 
 bool SaveSettingsTo(const std::string& fileName, const ISettingsWindow* window) {
     try {
+        // The file is read again and written back: another instance saving
+        // at the same time must not have its keys lost between the two.
+        const TFileLock lock = TFileLock::Acquire(fileName);
         TIniFile ini(fileName);
         SaveInterface(ini, window);
         for (const auto& e : kParamsEntries) WriteSetting(ini, kParams, e);
