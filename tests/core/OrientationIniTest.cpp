@@ -11,6 +11,7 @@
 #include "platform/FileLock.h"
 #include "platform/IniFile.h"
 #include "platform/Locale.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +106,8 @@ TEST_F(ModelsIni, ALockHeldElsewhereIsAFailureOfItsOwn) {
     const std::string before = "[Image /scans/M-34-36.bmp]\r\nPlaneX0=1\r\n";
     dir.Write("Models.ini", before);
     TFileLock::SetDefaultWait(milliseconds(50));
-    const TFileLock held = TFileLock::Acquire(ini, milliseconds(1000));
+    const TLockHolder another(ini);  // another instance of the program
+    ASSERT_TRUE(another.Held());
     try {
         WriteOrientationIni(ini, "/scans/M-34-37.bmp", OrientationOf(0, 0));
         ADD_FAILURE() << "written under another's lock";
