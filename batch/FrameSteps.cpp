@@ -61,8 +61,12 @@ TStepEnd RunLoadStep(TBatchRun& run) {
     AddLog(run, MessageText(msgLoadingRaster), true);
     try {
         const std::string& source = run.Files[static_cast<size_t>(run.CurrentIndex)];
-        state.SourceStamp = FileStampOf(source);
+        const TFileStamp opened = FileStampOf(source);
         state.Raster.LoadFromFile(source);
+        // A file replaced or rewritten while it was being opened has no
+        // identity to keep (Size -1): every later check refuses it.
+        state.SourceStamp = FileStampOf(source) == opened ? opened : TFileStamp{};
+        state.SourceRead = true;
         Succeed(run, stepLoad);
     } catch (const std::exception& e) {
         AddLog(run, MessageText(msgLoadRasterError), true);

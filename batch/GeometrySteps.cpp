@@ -11,6 +11,7 @@
 #include "core/MessageTable.h"
 #include "core/Numbers.h"
 #include "core/Settings.h"
+#include "core/SettingRanges.h"
 #include "raster/RotationTransform.h"
 
 #include <cmath>
@@ -50,13 +51,40 @@ void RotateImage(TBatchRun& run, TImageState& state, double angle) {
     }
 }
 
+// The crop margins, each within its range (a settings file may hold any
+// integer): one out of range is refused with its own line, and the step
+// fails before any arithmetic uses it.
+void CheckCropMargins(TBatchRun& run) {
+    const struct {
+        const char* Key;
+        int32_t Value;
+    } margins[] = {{"CropLeft", CropLeft}, {"CropTop", CropTop}, {"CropRight", CropRight}, {"CropBottom", CropBottom}};
+    for (const auto& m : margins) {
+        if (InSettingRange(m.Value, kCropMarginRange)) continue;
+        AddLogFmt(run, MessageText(msgCropMarginOutOfRangeFmt),
+                  {std::string(m.Key), m.Value, static_cast<int32_t>(kCropMarginRange.Min),
+                   static_cast<int32_t>(kCropMarginRange.Max)},
+                  true);
+        throw Exception(MessageText(msgCropError));
+    }
+}
+
+// One side of the crop rectangle: a side middle (pixels) pushed outwards by
+// a margin (millimetres; Sign -1 left and up, +1 right and down). Worked
+// out in doubles, so that an image claiming an absurd resolution cannot
+// overflow it; a side that no image coordinate can hold fails the step.
+int32_t CropSide(double middle, int32_t marginMm, double dpi, int sign) {
+    const double side = std::nearbyint(middle) + sign * std::nearbyint(MmToPixels(marginMm, dpi));
+    int32_t result = 0;
+    if (!TryRoundToInt32(side, result)) throw Exception(MessageText(msgCropError));
+    return result;
+}
+
 // The frame's side middles pushed outwards by the crop margins.
 TRect CropRect(const TPointsArray& c, double dpi) {
-    auto margin = [dpi](int32_t mm) { return RoundToInt32(MmToPixels(mm, dpi)); };
-    return TRect{RoundToInt32((c[0].X + c[3].X) / 2) - margin(CropLeft),
-                 RoundToInt32((c[0].Y + c[1].Y) / 2) - margin(CropTop),
-                 RoundToInt32((c[1].X + c[2].X) / 2) + margin(CropRight),
-                 RoundToInt32((c[3].Y + c[2].Y) / 2) + margin(CropBottom)};
+    return TRect{CropSide((c[0].X + c[3].X) / 2, CropLeft, dpi, -1), CropSide((c[0].Y + c[1].Y) / 2, CropTop, dpi, -1),
+                 CropSide((c[1].X + c[2].X) / 2, CropRight, dpi, +1),
+                 CropSide((c[3].Y + c[2].Y) / 2, CropBottom, dpi, +1)};
 }
 
 }  // namespace
@@ -83,6 +111,7 @@ TStepEnd RunCropStep(TBatchRun& run) {
     try {
         if (state.Corners.size() != 4) throw Exception(MessageText(msgCropError));
         if (!TessamorinMode) AddLog(run, MessageText(msgCropping), true);
+        CheckCropMargins(run);
         TRect rect = CropRect(state.Corners, state.Raster.XResolution());
         state.Raster.Crop(rect, AddBackGrndOnCrop);
         // Rect as the crop handed it back (limited to the image without

@@ -27,15 +27,24 @@ public:
     // A moved source that goes only once step 11 stored the orientation of
     // its result (empty when none waits).
     std::string SourceToRemove;
-    // The source as step 3 read it: a source changed since is not the one
-    // its result was made from, and a move does not delete it.
+    // The source as step 3 opened it (SourceRead): a source changed since is
+    // not the one that was measured. It is neither copied, moved, replaced
+    // nor oriented, and a move by a save does not delete it.
     TFileStamp SourceStamp;
+    bool SourceRead = false;
+    // Step 10 wrote the orientation block into its TIFF result before the
+    // result took its name; step 11 has nothing left to write.
+    bool OrientationSaved = false;
     // The run's sources and results, which no result may replace.
     TRunFiles RunFiles;
 
     // Forgets everything about the previous file (the raster is closed
     // separately).
     void StartFile();
+    // Step 3 read the source, and Path (its name) holds something other
+    // than the file as it was read: nothing, another file, or the file
+    // changed.
+    bool SourceChanged(const std::string& path) const;
 };
 
 // The run's image state; raises when the run was prepared without it.

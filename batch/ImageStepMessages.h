@@ -62,3 +62,18 @@ constexpr int msgSourceKeptUnoriented = 4304;
 // A moved source kept because it changed after the run read it: its result
 // holds what was read.
 constexpr int msgSourceChangedKept = 4305;
+// A source that changed after step 3 read it (another file under its name,
+// or the file rewritten) is neither copied, moved nor replaced by its result.
+constexpr int msgSourceChangedRefusedFmt = 4320;
+// Nor does it get the orientation measured on what was read.
+constexpr int msgSourceChangedUnorientedFmt = 4321;
+// A moved source kept because a step failed for its file: the result is not
+// the one asked for (a page converted without its frame, say).
+constexpr int msgSourceKeptAfterErrors = 4322;
+// A crop margin outside its range (an edited settings file): the key, its
+// value and the range in millimetres.
+constexpr int msgCropMarginOutOfRangeFmt = 4323;
+// A result in place of its source (ReplaceFiles, the same name) is not
+// written when a step failed for the file: it would replace the original
+// with a page converted without its frame.
+constexpr int msgSourceNotReplacedAfterErrors = 4324;

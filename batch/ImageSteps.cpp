@@ -15,6 +15,14 @@ void TImageState::StartFile() {
     ResultFailed = false;
     SourceToRemove.clear();
     SourceStamp = TFileStamp{};
+    SourceRead = false;
+    OrientationSaved = false;
+}
+
+bool TImageState::SourceChanged(const std::string& path) const {
+    if (!SourceRead) return false;
+    const TFileStamp now = FileStampOf(path);
+    return now.Size < 0 || now != SourceStamp;
 }
 
 TImageState& ImageStateOf(TBatchRun& run) {

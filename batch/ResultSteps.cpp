@@ -6,7 +6,11 @@
 // result is complete, and a source is deleted only after that and only when
 // it is not the result itself: a source moved by a save goes once step 11
 // has stored its result's orientation (the run reads no stop in between,
-// batch/ProcessFiles.cpp), and stays when that fails.
+// batch/ProcessFiles.cpp), and stays when that fails or when any step failed
+// for the file; a result that would take its source's place is not written
+// for such a file. A TIFF result gets its orientation block before it takes
+// its name. A source that changed after step 3 read it is not copied, moved,
+// replaced by its result or given the orientation measured on what was read.
 #include "batch/BatchLog.h"
 #include "batch/BatchMessages.h"
 #include "batch/FileOperations.h"
@@ -82,11 +86,30 @@ void MarkCorners(TBatchRun& run, TImageState& state) {
     AddLog(run, MessageText(msgCornersMarked), true);
 }
 
-// Deletes the source of a moved result. Never the result itself, nor a
-// source that changed after step 3 read it (its result holds what was read).
+// Some step failed for the current file: its result is not the one asked
+// for (a page converted without its frame, uncropped, unoriented), and its
+// source stays. A frame the search missed and the operator then set by hand
+// is found after all.
+bool FileFailed(const TBatchRun& run) {
+    for (int s = 0; s < kStepCount; ++s) {
+        const TIntegerArray& failed = run.FailDefs[s].FileIndexes;
+        if (failed.empty() || failed.back() != run.CurrentIndex) continue;
+        if (s == stepFrameSearch && run.Steps[stepHandsOrient].Succeeded) continue;
+        return true;
+    }
+    return false;
+}
+
+// Deletes the source of a moved result. Never the result itself, nor the
+// source of a file a step failed for, nor a source that changed after step
+// 3 read it (its result holds what was read).
 void DeleteSource(TBatchRun& run, const TImageState& state, const std::string& source, const std::string& dest) {
     if (SameFile(source, dest) || !FileExists(source)) return;
-    if (FileStampOf(source) != state.SourceStamp) {
+    if (FileFailed(run)) {
+        AddLog(run, MessageText(msgSourceKeptAfterErrors), true);
+        return;
+    }
+    if (state.SourceChanged(source)) {
         AddLog(run, MessageText(msgSourceChangedKept), true);
         return;
     }
@@ -108,10 +131,33 @@ TStepEnd RefuseResultName(TBatchRun& run, TImageState& state, const EResultNameR
     return TStepEnd::Ran;
 }
 
+// A changed source refused by step 9 or 10: the change is said, then the
+// step's own failure; nothing is written and step 11 finds no result.
+TStepEnd RefuseChangedSource(TBatchRun& run, TImageState& state, const std::string& dest, int stepMessage) {
+    AddLogFmt(run, MessageText(msgSourceChangedRefusedFmt), {SourcePath(run)}, true);
+    AddLogFmt(run, MessageText(stepMessage), {dest}, true);
+    state.ResultFailed = true;
+    return TStepEnd::Ran;
+}
+
+// A result in place of the source of a file a step failed for: the source
+// stays as it is, nothing is written and step 11 finds no result.
+TStepEnd KeepFailedSource(TBatchRun& run, TImageState& state, const std::string& dest) {
+    AddLog(run, MessageText(msgSourceNotReplacedAfterErrors), true);
+    AddLogFmt(run, MessageText(msgFileSaveErrorFmt), {dest}, true);
+    state.ResultFailed = true;
+    return TStepEnd::Ran;
+}
+
 // Step 11 will run for the current file (steps 9 and 10 ask, the steps it
 // needs being done).
 bool OrientationFollows(const TBatchRun& run) {
     return run.Steps[stepOrientData].Enabled && StepPreconditionHolds(run, stepOrientData);
+}
+
+// Step 11 will store the orientation in this TIFF result's own block.
+bool OrientationGoesIntoTiff(const std::string& path) {
+    return SaveResultMode == 0 && GetRasterFileType(path) == ftTiff;
 }
 
 // After step 11: a moved source waiting for its result's orientation goes
@@ -125,13 +171,14 @@ void FinishMove(TBatchRun& run, TImageState& state, bool oriented) {
     state.SourceToRemove.clear();
 }
 
-// The orientation into the result's own TIFF block (it must have one).
+// The orientation into the result's own TIFF block (it must have one),
+// unless the save already wrote it there.
 bool StoreInTiff(TBatchRun& run, TImageState& state) {
     const std::string& path = run.CurrentPath;
-    bool written = false;
+    bool written = state.OrientationSaved;
     try {
         state.Raster.Close();
-        written = WriteTiffOrientation(path, state.Orientation, run.Sheet.GroundCorners, true, true);
+        if (!written) written = WriteTiffOrientation(path, state.Orientation, run.Sheet.GroundCorners, true, true);
     } catch (const std::exception&) {
         written = false;
     }
@@ -148,8 +195,9 @@ bool StoreInTiff(TBatchRun& run, TImageState& state) {
 bool StoreInModelsIni(TBatchRun& run, const TImageState& state) {
     try {
         WriteOrientationIni(ModelsIni, run.CurrentPath, state.Orientation);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         AddLogFmt(run, MessageText(msgIniOrientationErrorFmt), {ModelsIni}, true);
+        AddLog(run, e.what(), true);  // why: busy, no ini, unreadable or unwritable
         return false;
     }
     AddLogFmt(run, MessageText(msgOrientationWrittenFmt), {ShortenFileName(ModelsIni)}, true);
@@ -170,6 +218,9 @@ TStepEnd RunCopyMoveStep(TBatchRun& run) {
     }
     // The scan already is its own result.
     if (ReplaceFiles && dest == source) return TStepEnd::Skipped;
+    // Not another scan under the measured one's name.
+    if (state.SourceChanged(source))
+        return RefuseChangedSource(run, state, dest, move ? msgMoveErrorFmt : msgCopyErrorFmt);
     try {
         ForceDirectories(run.DestDir);
         ChooseFreeName(run, state, dest);
@@ -200,8 +251,21 @@ TStepEnd RunSaveStep(TBatchRun& run) {
         if (fileType < ftBmp || fileType > ftTiff) throw Exception(dest);
         ForceDirectories(run.DestDir);
         ChooseFreeName(run, state, dest);
+        if (dest == source || SameFile(dest, source)) {
+            // A result in place would replace another scan under the
+            // measured one's name,
+            if (state.SourceChanged(source)) return RefuseChangedSource(run, state, dest, msgFileSaveErrorFmt);
+            // or the original with a page that is not the result asked for.
+            if (FileFailed(run)) return KeepFailedSource(run, state, dest);
+        }
+        // The orientation step 11 stores in a TIFF result goes into it before
+        // it takes its name (a kill in between must not leave a result in
+        // place of its source without it).
+        const bool oriented = OrientationFollows(run) && OrientationGoesIntoTiff(dest);
+        const TRaster::TResultOrientation orientation{state.Orientation, run.Sheet.GroundCorners};
         AddLogFmt(run, MessageText(msgWritingFileFmt), {ShortenFileName(dest)}, true);
-        raster.SaveToFile(dest, fileType, SaveOptions(raster, fileType));
+        raster.SaveToFile(dest, fileType, SaveOptions(raster, fileType), oriented ? &orientation : nullptr);
+        state.OrientationSaved = oriented;
         run.CurrentPath = dest;
         state.RunFiles.ClaimResult(dest);
         AddFileOperation(run, source, dest, foCopied);
@@ -216,7 +280,7 @@ TStepEnd RunSaveStep(TBatchRun& run) {
     }
     // The result is complete: a moved source may go now, or, when step 11
     // is to store the result's orientation, once that is done.
-    if (DeleteSourceFiles) {
+    if (DeleteSourceFiles && !SameFile(source, dest)) {
         if (OrientationFollows(run))
             state.SourceToRemove = source;
         else
@@ -233,7 +297,14 @@ TStepEnd RunOrientationDataStep(TBatchRun& run) {
         AddLog(run, MessageText(msgNoResultForOrientation), true);
         return TStepEnd::Skipped;
     }
-    const bool intoTiff = SaveResultMode == 0 && GetRasterFileType(run.CurrentPath) == ftTiff;
+    // No result was made: the orientation goes with the source itself, which
+    // must still be the file it was measured on.
+    const bool resultMade = run.Steps[stepCopyMove].Succeeded || run.Steps[stepSave].Succeeded;
+    if (!resultMade && state.SourceChanged(run.CurrentPath)) {
+        AddLogFmt(run, MessageText(msgSourceChangedUnorientedFmt), {run.CurrentPath}, true);
+        return TStepEnd::Ran;
+    }
+    const bool intoTiff = OrientationGoesIntoTiff(run.CurrentPath);
     run.Steps[stepOrientData].Succeeded = intoTiff ? StoreInTiff(run, state) : StoreInModelsIni(run, state);
     FinishMove(run, state, run.Steps[stepOrientData].Succeeded);
     return TStepEnd::Ran;

@@ -3,17 +3,31 @@
 #include "batch/BatchPaths.h"
 #include "batch/ProcessFiles.h"
 #include "core/Settings.h"
+#include "platform/FileSystem.h"
 #include "platform/ProgramDir.h"
 #include "platform/TempFile.h"
 #include "raster/Raster.h"
 
 #include <set>
+#include <stdexcept>
 
 namespace {
 
+// The folder where a file's temporary files lie: that of the file its
+// links lead to (a models ini linked from a shared folder).
+std::string TempFolderOf(const std::string& fileName) {
+    try {
+        return ExtractFileDir(FinalTargetOf(fileName));
+    } catch (const std::runtime_error&) {
+        return ExtractFileDir(fileName);
+    }
+}
+
 // The directories every clearing looks in: the program's and the models
-// ini file's.
-std::set<std::string> ProgramDirs() { return {ProgramDirectory(), ExtractFileDir(ModelsIni)}; }
+// ini file's (and that of the file its links lead to).
+std::set<std::string> ProgramDirs() {
+    return {ProgramDirectory(), ExtractFileDir(ModelsIni), TempFolderOf(ModelsIni)};
+}
 
 void RemoveLeftoversIn(const std::set<std::string>& dirs) {
     for (const std::string& dir : dirs) RemoveStaleTempFiles(dir.empty() ? "." : dir);

@@ -2,6 +2,7 @@
 
 #include "core/FileUtils.h"
 #include "platform/Cp1251.h"
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 
@@ -24,6 +25,10 @@ void SaveFileOpsList(const std::vector<std::string>& fileOps) {
 
 void SaveRunLog(const std::vector<std::string>& lines, bool append, TDateTime date) {
     const std::string fileName = AppFilePath(kRunLogFileName);
+    // Held from reading the old log to the rename: another instance saving
+    // its log meanwhile would otherwise have its log replaced by ours (it
+    // read the file before our rename), or we would lose its.
+    const TFileLock lock = TFileLock::Acquire(fileName);
     std::string text;
     if (append && FileExists(fileName)) {
         text = ReadFileBytes(fileName);

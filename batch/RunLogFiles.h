@@ -5,8 +5,12 @@
 //
 // Each file is written whole under a temporary name and renamed over the
 // old one, so that a full disk or a failure part-way leaves the old file as
-// it was, earlier runs' log included. A file marked read-only is not
-// replaced, as on Windows.
+// it was, earlier runs' log included. A file marked read-only, or one that
+// is no regular file (a FIFO, a directory), is not replaced, nor read; a
+// link stays a link, the file it leads to getting the log. "Log.txt" is
+// read and written back under its lock (platform/FileLock.h), so that
+// instances of the program saving their logs at once each keep theirs; a
+// lock not had within TFileLock's wait fails the save.
 #include "platform/Clock.h"
 
 #include <string>
@@ -20,5 +24,6 @@ void SaveFileOpsList(const std::vector<std::string>& fileOps);
 
 // Writes "Log.txt": with Append and an existing file, its content and two
 // empty lines first; then a line of 50 "*", Date in the short date format,
-// another line of 50 "*", and the lines. Raises on failure.
+// another line of 50 "*", and the lines. Raises on failure (the old log
+// then stays as it was).
 void SaveRunLog(const std::vector<std::string>& lines, bool append, TDateTime date);

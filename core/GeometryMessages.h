@@ -4,3 +4,5 @@
 
 constexpr int msgCannotOpenFileFmt = 1100;  // "Не могу открыть файл: %s"
 constexpr int msgFileWriteErrorFmt = 1101;  // "Ошибка записи файла: %s"
+constexpr int msgFileLockFailedFmt = 1110;  // another instance holds the models ini, or no lock can be made
+constexpr int msgNotIniFileFmt = 1111;      // the models ini names a file that is no ini text

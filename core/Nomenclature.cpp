@@ -18,9 +18,9 @@ constexpr char kCyrSmallM = '\xEC', kCyrSmallKh = '\xF5';
 
 constexpr int kMaxLevel = 6;
 
-// Stands for a character Windows-1251 lacks, or a byte that is no UTF-8 (a
-// name written in another code page): 0x98 is the one code Windows-1251
-// leaves unassigned, so no real character becomes it.
+// Stands for a character Windows-1251 lacks: 0x98 is the one code
+// Windows-1251 leaves unassigned, so no real character becomes it (and a
+// name from an old disk that holds the byte holds no character there).
 constexpr char kUnknownChar = '\x98';
 
 // Scale denominator by the last level read. A designation of two levels
@@ -50,9 +50,8 @@ bool InNomenclatureAlphabet(char c) {
 // A letter of either alphabet, Latin or Cyrillic (Ё, ё and the Ukrainian
 // and Belarusian letters too: every letter Windows-1251's case tables
 // know); digits and separators are not. A character Windows-1251 lacks may
-// be a letter of another script (Greek Ν, a Windows-1251 Н in a name that
-// is no UTF-8): it is taken for one, so that it never lets the digits after
-// it pass for a sheet of row M.
+// be a letter of another script (Greek Ν): it is taken for one, so that it
+// never lets the digits after it pass for a sheet of row M.
 bool IsLetter(char c) { return c == kUnknownChar || Cp1251Upper(c) != Cp1251Lower(c); }
 
 // The letter nearest before the name's first digit, separators skipped
@@ -72,10 +71,16 @@ bool RowLetterOutsideTheAlphabet(const std::string& name) {
     return letter != '\0' && !InNomenclatureAlphabet(letter);
 }
 
+// Keeps the characters of the nomenclature alphabet. A character that
+// Windows-1251 lacks (or a byte that is none of its characters) is kept too
+// once the designation has begun: it may stand for one of its letters
+// ("M-34-37-Α" with a Greek Alpha, or an unassigned byte where a level's
+// letter was), and dropping it would read the rest as another sheet
+// (M-34-37, the 1:100 000 sheet). Kept, it fails the level it falls into.
 std::string FilterNomenclatureChars(const std::string& text) {
     std::string kept;
     for (char c : text)
-        if (InNomenclatureAlphabet(c)) kept += c;
+        if (InNomenclatureAlphabet(c) || (c == kUnknownChar && !kept.empty())) kept += c;
     return kept;
 }
 

@@ -8,12 +8,12 @@
 #include "core/SettingRanges.h"
 #include "core/Settings.h"
 #include "platform/Dialogs.h"
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <stdexcept>
 #include <type_traits>
 #include <variant>
@@ -244,20 +244,10 @@ void SaveInterface(TIniFile& ini, const ISettingsWindow* window) {
     ini.WriteInteger(kInterface, "PreviewZoom", PreviewZoom);
 }
 
-// A settings file that is there but is no regular file (a pipe, a device, a
-// directory): reading it could block the start for good, and writing would
-// put a file in its place.
-bool IsNoRegularFile(const std::string& fileName) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(fileName, error);
-    return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
-}
-
 }  // namespace
 
 void LoadSettingsFrom(const std::string& fileName, ISettingsWindow* window) {
-    // Such a file gives the defaults, as a missing one does.
-    TIniFile ini(IsNoRegularFile(fileName) ? std::string() : fileName);
+    TIniFile ini(fileName);
     LoadInterface(ini, window);
     for (const auto& e : kParamsEntries) ReadSetting(ini, kParams, e);
     ClampSettings();
@@ -265,7 +255,9 @@ void LoadSettingsFrom(const std::string& fileName, ISettingsWindow* window) {
 
 bool SaveSettingsTo(const std::string& fileName, const ISettingsWindow* window) {
     try {
-        if (IsNoRegularFile(fileName)) throw std::runtime_error(fileName + ": no regular file");
+        // The file is read again and written back: another instance saving
+        // at the same time must not have its keys lost between the two.
+        const TFileLock lock = TFileLock::Acquire(fileName);
         TIniFile ini(fileName);
         SaveInterface(ini, window);
         for (const auto& e : kParamsEntries) WriteSetting(ini, kParams, e);

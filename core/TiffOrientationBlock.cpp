@@ -10,9 +10,11 @@
 #include "core/MessageTable.h"
 #include "core/TiffDirectory.h"
 #include "platform/FileSystem.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
-#include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -64,7 +66,7 @@ void PutExtended(std::vector<uint8_t>& out, double v) {
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
-void WriteAt(std::fstream& file, uint64_t offset, const std::vector<uint8_t>& bytes) {
+void WriteAt(std::iostream& file, uint64_t offset, const std::vector<uint8_t>& bytes) {
     file.seekp(static_cast<std::streamoff>(offset));
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
@@ -81,6 +83,18 @@ std::vector<uint8_t> RecordBytes(const TFloatPoint& p) {
     PutExtended(out, p.X);
     PutExtended(out, p.Y);
     return out;
+}
+
+// The file, opened without blocking on a FIFO or device and only when it
+// is a regular file; anything else raises "cannot open".
+TRegularFileStream& OpenStream(std::optional<TRegularFileStream>& stream, const std::string& fileName, bool write) {
+    try {
+        stream.emplace(fileName, write);
+    } catch (const std::runtime_error&) {
+        RaiseErrorFmt(MessageText(msgCannotOpenFileFmt), {fileName});
+    }
+    if (!*stream) RaiseErrorFmt(MessageText(msgCannotOpenFileFmt), {fileName});
+    return *stream;
 }
 
 void ReadPoints(TFileBytes& file, TPointsArray& points) {
@@ -116,8 +130,8 @@ bool WriteTiffOrientation(const std::string& fileName, const TOrientation& t, co
     if (!writeTransform && !writePoints) return false;
     // A file marked read-only is not written, as on Windows (root could).
     if (IsReadOnly(fileName)) RaiseErrorFmt(MessageText(msgCannotOpenFileFmt), {fileName});
-    std::fstream stream(fileName, std::ios::in | std::ios::out | std::ios::binary);
-    if (!stream) RaiseErrorFmt(MessageText(msgCannotOpenFileFmt), {fileName});
+    std::optional<TRegularFileStream> opened;
+    TRegularFileStream& stream = OpenStream(opened, fileName, true);
     TFileBytes file(stream);
     const std::optional<TIfd0> ifd = ReadIfd0(file);
     if (!ifd || !HasOrientationArea(file, *ifd)) return false;
@@ -139,8 +153,8 @@ bool WriteTiffOrientation(const std::string& fileName, const TOrientation& t, co
 
 bool ReadTiffOrientation(const std::string& fileName, TOrientation& t, TPointsArray& points) {
     points.clear();
-    std::ifstream stream(fileName, std::ios::binary);
-    if (!stream) RaiseErrorFmt(MessageText(msgCannotOpenFileFmt), {fileName});
+    std::optional<TRegularFileStream> opened;
+    TRegularFileStream& stream = OpenStream(opened, fileName, false);
     const int32_t base = FindTiffPrivateBlock(stream);
     if (base <= 0) return false;
     TFileBytes file(stream);

@@ -10,9 +10,12 @@
 // since the file is replaced by a rename and a new inode would be unlocked.
 // The lock file stays: removing it would let two processes lock two files
 // of one name. The kernel drops the lock when its process ends, however it
-// ends.
+// ends. Within one process the lock is shared: a second Acquire of a lock
+// the process holds (a writer called inside another writer of the same
+// file) succeeds at once, and the lock goes with the last of them.
 #include <chrono>
 #include <string>
+#include <sys/types.h>
 
 class TFileLock {
 public:
@@ -25,8 +28,8 @@ public:
 
     // Takes the lock of FileName, waiting up to Wait while another process
     // holds it. Throws std::runtime_error (the lock file's name and the
-    // reason) when the lock file cannot be made, or when the lock is still
-    // held after Wait.
+    // reason) when the lock file cannot be made or is no regular file, or
+    // when the lock is still held after Wait.
     static TFileLock Acquire(const std::string& fileName, std::chrono::milliseconds wait = DefaultWait());
     // The lock is held.
     bool Holds() const { return fd_ >= 0; }
@@ -40,7 +43,9 @@ public:
     static void SetDefaultWait(std::chrono::milliseconds wait);
 
 private:
-    int fd_ = -1;
+    int fd_ = -1;  // the process's descriptor of the lock file, shared
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
 };
 
 // The name of FileName's lock file: ".NAME.lock" beside its final target.

@@ -1,14 +1,15 @@
 #include "platform/FileSystem.h"
 
+#include "platform/FileDescriptor.h"
+#include "platform/RegularFile.h"
 #include "platform/TempFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -96,8 +97,11 @@ private:
 
 }  // namespace
 
-void RefuseReadOnlyTarget(const std::string& target) {
-    if (FileExists(target) && IsReadOnly(target)) throw std::runtime_error(target + ": " + std::strerror(EACCES));
+void RefuseUnreplaceableTarget(const std::string& target) {
+    struct stat st;
+    if (::lstat(FinalTargetOf(target).c_str(), &st) != 0) return;  // a new file
+    if (!S_ISREG(st.st_mode)) throw std::runtime_error(target + ": " + NotRegularFileReason(st.st_mode));
+    if ((st.st_mode & S_IWUSR) == 0) throw std::runtime_error(target + ": " + std::strerror(EACCES));
 }
 
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
@@ -133,12 +137,18 @@ bool WriteAt(int fd, int64_t offset, const void* buffer, size_t count) {
     return TransferAt(::pwrite, fd, offset, static_cast<const char*>(buffer), count);
 }
 
-std::string ReadFileBytes(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw std::runtime_error(fileName + ": " + std::strerror(errno));
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
+std::string ReadFileBytes(const std::string& fileName, size_t maxBytes) {
+    const TFd fd(OpenRegularFile(fileName, O_RDONLY));
+    std::string bytes;
+    std::vector<char> buffer(size_t{1} << 16);
+    while (bytes.size() < maxBytes) {
+        const ssize_t n = ::read(fd.Get(), buffer.data(), std::min(buffer.size(), maxBytes - bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw std::runtime_error(fileName + ": " + std::strerror(errno));
+        if (n == 0) break;
+        bytes.append(buffer.data(), static_cast<size_t>(n));
+    }
+    return bytes;
 }
 
 bool FileExists(const std::string& fileName) {
@@ -151,33 +161,36 @@ bool DirectoryExists(const std::string& dirName) {
     return !dirName.empty() && fs::is_directory(dirName, ec);
 }
 
+namespace {
+
+// Something of that name exists (a dangling link counts).
+bool NameTaken(const std::string& name) {
+    struct stat st;
+    return ::lstat(name.c_str(), &st) == 0;
+}
+
+}  // namespace
+
 bool CopyFileReplace(const std::string& from, const std::string& to, bool replace, std::string* error) {
-    std::error_code ec;
-    if (!fs::is_regular_file(from, ec)) {
-        SetError(error, from + ": no such file");
-        return false;
-    }
-    if (fs::exists(to, ec)) {
-        if (!replace) {
-            SetError(error, to + ": file exists");
-            return false;
-        }
-        if (SameFile(from, to)) return true;
-    }
     try {
-        const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-        if (in < 0) throw std::runtime_error(from + ": " + std::strerror(errno));
-        TTempFile temp = CreateTempBeside(to);
+        std::string reason;
+        const TFd in(TryOpenRegularFile(from, O_RDONLY, &reason));
+        if (in.Get() < 0) throw std::runtime_error(from + ": " + reason);
+        const std::string target = FinalTargetOf(to);
+        if (NameTaken(target)) {
+            if (!replace) throw std::runtime_error(to + ": file exists");
+            if (SameFile(from, target)) return true;
+            RefuseUnreplaceableTarget(target);  // before the bytes are copied
+        }
+        TTempFile temp = CreateTempBeside(target);
         struct stat source;
-        const bool copied = ::fstat(in, &source) == 0 && CopyBytes(in, temp.Fd());
-        const int err = errno;
-        ::close(in);
-        if (!copied) throw std::runtime_error(to + ": " + std::strerror(err));
+        if (::fstat(in.Get(), &source) != 0 || !CopyBytes(in.Get(), temp.Fd()))
+            throw std::runtime_error(to + ": " + std::strerror(errno));
         // The copy has the source's permissions and its modification time.
         ::fchmod(temp.Fd(), source.st_mode & 07777);
         const struct timespec times[2] = {source.st_atim, source.st_mtim};
         ::futimens(temp.Fd(), times);
-        temp.CommitTo(to, false);
+        temp.CommitTo(target, false);
     } catch (const std::runtime_error& e) {
         SetError(error, e.what());
         return false;
@@ -186,39 +199,44 @@ bool CopyFileReplace(const std::string& from, const std::string& to, bool replac
 }
 
 bool MoveFileReplace(const std::string& from, const std::string& to, bool replace, std::string* error) {
-    std::error_code ec;
-    if (!fs::is_regular_file(from, ec)) {
-        SetError(error, from + ": no such file");
+    struct stat source;
+    if (::stat(from.c_str(), &source) != 0) {
+        SetError(error, from + ": " + std::strerror(errno));
         return false;
     }
-    if (fs::exists(to, ec)) {
-        if (SameFile(from, to)) return true;
-        if (!replace) {
-            SetError(error, to + ": file exists");
-            return false;
-        }
-        if (IsReadOnly(to)) {
-            SetError(error, to + ": " + std::strerror(EACCES));
-            return false;
-        }
+    if (!S_ISREG(source.st_mode)) {
+        SetError(error, from + ": " + NotRegularFileReason(source.st_mode));
+        return false;
     }
-    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    std::string target;
+    try {
+        target = FinalTargetOf(to);
+        if (NameTaken(target)) {
+            if (SameFile(from, target)) return true;
+            if (!replace) throw std::runtime_error(to + ": file exists");
+            RefuseUnreplaceableTarget(target);
+        }
+    } catch (const std::runtime_error& e) {
+        SetError(error, e.what());
+        return false;
+    }
+    if (std::rename(from.c_str(), target.c_str()) == 0) return true;
     if (errno != EXDEV) {
-        SetError(error, std::strerror(errno));
+        SetError(error, to + ": " + std::strerror(errno));
         return false;
     }
     // Across devices: a copy, then the source removed. A source that cannot
     // be removed is not copied at all, and should its removal fail after all
     // the copy goes again: a failed move leaves things as they were.
     if (!CanRemove(from, error)) return false;
-    TKeptFile replaced(to);
-    if (!CopyFileReplace(from, to, true, error)) return false;
+    TKeptFile replaced(target);
+    if (!CopyFileReplace(from, target, true, error)) return false;
     if (::unlink(from.c_str()) != 0) {
         SetError(error, from + ": " + std::strerror(errno));
         if (replaced.Kept())
             replaced.Restore();
         else
-            ::unlink(to.c_str());
+            ::unlink(target.c_str());
         return false;
     }
     return true;

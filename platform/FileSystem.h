@@ -2,22 +2,32 @@
 // File services in place of the Windows file API: copy and move with replace,
 // delete, the read-only attribute (the owner-write bit), the temporary
 // directory and whole-file writes that never leave a half-written target.
+//
+// A target that is a symbolic link is replaced where the link leads
+// (FinalTargetOf): the new content takes the final target's place and the
+// link stays a link. Every check on a target (read-only, same file, what
+// kind of file) is made on that final target. Files read by name are
+// opened without blocking and only when they are regular files
+// (platform/RegularFile.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// A file marked read-only (its owner-write bit clear) is never replaced: a
-// write to it fails on Windows, and renaming a new file over it would pass
-// it by without a word. Throws std::runtime_error ("Target: Permission
-// denied") when Target exists and is read-only; does nothing otherwise.
-void RefuseReadOnlyTarget(const std::string& target);
+// What may be replaced: Target's final target (FinalTargetOf) must be
+// missing or a regular file that is not read-only. A file marked read-only
+// (its owner-write bit clear) is never replaced: a write to it fails on
+// Windows, and renaming a new file over it would pass it by without a word
+// ("Target: Permission denied"). A directory, FIFO, device or socket of that
+// name is refused too: a rename would quietly put a file in the place of a
+// FIFO. Throws std::runtime_error ("Target: reason").
+void RefuseUnreplaceableTarget(const std::string& target);
 
-// Writes `bytes` to a temporary file beside `fileName` (platform/TempFile.h),
-// flushes it and renames it over `fileName`, keeping its permissions; a
-// read-only `fileName` is refused (RefuseReadOnlyTarget). Throws
-// std::runtime_error with the reason on failure; the old file, if any, is
-// then untouched and no temporary file is left behind.
+// Writes `bytes` to a temporary file beside `fileName`'s final target
+// (platform/TempFile.h), flushes it and renames it over that target,
+// keeping its permissions; a target RefuseUnreplaceableTarget refuses is
+// left alone. Throws std::runtime_error with the reason on failure; the old
+// file, if any, is then untouched and no temporary file is left behind.
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes);
 
 // Positional reads and writes of exactly Count bytes at Offset, retrying
@@ -25,22 +35,31 @@ void WriteFileAtomically(const std::string& fileName, std::string_view bytes);
 bool ReadAt(int fd, int64_t offset, void* buffer, size_t count);
 bool WriteAt(int fd, int64_t offset, const void* buffer, size_t count);
 
-// Reads a whole file. Throws std::runtime_error when it cannot be read.
-std::string ReadFileBytes(const std::string& fileName);
+// Reads a whole file, or its first MaxBytes bytes. Opens it without
+// blocking and reads only a regular file (OpenRegularFile). Throws
+// std::runtime_error ("FileName: reason", e.g. "is a FIFO (named pipe), not
+// a regular file") when it cannot be read.
+std::string ReadFileBytes(const std::string& fileName, size_t maxBytes = SIZE_MAX);
 
 bool FileExists(const std::string& fileName);       // a file, not a directory
 bool DirectoryExists(const std::string& dirName);
 
-// Copies `from` to `to`, replacing `to` when `replace` is set (never a
-// read-only `to`). The copy is written under a temporary name and renamed
-// over `to` only when complete; it keeps the source's permissions and
-// modification time, as a copy made on the desktop does. Returns false (and
+// Copies `from` to `to`, replacing `to` when `replace` is set (never a `to`
+// that RefuseUnreplaceableTarget refuses; a link `to` gets the copy at its
+// final target). The copy is written under a temporary name beside that
+// target and renamed over it only when complete; it keeps the source's
+// permissions and modification time, as a copy made on the desktop does.
+// `from` must be a regular file (opened without blocking). Copying a file
+// onto itself (`to` names the same file) does nothing. Returns false (and
 // sets `error` when given) on failure.
 bool CopyFileReplace(const std::string& from, const std::string& to, bool replace,
                      std::string* error = nullptr);
 
-// Moves `from` to `to`, replacing `to` when `replace` is set (never a
-// read-only `to`). Across devices the file is copied first and the
+// Moves `from` to `to`, replacing `to` when `replace` is set (never a `to`
+// that RefuseUnreplaceableTarget refuses; a link `to` stays a link, the
+// file taking its final target's place). `from` must be a regular file or a
+// link to one (a link moves as the link it is). Moving a file onto itself
+// does nothing. Across devices the file is copied first and the
 // source removed only after the copy succeeded; a source whose directory
 // does not let it be removed is not copied at all, and when removing it
 // fails after all the copy is taken back (a replaced `to` comes back). A

@@ -1,23 +1,53 @@
 #pragma once
-// A private-profile (ini) file as Windows keeps it: Windows-1251 text with CRLF
-// lines, sections and keys matched case-insensitively, the order of sections
-// and keys kept, a changed value replaced in place and a new key added at the
-// end of its section. Comments and lines that are not "key=value" are kept.
+// A private-profile (ini) file as Windows keeps it: Windows-1251 text, keys
+// matched case-insensitively, the order of sections and keys kept, a changed
+// value replaced in place and a new key added at the end of its section.
+// Comments and lines that are not "key=value" are kept.
 //
-// Strings in and out are UTF-8. Changes are held in memory until UpdateFile()
-// (or the destructor, which never throws) writes the file.
+// Section names are matched case-insensitively too, or exactly when the
+// file's user asks (TIniSectionMatch::Exact): the models ini names its
+// sections after image paths, and here two paths that differ only in case
+// are two files. Sections are found through an index of their names, so a
+// file of many sections costs one pass to read and one to write.
+//
+// The file is given back whole: every line that is not changed keeps its
+// bytes, line end included, and new lines end as the file's first line does
+// (CR LF in a new file). So only ini text (platform/IniText.h) is ever
+// rewritten; anything else (an image picked by mistake) is refused, as is a
+// file that cannot be read, and stays byte for byte.
+//
+// Strings in and out are UTF-8; a name that is no UTF-8 (from an old disk)
+// goes in as the Windows-1251 bytes it is (Utf8ToCp1251). Written text that
+// Windows-1251 cannot hold, or that would break a line (a character it
+// lacks, a control character), becomes "?". Changes are held in memory
+// until UpdateFile() (or the destructor, which never throws) writes the
+// file through a temporary file and a rename.
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
+
+enum class TIniSectionMatch { CaseInsensitive, Exact };
+
+// What the file held when it was read.
+enum class TIniFileState {
+    New,         // no such file: it is made on writing
+    Text,        // ini text, read
+    NotText,     // read, but no ini text: readable, never rewritten
+    Unreadable,  // exists but cannot be read: never rewritten
+};
 
 class TIniFile {
 public:
-    explicit TIniFile(std::string fileName);
+    explicit TIniFile(std::string fileName, TIniSectionMatch match = TIniSectionMatch::CaseInsensitive);
     ~TIniFile();
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;
 
     const std::string& FileName() const { return fileName_; }
+    TIniFileState State() const { return state_; }
 
     bool SectionExists(const std::string& section) const;
     bool ValueExists(const std::string& section, const std::string& key) const;
@@ -42,32 +72,36 @@ public:
 
     // Writes the file when anything changed. Throws std::runtime_error (with
     // the reason) when the file cannot be written, or when it exists but
-    // could not be read (writing would lose its content); the old file then
-    // stays.
+    // could not be read or is no ini text (writing would lose or mangle its
+    // content); the old file then stays.
     void UpdateFile();
     bool Modified() const { return modified_; }
 
 private:
-    struct Line {
-        std::string text;   // the whole line when it is not a key line
-        std::string key;    // empty for lines that are not "key=value"
-        std::string value;
-    };
-    struct Section {
-        std::string name;
-        std::vector<Line> lines;
-    };
+    struct Line;
+    struct Section;
 
     void Load();
+    void Parse();
+    Section& AddSection(std::string name);
+    void IndexSection(size_t i);
+    std::string_view MatchName(const Section& s) const;
+    // By the name's Windows-1251 bytes: as given (reading finds what the
+    // file holds) or as they would be written (IniBytes, for changes).
     Section* FindSection(const std::string& name);
     const Section* FindSection(const std::string& name) const;
-    static Line* FindKey(Section& section, const std::string& key);
-    static const Line* FindKey(const Section& section, const std::string& key);
+    const std::vector<Line>& LinesOf(const Section& s) const;
+    std::vector<Line>& LinesOf(Section& s);
     std::string Serialize() const;
 
     std::string fileName_;
-    std::vector<std::string> preamble_;  // lines before the first section
+    TIniSectionMatch match_;
+    TIniFileState state_ = TIniFileState::New;
+    std::string bytes_;           // the file as read; the views below point into it
+    std::string_view preamble_;   // lines before the first section
+    std::string_view newline_ = "\r\n";
     std::vector<Section> sections_;
+    std::deque<std::string> names_;  // names not in the file's bytes: made here, or folded
+    std::unordered_map<std::string_view, size_t> index_;  // the first section of each name
     bool modified_ = false;
-    bool unreadable_ = false;
 };

@@ -111,8 +111,15 @@ bool TTempFile::Create(const std::string& name) {
 bool TTempFile::CreateLink(const std::string& existing, const std::string& name) {
     Remove();
     // Locked before the second name exists, so it is never without the lock.
-    const int fd = ::open(existing.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Opened without blocking: only a regular file is kept.
+    const int fd = ::open(existing.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return false;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::link(existing.c_str(), name.c_str()) != 0) {
         const int err = errno;
         ::close(fd);
@@ -126,10 +133,12 @@ bool TTempFile::CreateLink(const std::string& existing, const std::string& name)
 
 void TTempFile::CommitTo(const std::string& target, bool keepTargetMode) {
     if (fd_ < 0) throw std::runtime_error(target + ": " + std::strerror(EBADF));
-    RefuseReadOnlyTarget(target);
+    // A link stays a link: the file it finally leads to is replaced.
+    const std::string finalTarget = FinalTargetOf(target);
+    RefuseUnreplaceableTarget(finalTarget);
     struct stat old;
-    if (keepTargetMode && ::stat(target.c_str(), &old) == 0) ::fchmod(fd_, old.st_mode & 07777);
-    RenameOver(target);
+    if (keepTargetMode && ::stat(finalTarget.c_str(), &old) == 0) ::fchmod(fd_, old.st_mode & 07777);
+    RenameOver(finalTarget);
 }
 
 void TTempFile::RestoreTo(const std::string& target) { RenameOver(target); }
@@ -164,10 +173,12 @@ std::string TempNameBeside(const std::string& target) {
 }
 
 TTempFile CreateTempBeside(const std::string& target) {
+    // Beside the file a link leads to: renamed over it, the link stays.
+    const std::string finalTarget = FinalTargetOf(target);
     TTempFile file;
     // A name may be a leftover of an earlier process with the same id.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        if (file.Create(TempNameBeside(target))) return file;
+        if (file.Create(TempNameBeside(finalTarget))) return file;
         if (errno != EEXIST) break;
     }
     throw std::runtime_error(target + ": " + std::strerror(errno));

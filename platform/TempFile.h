@@ -38,11 +38,13 @@ public:
     // (truncating it) keep writing the same locked file.
     int Fd() const { return fd_; }
 
-    // Flushes the file to disk and renames it over Target; then the object
-    // holds nothing. With KeepTargetMode the file takes the permissions of
-    // the target it replaces. A read-only Target is refused
-    // (RefuseReadOnlyTarget). Throws std::runtime_error (Target and the
-    // reason) on failure; the file is then still held.
+    // Flushes the file to disk and renames it over Target, or over the file
+    // a symbolic link Target finally leads to (FinalTargetOf), so that a
+    // link stays a link; then the object holds nothing. With KeepTargetMode
+    // the file takes the permissions of the file it replaces. A target that
+    // is read-only or no regular file is refused
+    // (RefuseUnreplaceableTarget). Throws std::runtime_error (the target and
+    // the reason) on failure; the file is then still held.
     void CommitTo(const std::string& target, bool keepTargetMode = true);
     // Puts a file kept under a temporary name (CreateLink) back under its
     // own name Target, whatever stands there now; throws like CommitTo.
@@ -63,8 +65,10 @@ private:
 // directory (NAME shortened when the whole would exceed a file name's 255
 // bytes).
 std::string TempNameBeside(const std::string& target);
-// Creates a temporary file beside Target. Throws std::runtime_error (Target
-// and the reason) when the directory takes none.
+// Creates a temporary file beside Target's final target (FinalTargetOf: a
+// link's file, so that CommitTo renames within that file's directory).
+// Throws std::runtime_error (Target and the reason) when the directory
+// takes none.
 TTempFile CreateTempBeside(const std::string& target);
 // FileName (without directory) is a name TempNameBeside makes.
 bool IsTempNameBeside(const std::string& fileName);

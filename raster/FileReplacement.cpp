@@ -1,6 +1,7 @@
 #include "raster/FileReplacement.h"
 
 #include "platform/FileSystem.h"
+#include "platform/RegularFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -19,12 +20,12 @@ namespace {
 }  // namespace
 
 TFileReplacement::TFileReplacement(std::string target, TCreation creation)
-    : target_(std::move(target)), locked_(creation == TCreation::CreateLocked) {
+    : target_(std::move(target)), finalTarget_(FinalTargetOf(target_)), locked_(creation == TCreation::CreateLocked) {
     if (locked_) {
-        file_ = CreateTempBeside(target_);
+        file_ = CreateTempBeside(finalTarget_);
         temp_ = file_.Name();
     } else {
-        temp_ = TempNameBeside(target_);
+        temp_ = TempNameBeside(finalTarget_);
     }
 }
 
@@ -36,7 +37,7 @@ TFileReplacement::~TFileReplacement() {
 void TFileReplacement::Commit() {
     if (locked_) {
         try {
-            file_.CommitTo(target_);
+            file_.CommitTo(finalTarget_);
         } catch (const std::runtime_error&) {
             file_.Remove();
             throw;
@@ -44,17 +45,18 @@ void TFileReplacement::Commit() {
         committed_ = true;
         return;
     }
-    RefuseReadOnlyTarget(target_);
-    int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
+    RefuseUnreplaceableTarget(finalTarget_);
+    // The caller made the file: it is opened without blocking all the same.
+    const int fd = TryOpenRegularFile(temp_, O_RDONLY);
     if (fd < 0) Fail(target_, errno);
     struct stat old;
-    if (::stat(target_.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    if (::stat(finalTarget_.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
     if (::fsync(fd) != 0) {
         int err = errno;
         ::close(fd);
         Fail(target_, err);
     }
     ::close(fd);
-    if (std::rename(temp_.c_str(), target_.c_str()) != 0) Fail(target_, errno);
+    if (std::rename(temp_.c_str(), finalTarget_.c_str()) != 0) Fail(target_, errno);
     committed_ = true;
 }

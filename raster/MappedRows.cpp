@@ -1,5 +1,7 @@
 #include "raster/MappedRows.h"
 
+#include "platform/RegularFile.h"
+
 #include <algorithm>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -9,10 +11,10 @@
 TMappedRows::TMappedRows(const std::string& fileName, int64_t dataOffset, int32_t stride, int64_t rowBytes,
                          int32_t height)
     : dataOffset_(dataOffset), stride_(stride), rowBytes_(rowBytes), height_(height) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = TryOpenRegularFile(fileName, O_RDONLY);
     if (fd < 0) return;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
         void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
         if (p != MAP_FAILED) {
             map_ = static_cast<uint8_t*>(p);

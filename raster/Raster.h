@@ -217,9 +217,19 @@ public:
     // FileType 1 BMP, 2 JPEG, 3 TIFF. Options: bits 0-7 the JPEG quality (0
     // means 90); bits 8-15 non-zero: the TIFF keeps red and blue as the
     // bitmap holds them; bits 16-23 non-zero: reserve the TIFF header area.
-    void SaveToFile(const std::string& fileName, uint8_t fileType, uint32_t options);
+    // Result (TIFF with the reserve only): the orientation block the file
+    // gets whole, parameters and ground points, in its temporary file
+    // before it takes its name, in place of the image's own orientation;
+    // a file that cannot take it is not written (the save raises).
+    struct TResultOrientation {
+        TOrientation Orientation;
+        TPointsArray GroundPoints;
+    };
+    void SaveToFile(const std::string& fileName, uint8_t fileType, uint32_t options,
+                    const TResultOrientation* result = nullptr);
     void SaveJpeg(const std::string& fileName, int32_t quality);
-    void SaveTiff(const std::string& fileName, int32_t quality, bool reserve, bool keepRedBlue);
+    void SaveTiff(const std::string& fileName, int32_t quality, bool reserve, bool keepRedBlue,
+                  const TResultOrientation* result = nullptr);
 
     // ---- Image operations (RasterHistogram.cpp, RasterNewImage.cpp,
     //      RasterRotate.cpp, RasterCrop.cpp) ----------------------------------

@@ -94,7 +94,8 @@ void Commit(TFileReplacement& file, int message) {
 
 }  // namespace
 
-void TRaster::SaveToFile(const std::string& fileName, uint8_t fileType, uint32_t options) {
+void TRaster::SaveToFile(const std::string& fileName, uint8_t fileType, uint32_t options,
+                         const TResultOrientation* result) {
     if (fileType == ftNone) RaiseError(MessageText(msgUnknownFileTypeToSave));
     if (empty_) RaiseError(MessageText(msgCannotSaveEmpty));
     // Blocks still read from the file itself: it must not be replaced.
@@ -107,7 +108,9 @@ void TRaster::SaveToFile(const std::string& fileName, uint8_t fileType, uint32_t
     switch (fileType) {
         case ftBmp: SaveBmp(fileName); break;
         case ftJpeg: SaveJpeg(fileName, quality); break;
-        case ftTiff: SaveTiff(fileName, quality, ((options >> 16) & 0xFF) != 0, ((options >> 8) & 0xFF) != 0); break;
+        case ftTiff:
+            SaveTiff(fileName, quality, ((options >> 16) & 0xFF) != 0, ((options >> 8) & 0xFF) != 0, result);
+            break;
         default: break;
     }
 }
@@ -162,7 +165,8 @@ void TRaster::SaveJpeg(const std::string& fileName, int32_t quality) {
     Commit(*file, msgJpegWriteFailedFmt);
 }
 
-void TRaster::SaveTiff(const std::string& fileName, int32_t quality, bool reserve, bool keepRedBlue) {
+void TRaster::SaveTiff(const std::string& fileName, int32_t quality, bool reserve, bool keepRedBlue,
+                       const TResultOrientation* result) {
     const bool grey = bitCount_ == 8 && !ConvertGrayToRGBOnSaveTiff;
     const int samples = grey ? 1 : 3;
     quality = EffectiveQuality(quality);
@@ -255,6 +259,9 @@ void TRaster::SaveTiff(const std::string& fileName, int32_t quality, bool reserv
             raiseWriteError();
         }
     }
+    // A result that must carry its orientation from the start is written
+    // only with it.
+    if (result && !reserved) RaiseErrorFmt(MessageText(msgTiffReserveFailedFmt), {fileName});
     if (reserve && !reserved) {
         // The file cannot take the reserve: libtiff's file is the result.
         try {
@@ -264,7 +271,13 @@ void TRaster::SaveTiff(const std::string& fileName, int32_t quality, bool reserv
         }
         return;
     }
-    if (hasOrientation_ && reserved)
+    if (result) {
+        // Written before the rename: the file's name never holds the image
+        // without its orientation.
+        if (!WriteTiffOrientation(file->TempName(), result->Orientation, result->GroundPoints, true, true))
+            RaiseErrorFmt(MessageText(msgTiffReserveFailedFmt), {fileName});
+    } else if (hasOrientation_ && reserved) {
         WriteTiffOrientation(file->TempName(), orientation_, groundPoints_, WriteTransToTif, WriteGrndsToTif);
+    }
     Commit(*file, msgTiffWriteFailedFmt);
 }

@@ -2,6 +2,7 @@
 
 #include "core/Format.h"
 #include "core/MessageTable.h"
+#include "platform/RegularFile.h"
 #include "raster/dib/DIBMessages.h"
 
 #include <algorithm>
@@ -115,15 +116,16 @@ int64_t TGlobalMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
 // --- TFileStream -----------------------------------------------------------
 
 TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : fileName_(fileName) {
-    int flags = O_CLOEXEC;
+    int flags = 0;
     switch (mode) {
-        case TFileMode::fmOpenRead: flags |= O_RDONLY; break;
-        case TFileMode::fmOpenReadWrite: flags |= O_RDWR; break;
-        case TFileMode::fmCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+        case TFileMode::fmOpenRead: flags = O_RDONLY; break;
+        case TFileMode::fmOpenReadWrite: flags = O_RDWR; break;
+        case TFileMode::fmCreate: flags = O_RDWR | O_CREAT | O_TRUNC; break;
     }
-    fd_ = ::open(fileName.c_str(), flags, 0666);
+    // A FIFO or device of that name is refused without blocking.
+    std::string reason;
+    fd_ = TryOpenRegularFile(fileName, flags, &reason);
     if (fd_ < 0) {
-        const std::string reason = std::strerror(errno);
         if (mode == TFileMode::fmCreate)
             throw EFCreateError(Format(MessageText(msgFileCreateErrorFmt), {fileName, reason}));
         throw EFOpenError(Format(MessageText(msgFileOpenErrorFmt), {fileName, reason}));

@@ -105,7 +105,9 @@ inline constexpr int64_t kWritePiece = int64_t{512} << 10;
 class TFileStream : public TStream {
 public:
     // fmCreate makes a new file (or empties an existing one); the others
-    // open an existing file. Failure: EFOpenError / EFCreateError.
+    // open an existing file. Only a regular file is opened, without
+    // blocking on a FIFO or device (platform/RegularFile.h). Failure:
+    // EFOpenError / EFCreateError.
     TFileStream(const std::string& fileName, TFileMode mode);
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;

@@ -5,6 +5,7 @@
 #include "core/MessageTable.h"
 #include "core/Settings.h"
 #include "platform/FileDialogs.h"
+#include "platform/IniText.h"
 #include "ui/AdvParamsForm.h"
 #include "ui/SettingsDialogMessages.h"
 #include "ui/SettingsDialogParts.h"
@@ -126,8 +127,12 @@ void TParamsForm::btnOkClick() {
 
 // A file or directory that the chosen operations write into must be named.
 void TParamsForm::CheckFields() const {
-    if (chbOrient->isChecked() && rbnSaveInModels->isChecked() && IsBlank(edtModelsPath))
-        throw ERefusedField(edtModelsPath, MessageText(msgNoModelsIni));
+    if (chbOrient->isChecked() && rbnSaveInModels->isChecked()) {
+        if (IsBlank(edtModelsPath)) throw ERefusedField(edtModelsPath, MessageText(msgNoModelsIni));
+        // A scan picked by mistake: the run would refuse to write into it.
+        if (NamesNoIniText(TextOf(edtModelsPath)))
+            throw ERefusedField(edtModelsPath, Format(MessageText(msgModelsIniNoIniFmt), {TextOf(edtModelsPath)}));
+    }
     if (rbnSaveDir->isChecked() && IsBlank(edtSaveDir))
         throw ERefusedField(edtSaveDir, MessageText(msgNoResultsDir));
     // A suffix in use must keep the result in its folder.

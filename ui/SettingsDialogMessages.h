@@ -7,3 +7,4 @@ constexpr int msgAboveMinRangeFmt = 5302;  // field, bound below (excluded), hig
 constexpr int msgNoModelsIni = 5303;
 constexpr int msgNoResultsDir = 5304;
 constexpr int msgBadSuffixFmt = 5305;      // a suffix that would take the result out of its folder
+constexpr int msgModelsIniNoIniFmt = 5306;  // the models file names a file that is no ini (an image)

@@ -12,7 +12,7 @@
 #include <bit>
 #include <climits>
 #include <cmath>
-#include <fstream>
+#include <stdexcept>
 #include <vector>
 
 void ClearFeatureGrid(TFeatureGrid& grid) {
@@ -162,15 +162,19 @@ bool IsValidTemplate(const TFeatureGrid& grid) {
 
 void LoadFrameTemplates(TFrameTemplates& templates, const std::string& fileName) {
     if (!FileExists(fileName)) RaiseErrorFmt(MessageText(msgFileNotFoundFmt), {fileName});
-    std::ifstream in(fileName, std::ios::binary);  // read-only: the file may sit on read-only media
-    std::vector<uint8_t> bytes(kFrameTemplatesFileSize);
-    if (in) in.read(reinterpret_cast<char*>(bytes.data()), kFrameTemplatesFileSize);
-    if (!in && !in.eof()) RaiseErrorFmt(MessageText(msgTemplateFileUnreadable), {fileName});
-    const auto got = static_cast<int>(in.gcount());
+    // Opened for reading only (the file may sit on read-only media), without
+    // blocking on a FIFO or device put in its place.
+    std::string bytes;
+    try {
+        bytes = ReadFileBytes(fileName, static_cast<size_t>(kFrameTemplatesFileSize));
+    } catch (const std::runtime_error&) {
+        RaiseErrorFmt(MessageText(msgTemplateFileUnreadable), {fileName});
+    }
+    const auto got = static_cast<int>(bytes.size());
     for (int k = 0; k < kFrameTemplateCount; ++k) {
         if (got < (k + 1) * kFeatureGridRecordSize) RaiseErrorFmt(MessageText(msgTemplateFileShort), {fileName, got});
         TFeatureGrid grid;
-        DecodeFeatureGrid(bytes.data() + k * kFeatureGridRecordSize, grid);
+        DecodeFeatureGrid(reinterpret_cast<const uint8_t*>(bytes.data()) + k * kFeatureGridRecordSize, grid);
         if (!IsValidTemplate(grid)) RaiseErrorFmt(MessageText(msgTemplateFileCorrupt), {fileName, k + 1});
         templates[static_cast<size_t>(k)] = grid;
     }

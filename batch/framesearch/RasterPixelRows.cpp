@@ -1,5 +1,6 @@
 #include "batch/framesearch/RasterPixelRows.h"
 
+#include "platform/RegularFile.h"
 #include "raster/RasterBmpLayout.h"
 #include "raster/RasterGrayRect.h"
 
@@ -35,7 +36,7 @@ bool FileHoldsThePixels(const TRaster& raster) {
 
 // Whether the BMP file still has the layout the raster read from it.
 bool SameLayout(const std::string& fileName, const TRaster& raster) {
-    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = TryOpenRegularFile(fileName, O_RDONLY);  // never blocks on a FIFO put in its place
     if (fd < 0) return false;
     uint8_t head[kBmpFileHeaderSize + kBmpInfoHeaderSize + 12] = {};
     struct stat st {};

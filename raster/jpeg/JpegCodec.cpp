@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "core/MessageTable.h"
 #include "core/Numbers.h"
+#include "platform/RegularFile.h"
 #include "raster/RasterIoMessages.h"
 
 #include <cerrno>
@@ -193,7 +194,7 @@ struct TJpegReader::TState {
 
 TJpegReader::TJpegReader(const std::string& fileName) : state_(std::make_unique<TState>()) {
     TState& s = *state_;
-    s.Fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    s.Fd = TryOpenRegularFile(fileName, O_RDONLY);  // a FIFO or device is refused without blocking
     if (s.Fd < 0) throw EJpegError(Format(MessageText(msgJpegCannotOpenFmt), {fileName}));
     s.Buffer = std::make_unique<JOCTET[]>(kJpegBufferSize);
     InitErrorManager(s.Error);

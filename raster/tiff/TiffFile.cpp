@@ -1,6 +1,7 @@
 #include "raster/tiff/TiffFile.h"
 
 #include "core/MessageTable.h"
+#include "platform/RegularFile.h"
 #include "raster/RasterIoMessages.h"
 
 #include <cerrno>
@@ -190,7 +191,8 @@ void SilenceTiffDiagnostics() {
 TIFF* TiffOpenFile(const std::string& fileName, const std::string& mode) {
     int flags = 0;
     if (!OpenFlagsOf(mode, flags)) return nullptr;
-    int fd = ::open(fileName.c_str(), flags | O_CLOEXEC, 0666);
+    // A FIFO or device of that name is refused without blocking.
+    int fd = TryOpenRegularFile(fileName, flags);
     if (fd < 0) throw ETiffCannotOpen(MessageText(msgTiffCannotOpen));
     auto* client = new TTiffClient;
     client->Fd = fd;

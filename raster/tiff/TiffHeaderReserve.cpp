@@ -3,7 +3,9 @@
 #include "core/Exception.h"
 #include "core/Format.h"
 #include "core/MessageTable.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileSystem.h"
+#include "platform/RegularFile.h"
 #include "raster/FileReplacement.h"
 #include "raster/RasterIoMessages.h"
 
@@ -28,26 +30,6 @@ constexpr uint16_t kTypeLong = 4;
 constexpr std::array<uint16_t, 4> kDirectoryPointerTags = {330, 34665, 34853, 40965};
 // Where the orientation block begins relative to the first tile.
 constexpr int64_t kOrientationBlockBack = 0x7800;
-
-// A file descriptor closed on every way out.
-class TFd {
-public:
-    explicit TFd(int fd) : fd_(fd) {}
-    ~TFd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const { return fd_; }
-    int Release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
 
 // 16- and 32-bit values in the file's byte order.
 struct TByteOrder {
@@ -256,7 +238,7 @@ int32_t TiffTypeSize(int32_t type) {
 
 bool ReserveTiffHeaderCopy(const std::string& source, const std::string& dest, uint32_t shift, int32_t quality) {
     if (shift < 1 || shift > kMaxShift) return false;
-    TFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    TFd in(TryOpenRegularFile(source, O_RDONLY));
     if (in.Get() < 0) RaiseReserveFailed(source);
     TLayout layout;
     if (!ReadLayout(in.Get(), layout)) return false;

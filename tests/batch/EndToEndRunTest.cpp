@@ -135,7 +135,10 @@ TEST_F(EndToEndRun, OrientationOnlyGoesIntoTheTiffBlockOrTheModelsIni) {
 }
 
 // Rotation, crop and conversion to tiled JPEG TIFF, renamed by the
-// nomenclature and moved into the results directory.
+// nomenclature and moved into the results directory. Each side has a margin
+// of its own, so that the checks of the sides tell them apart. A page whose
+// frame is not found is still converted, but its source stays (the result
+// is neither cropped nor oriented), and the log says why.
 TEST_F(EndToEndRun, RotateCropConvertRenameAndMove) {
     ProcessImages = RotateImages = CropImages = ConvertImages = true;
     ConvertFormat = 2;
@@ -144,17 +147,38 @@ TEST_F(EndToEndRun, RotateCropConvertRenameAndMove) {
     RenameMode = 0;
     DeleteSourceFiles = true;
     SaveInOrigPlace = false;
+    CropLeft = 20;
+    CropTop = 25;
+    CropRight = 30;
+    CropBottom = 35;
     const std::string a = Scan("m-34-37-а-а-1.bmp", {.Nomenclature = "M-34-37-А-а-1", .Skew = 1.4});
     const std::string b = Scan("M-34-37-А-а-2.jpg", {.Nomenclature = "M-34-37-А-а-2", .Skew = -2.3});
     const std::string c = Scan("M-34-37-А-а-3.tif", {.Nomenclature = "M-34-37-А-а-3", .Skew = 2.9});
+    const std::string blank = Scan("M-34-37-А-а-4.bmp", {.Nomenclature = "M-34-37-А-а-4", .Frame = false});
+    const std::string blankBytes = Bytes(blank);
 
-    RunImages({a, b, c});
+    RunImages({a, b, c, blank});
 
     const std::string out = dir.Path() + "Out/";
     const std::string names[] = {"M-34-37-А-а-1", "M-34-37-А-а-2", "M-34-37-А-а-3"};
     const std::string sources[] = {a, b, c};
-    ASSERT_EQ(results.size(), 3u);
-    ASSERT_EQ(fileOps.size(), 6u);
+    ASSERT_EQ(results.size(), 4u);
+    ASSERT_EQ(fileOps.size(), 7u);
+    // The lines of one moved file, as the operator reads them.
+    const std::string firstResult = out + "M-34-37-А-а-1.tif";
+    const auto writing = std::find(log.begin(), log.end(), "Запись в файл: " + ShortenFileName(firstResult) + " ...");
+    ASSERT_GE(std::distance(writing, log.end()), 4) << "no writing line for " << firstResult;
+    EXPECT_EQ(*(writing + 1), "Файл записан");
+    EXPECT_EQ(*(writing + 2), "Данные ориентирования записаны в " + ShortenFileName(firstResult));
+    EXPECT_EQ(*(writing + 3), "Исходный файл удален");
+    // The page without a frame: converted, flagged, its source kept.
+    EXPECT_EQ(results[3].Path, out + "M-34-37-А-а-4.tif");
+    EXPECT_EQ(results[3].Flags, rfError);
+    EXPECT_EQ(Bytes(blank), blankBytes);
+    EXPECT_TRUE(Logged("Исходный файл не удален: при обработке файла произошли ошибки"));
+    EXPECT_EQ(fileOps[6], FileNumberPrefix(3) + blank + " скопирован в\r" + std::string(FileNumberPrefix(3).size(), ' ') +
+                              out + "M-34-37-А-а-4.tif");
+    EXPECT_TRUE(ReadTiffFacts(out + "M-34-37-А-а-4.tif").Tiled);
     for (int i = 0; i < 3; ++i) {
         const std::string result = out + names[i] + ".tif";
         EXPECT_EQ(results[i].Path, result);
@@ -171,6 +195,7 @@ TEST_F(EndToEndRun, RotateCropConvertRenameAndMove) {
         ExpectOnTheGround(result, names[i]);
         // Upright, and cropped to the frame plus the margins.
         const TPointsArray& f = lastCheck.Found;
+        ASSERT_EQ(f.size(), 4u) << result;
         EXPECT_NEAR(f[0].X, f[3].X, 1.0);
         EXPECT_NEAR(f[0].X, MmToPixels(CropLeft, 150), 2.0);
         EXPECT_NEAR(f[0].Y, MmToPixels(CropTop, 150), 2.0);
@@ -185,6 +210,10 @@ TEST_F(EndToEndRun, RotateCropConvertRenameAndMove) {
 TEST_F(EndToEndRun, CropOnly) {
     ProcessImages = CropImages = true;
     SaveInOrigPlace = false;
+    CropLeft = 20;
+    CropTop = 25;
+    CropRight = 30;
+    CropBottom = 35;
     const TScanSpec spec{.Nomenclature = "M-34-37-А-а-1", .Skew = -1.2};
     const std::string a = Scan("M-34-37-А-а-1.tif", spec);
     const int sourceWidth = TSyntheticScan(ScanOptions(spec)).Width();
@@ -200,7 +229,11 @@ TEST_F(EndToEndRun, CropOnly) {
     ExpectOnTheGround(result, "M-34-37-А-а-1");
     EXPECT_LT(lastCheck.Width, sourceWidth - 50);
     const TPointsArray& f = lastCheck.Found;
+    ASSERT_EQ(f.size(), 4u);
     EXPECT_NEAR((f[0].X + f[3].X) / 2, MmToPixels(CropLeft, 150), 1.5);
+    EXPECT_NEAR((f[0].Y + f[1].Y) / 2, MmToPixels(CropTop, 150), 1.5);
+    EXPECT_NEAR(lastCheck.Width - 1 - (f[1].X + f[2].X) / 2, MmToPixels(CropRight, 150), 1.5);
+    EXPECT_NEAR(lastCheck.Height - 1 - (f[3].Y + f[2].Y) / 2, MmToPixels(CropBottom, 150), 1.5);
     EXPECT_GT(std::fabs(f[0].X - f[3].X), 20.0) << "still tilted";
 }
 

@@ -1,6 +1,7 @@
 // Nothing is lost: whatever goes wrong with one file, every source is still
 // intact afterwards (byte for byte) or its result is complete, and the run
 // goes on with the next file.
+#include "batch/BatchMessages.h"
 #include "batch/ImageStepMessages.h"
 #include "batch/ResultFiles.h"
 #include "core/Format.h"
@@ -215,4 +216,94 @@ TEST_F(NothingLost, SourceChangedDuringTheRunIsNotDeleted) {
     TOrientation t;
     EXPECT_TRUE(StoredOrientation(results[0].Path, ModelsIni, t));
     EXPECT_FALSE(QImage(QString::fromStdString(results[0].Path)).isNull());
+}
+
+// Results in place, converted to TIFF under the scans' own names: a page
+// whose frame is not found is not written over its original (it would
+// become a lossy, uncropped copy without orientation); the sheet beside it
+// is replaced by its complete result.
+TEST_F(NothingLost, AFailedPageInPlaceKeepsItsOriginal) {
+    ProcessImages = RotateImages = CropImages = ConvertImages = true;
+    ConvertFormat = 2;  // tiled JPEG TIFF
+    SaveInOrigPlace = true;
+    RenameImages = false;
+    ReplaceFiles = true;
+    const std::string page =
+        Scan("M-34-37-А-а-1.tif", {.Nomenclature = "M-34-37-А-а-1", .Scale = 25000, .Dpi = 150, .Frame = false});
+    const std::string sheet =
+        Scan("M-34-37-А-а-2.tif", {.Nomenclature = "M-34-37-А-а-2", .Scale = 25000, .Dpi = 150, .Skew = 1.2});
+    const std::string pageBytes = Bytes(page), sheetBytes = Bytes(sheet);
+
+    RunImages({page, sheet});
+
+    EXPECT_EQ(Bytes(page), pageBytes);
+    EXPECT_TRUE(Logged("Исходный файл не заменен результатом: при обработке файла произошли ошибки"));
+    EXPECT_NE(Bytes(sheet), sheetBytes);
+    ExpectCompleteResult(sheet, "M-34-37-А-а-2");
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].Flags & rfError, rfError);
+    ExpectNoLeftovers(scans, 2);
+}
+
+// Another scan takes the measured one's name between the steps that
+// measured it and the step that hands it on (a scanner station writing the
+// next batch under the same names): the file is refused with its message,
+// and it is neither copied, moved, replaced, removed nor oriented.
+TEST_F(NothingLost, SourceReplacedAfterMeasuringIsRefused) {
+    const struct {
+        const char* Name;
+        int Step;  // the step before which the scan is replaced
+        bool Move, InPlace, Save;
+        int StepMessage;  // the step's own failure, with the destination (0: none)
+        int Message;      // the line that says why
+    } cases[] = {
+        {"copy", stepCopyMove, false, false, false, msgCopyErrorFmt, msgSourceChangedRefusedFmt},
+        {"move", stepCopyMove, true, false, false, msgMoveErrorFmt, msgSourceChangedRefusedFmt},
+        {"orientation of the scan in place", stepOrientData, false, true, false, 0, msgSourceChangedUnorientedFmt},
+        {"save in place", stepSave, true, true, true, msgFileSaveErrorFmt, msgSourceChangedRefusedFmt},
+    };
+    const TScanSpec measured{.Nomenclature = "M-34-37-А-а-1", .Scale = 25000, .Dpi = 100, .Skew = 1.2};
+    const TScanSpec next{.Nomenclature = "M-34-37-А-а-1", .Scale = 25000, .Dpi = 90, .Skew = -0.4};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DeleteSourceFiles = c.Move;
+        SaveInOrigPlace = c.InPlace;
+        ProcessImages = RotateImages = c.Save;
+        fs::remove_all(scans);
+        fs::remove_all(SaveResultsDir);
+        fs::remove(ModelsIni);
+        fs::create_directories(scans);
+        const std::string a = Scan("M-34-37-А-а-1.bmp", measured);
+        std::string nextBytes;
+        extensions = TBatchExtensions{};
+        InstallImageSteps(extensions);
+        extensions.HandOver = [this](TBatchRun& run) { results = run.WorkList; };
+        const TStepBody body = extensions.StepBodies[c.Step];
+        extensions.StepBodies[c.Step] = [&, body](TBatchRun& run) {
+            fs::remove(a);
+            WriteSheetScan(a, next);
+            nextBytes = Bytes(a);
+            return body(run);
+        };
+        log.clear();
+        fileOps.clear();
+
+        RunImages({a});
+
+        ASSERT_FALSE(nextBytes.empty()) << "the hook ran";
+        EXPECT_TRUE(Logged(Format(MessageText(c.Message), {a})));
+        const std::string dest = (c.InPlace ? scans : SaveResultsDir + "/") + "M-34-37-А-а-1.bmp";
+        if (c.StepMessage) {
+            EXPECT_TRUE(Logged(Format(MessageText(c.StepMessage), {dest}))) << dest;
+        }
+        EXPECT_EQ(Bytes(a), nextBytes) << "the other scan stays as it is";
+        EXPECT_FALSE(fs::exists(SaveResultsDir)) << "nothing copied or moved";
+        EXPECT_FALSE(Logged(MessageText(msgSourceDeleted)));
+        EXPECT_TRUE(fileOps.empty());
+        EXPECT_FALSE(fs::exists(ModelsIni)) << "no orientation stored";
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].Path, a);
+        EXPECT_EQ(results[0].Flags, rfError);
+        ExpectNoLeftovers(scans, 1);
+    }
 }

@@ -33,8 +33,11 @@ protected:
         for (const std::string& line : lines) text += Utf8ToCp1251(line) + "\r\n";
         return text;
     }
+    // Entries besides the log's lock file, which stays by design.
     size_t EntriesInDir() const {
-        return static_cast<size_t>(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()));
+        size_t n = 0;
+        for (const auto& entry : fs::directory_iterator(dir.Path())) n += entry.path().filename() != ".Log.txt.lock";
+        return n;
     }
 
     TempDir dir;

@@ -2,12 +2,17 @@
 // reach the run as they were written, and the run refuses them with its own
 // messages instead of quietly working with another choice.
 #include "batch/BatchMessages.h"
+#include "batch/ImageStepMessages.h"
 #include "core/Format.h"
 #include "core/MessageTable.h"
 #include "core/SettingsFile.h"
 #include "tests/batch/ImageRunSupport.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 
 namespace fs = std::filesystem;
 
@@ -75,4 +80,97 @@ TEST_F(SettingsOutOfRange, ImageChoicesAreRefusedOrChangeNothing) {
     log.clear();
     RunImages({scan});
     EXPECT_EQ(FilesIn(dir.Path() + "Out"), std::vector<std::string>{"M-34-37-А-а-1.jpg"});
+}
+
+// A crop margin outside its range, set however wildly (the variables hold
+// any 32-bit integer, whatever a settings file or a dialog let through): the
+// crop refuses it with its own line before any arithmetic uses it, and
+// fails; the image is still saved, uncropped, with its orientation.
+TEST_F(SettingsOutOfRange, CropMarginsOutsideTheirRangeAreRefusedByTheCrop) {
+    const struct {
+        const char* Key;
+        int32_t* Setting;
+        int32_t Value;
+    } cases[] = {
+        {"CropTop", &CropTop, INT32_MIN},
+        {"CropRight", &CropRight, INT32_MAX},
+        {"CropLeft", &CropLeft, -1},
+        {"CropBottom", &CropBottom, 1001},
+    };
+    const TScanSpec spec{.Scale = 25000, .Dpi = 100};
+    const std::string scan = Scan("M-34-37-А-а-1.bmp", spec);
+    const int32_t width = TSyntheticScan(ScanOptions(spec)).Width();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Key);
+        ResetSettingsToDefaults();
+        CalcFrameCoords = false;
+        ProcessImages = CropImages = true;
+        SaveInOrigPlace = false;
+        ModelsIni = dir.Path() + "Models.ini";
+        SaveResultsDir = dir.Path() + "Out";
+        *c.Setting = c.Value;
+        log.clear();
+
+        RunImages({scan});
+
+        EXPECT_TRUE(Logged(Format(MessageText(msgCropMarginOutOfRangeFmt), {std::string(c.Key), c.Value, 0, 1000})));
+        EXPECT_TRUE(Logged(MessageText(msgCropError)));
+        EXPECT_FALSE(Logged(MessageText(msgCropped)));
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].Flags, rfError);
+        TRaster result;
+        result.LoadFromFile(results[0].Path);
+        EXPECT_EQ(result.Width(), width) << "saved uncropped";
+        TOrientation t;
+        EXPECT_TRUE(IniOrientation(ModelsIni, results[0].Path, t));
+    }
+}
+
+// Every number the image steps compute with, at the ends of what its
+// variable can hold: the run goes through both a sheet and a page without a
+// frame (the operator accepting the corners offered to him, predicted ones
+// for the page, as far as they lie in the image) and finishes; nothing overflows on the way (the sanitizers
+// would end the test).
+TEST_F(SettingsOutOfRange, NoArithmeticOfTheImageStepsOverflows) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kMax = std::numeric_limits<float>::max();
+    std::vector<std::pair<std::string, std::function<void()>>> cases;
+    for (int32_t* setting : {&CropLeft, &CropTop, &CropRight, &CropBottom, &FirstPntX, &FirstPntY})
+        for (int32_t value : {INT32_MIN, INT32_MAX})
+            cases.emplace_back(std::to_string(value), [setting, value] { *setting = value; });
+    for (float* setting : {&RotateMinAng, &MaxFrameError, &DefaultResolution})
+        for (float value : {kNaN, kInf, -kInf, kMax, -kMax})
+            cases.emplace_back(std::to_string(value), [setting, value] { *setting = value; });
+    // No resolution stated, so that the default one is used.
+    const std::string sheet = Scan("M-34-37-А-а-1.bmp", {.Scale = 25000, .Dpi = 100, .StateResolution = false});
+    const std::string page =
+        Scan("M-34-37-А-а-2.bmp", {.Nomenclature = "M-34-37-А-а-2", .Scale = 25000, .Dpi = 100, .Frame = false});
+    // The operator accepts the corners offered, dragged into the image
+    // where they lie outside it (the window shows no more than the image).
+    HandsOrientHook() = [](TRaster& raster, TPointsArray& corners, bool) {
+        for (TFloatPoint& p : corners) {
+            p.X = std::isfinite(p.X) ? std::clamp(p.X, 0.0, raster.Width() - 1.0) : 0.0;
+            p.Y = std::isfinite(p.Y) ? std::clamp(p.Y, 0.0, raster.Height() - 1.0) : 0.0;
+        }
+        return true;
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i) + ": " + cases[i].first);
+        ResetSettingsToDefaults();
+        CalcFrameCoords = false;
+        TessamorinMode = false;
+        ProcessImages = RotateImages = CropImages = ConvertImages = true;
+        ConvertFormat = 2;
+        SaveInOrigPlace = false;
+        ModelsIni = dir.Path() + "Models.ini";
+        SaveResultsDir = dir.Path() + "Out";
+        cases[i].second();
+        log.clear();
+
+        RunImages({sheet, page});
+
+        EXPECT_TRUE(Logged(Format(MessageText(msgProcessedCountFmt), {2})));
+        EXPECT_EQ(results.size(), 2u);
+    }
 }

@@ -5,7 +5,10 @@
 // (libtiff decodes every tile of a saved TIFF; a copied or moved scan is
 // the source's bytes) and carrying its orientation; and a result that
 // exists at all is complete and oriented. A result, its orientation and the
-// removal of its source are one unit.
+// removal of its source are one unit. The same holds at every log line of a
+// run that is not stopped (a kill there), and for a result that replaces
+// its source under the same name. A page whose frame is not found keeps its
+// source whatever happens; its converted copy is complete, unoriented.
 #include "core/FileUtils.h"
 #include "core/TiffOrientationBlock.h"
 #include "platform/FileSystem.h"
@@ -16,6 +19,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -69,14 +73,25 @@ protected:
         // A sheet drawn small enough for a run to take a fraction of a
         // second, its frame still found at 100 dpi.
         const TScanSpec spec{.Nomenclature = "M-34-37-А-а-1", .Scale = 25000, .Dpi = 100, .Skew = 1.2};
-        names.push_back(spec.Nomenclature + ".bmp");
-        WriteSheetScan(pristine + names.back(), spec);
-        original[names.back()] = ReadFileBytes(pristine + names.back());
+        AddPristine(spec.Nomenclature + ".bmp", spec);
+        // A page without a sheet frame: the run fails it, but still converts it.
+        AddPristine("M-34-37-А-а-2.bmp", {.Nomenclature = "M-34-37-А-а-2", .Scale = 25000, .Dpi = 100, .Frame = false});
+        failedPages.insert(names.back());
+    }
+
+    void AddPristine(const std::string& name, const TScanSpec& spec) {
+        names.push_back(name);
+        WriteSheetScan(pristine + name, spec);
+        original[name] = ReadFileBytes(pristine + name);
     }
 
     // A saved result is a TIFF; a copied or moved one keeps the scan's type.
+    // Without renaming, in the scans' folder, the result takes the scan's
+    // own name.
     std::string ResultOf(const std::string& name) const {
-        return out + fs::path(name).stem().string() + "r" + (ProcessImages ? ".tif" : fs::path(name).extension().string());
+        const std::string extension = ProcessImages ? ".tif" : fs::path(name).extension().string();
+        if (SaveInOrigPlace && !RenameImages) return scans + fs::path(name).stem().string() + extension;
+        return out + fs::path(name).stem().string() + "r" + extension;
     }
 
     // Complete: a saved TIFF decodes whole; a copied or moved scan is the
@@ -86,13 +101,15 @@ protected:
     }
 
     // Runs the scans with a stop requested right after log line StopAfter
-    // (1-based; 0: no stop); returns how many lines were logged.
+    // (1-based; 0: no stop, and the files are checked at every line instead,
+    // as a kill there would leave them); returns how many lines were logged.
     size_t RunStoppingAfter(size_t stopAfter) {
         const std::vector<std::string> files = FreshScans(pristine, names, out);
         fs::remove(ModelsIni);
         log.clear();
-        onLog = [&](const std::string&) {
+        onLog = [&](const std::string& line) {
             if (log.size() == stopAfter) RequestStop();
+            if (stopAfter == 0) ExpectEveryScanKept(DeleteSourceFiles, "at line \"" + line + "\"");
         };
         RunImages(files);
         onLog = nullptr;
@@ -100,19 +117,33 @@ protected:
         return log.size();
     }
 
-    void ExpectNothingLost(bool move, const std::string& when) {
+    // Every scan is there as it was, or gone with its result complete and
+    // oriented; a result in place of its scan is complete and oriented.
+    void ExpectEveryScanKept(bool move, const std::string& when) {
         for (const std::string& name : names) {
             const std::string source = scans + name, result = ResultOf(name);
+            const bool failed = failedPages.count(name) > 0;
+            if (result == source) {
+                if (ReadFileBytes(source) == original[name]) continue;
+                EXPECT_TRUE(Complete(name, result)) << when << ": " << result << " is not complete";
+                EXPECT_TRUE(failed || Oriented(result, ModelsIni)) << when << ": " << result << " has no orientation";
+                continue;
+            }
             if (fs::exists(source)) {
                 EXPECT_TRUE(ReadFileBytes(source) == original[name]) << when << ": " << name << " changed";
             } else {
                 EXPECT_TRUE(move) << when << ": " << name << " is gone from a copy run";
+                EXPECT_FALSE(failed) << when << ": " << name << ", a failed page, is gone";
                 EXPECT_TRUE(fs::exists(result)) << when << ": " << name << " is gone without a result";
             }
             if (!fs::exists(result)) continue;
             EXPECT_TRUE(Complete(name, result)) << when << ": " << result << " is not complete";
-            EXPECT_TRUE(Oriented(result, ModelsIni)) << when << ": " << result << " has no orientation";
+            EXPECT_TRUE(failed || Oriented(result, ModelsIni)) << when << ": " << result << " has no orientation";
         }
+    }
+
+    void ExpectNothingLost(bool move, const std::string& when) {
+        ExpectEveryScanKept(move, when);
         std::error_code ec;
         for (const std::string& folder : {scans, out})
             for (const auto& e : fs::directory_iterator(folder, ec))
@@ -123,7 +154,10 @@ protected:
         DeleteSourceFiles = move;
         const size_t lines = RunStoppingAfter(0);
         ExpectNothingLost(move, "no stop");
-        for (const std::string& name : names) ASSERT_FALSE(fs::exists(scans + name) && move) << name;
+        for (const std::string& name : names) {
+            const bool kept = failedPages.count(name) > 0 || ResultOf(name) == scans + name;
+            ASSERT_EQ(fs::exists(scans + name), kept || !move) << name;
+        }
         for (size_t k = 1; k <= lines; ++k) {
             RunStoppingAfter(k);
             ExpectNothingLost(move, "stop after line " + std::to_string(k) + " \"" + log[k - 1] + "\"");
@@ -132,6 +166,7 @@ protected:
 
     std::string out, pristine;
     std::vector<std::string> names;
+    std::set<std::string> failedPages;  // pages whose frame is not found
     std::map<std::string, std::string> original;
 };
 
@@ -149,5 +184,22 @@ TEST_F(StopAtEveryLine, MoveAndCopyRunsWithoutImageStepsLoseNothing) {
     for (bool move : {true, false}) {
         SCOPED_TRACE(move ? "move" : "copy");
         StopAfterEveryLine(move);
+    }
+}
+
+// The result replaces its scan (same name, ReplaceFiles): a TIFF scan saved
+// as a TIFF in place. Its orientation block is in the file before the file
+// takes the name, so the name holds the scan or the oriented result at
+// every line, and after a stop at any of them.
+TEST_F(StopAtEveryLine, InPlaceTiffResultIsNeverWithoutItsOrientation) {
+    SaveInOrigPlace = true;
+    RenameImages = false;
+    names.clear();
+    failedPages.clear();
+    AddPristine("M-34-37-А-а-1.tif", {.Nomenclature = "M-34-37-А-а-1", .Scale = 25000, .Dpi = 100, .Skew = 1.2});
+    for (bool move : {true, false}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        StopAfterEveryLine(move);
+        EXPECT_NE(ReadFileBytes(scans + names[0]), original[names[0]]) << "the result replaced the scan";
     }
 }

@@ -127,7 +127,8 @@ TEST_F(OrientationIniTest, UnwritableFileRaises) {
 TEST_F(OrientationIniTest, ImagePathsReadBackOrAreRefused) {
     const std::string ini = dir.File("Models.ini");
     const std::string others = "[Image /s/carte ?t?.bmp]\r\nPlaneX0=1\r\n";
-    const char* kept[] = {"/s/M-34-37 [2].bmp", "/карты/Ёлки №2.tif", "/s/a?b.bmp", "/s/a=b;c.tif"};
+    const char* kept[] = {"/s/M-34-37 [2].bmp", "/карты/Ёлки №2.tif", "/s/a?b.bmp", "/s/a=b;c.tif",
+                          "/s/\xCD-34-37.bmp"};  // a Windows-1251 name from an old disk, no UTF-8
     for (const char* image : kept) {
         SCOPED_TRACE(image);
         dir.Write("Models.ini", others);
@@ -139,7 +140,7 @@ TEST_F(OrientationIniTest, ImagePathsReadBackOrAreRefused) {
     const std::string refused[] = {
         "/s/carte été.bmp",                  // é is no Windows-1251 character: it would meet "?"
         "/s/a\nPlaneX0=9.bmp",               // a line break would end the section's line
-        "/s/\xCD-34-37.bmp",                 // a Windows-1251 name, no UTF-8
+        "/s/\x98-34-37.bmp",                 // 0x98: no Windows-1251 character either
         "/s/x.bmp ",                         // the blank would be trimmed
     };
     for (const std::string& image : refused) {

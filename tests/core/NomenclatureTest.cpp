@@ -43,6 +43,10 @@ const TAccepted kAccepted[] = {
     {"M-34-37-\xC0", "M-34-37-А", 0, 50000},                         // M-34-37-А
     {"M-34-37-\xC0-\xE1", "M-34-37-А-б", 0, 25000},                  // M-34-37-А-б
     {"\xEC" "34-37-\xC3", "M-34-37-Г", 0, 50000},                   // м34-37-Г
+    // A character Windows-1251 lacks before the designation, or after its
+    // last level, changes nothing.
+    {"Ω M-34-37", "M-34-37", 0, 100000},
+    {"M-34-37-А-а-1 Ω", "M-34-37-А-а-1", 0, 10000},
 };
 
 struct TRejected {
@@ -82,6 +86,13 @@ const TRejected kRejected[] = {
     {"Ν-37-12", 3},                    // Greek Ν
     {"Ñ_37_12", 3},
     {"\xCD-37-12-\xC0", 3},            // Н-37-12-А in Windows-1251 bytes
+    // Inside the designation such a character may stand for a level's
+    // letter: dropped, the rest would read as another sheet (M-34-37).
+    {"M-34-37-Α", 2},                  // Greek Alpha, not the Latin A
+    {"M-34-37-\x98-\xE1", 2},          // a byte that is no Windows-1251 character
+    {"M-34-37-А-\x98", 2},
+    {"M-34-3\x98" "7", 2},
+    {"3437\x98", 2},
     // A word before the sheet reads as before: here its Cyrillic а starts
     // the text.
     {"скан M-34-37", 2},

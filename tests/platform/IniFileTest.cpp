@@ -1,9 +1,12 @@
 #include "platform/IniFile.h"
 
 #include "platform/Cp1251.h"
+#include "platform/IniText.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TEST(IniFile, CyrillicFileRoundTripsByteForByte) {
@@ -78,4 +81,121 @@ TEST(IniFile, AFileThatCannotBeReadIsNeverOverwritten) {
     ini.WriteString("S", "k", "v");
     EXPECT_THROW(ini.UpdateFile(), std::runtime_error);
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("a.ini")));
+}
+
+// The models ini names its sections after image paths: matched exactly,
+// two paths that differ only in case are two sections. Keys still match
+// without regard to case, and so do the settings file's sections.
+TEST(IniFile, SectionNamesMatchExactlyWhenAsked) {
+    TempDir dir;
+    const std::string upper = "Image /карты/M-34-38.bmp", lower = "Image /карты/m-34-38.bmp";
+    dir.Write("a.ini", Utf8ToCp1251("[" + upper + "]\r\nPlaneX0=1\r\n"));
+    {
+        TIniFile ini(dir.File("a.ini"), TIniSectionMatch::Exact);
+        EXPECT_TRUE(ini.SectionExists(upper));
+        EXPECT_FALSE(ini.SectionExists(lower));
+        EXPECT_FALSE(ini.SectionExists("Image /КАРТЫ/M-34-38.bmp"));
+        EXPECT_EQ(ini.ReadString(upper, "planex0", ""), "1");
+        ini.WriteString(lower, "PLANEX0", "2");
+        ini.WriteString(upper, "planeX0", "3");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(dir.Read("a.ini"),
+              Utf8ToCp1251("[" + upper + "]\r\nPlaneX0=3\r\n\r\n[" + lower + "]\r\nPLANEX0=2\r\n"));
+    TIniFile caseless(dir.File("a.ini"));
+    EXPECT_EQ(caseless.ReadString("image /КАРТЫ/m-34-38.BMP", "PlaneX0", ""), "3");  // the first of the two
+}
+
+// Lines that are not changed keep their bytes, line ends and blanks
+// included; new lines end as the file's first line does.
+TEST(IniFile, UnchangedLinesKeepTheirBytes) {
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"LF line ends", "; notes\n[S]\nk = 1\n\n[T]\nz=3\n", "; notes\n[S]\nk = 1\nn=v\n\n[T]\nz=3\n\n[U]\nn=v\n"},
+        {"no blank line between sections, no line end at the end", "[S]\r\nk=1\r\n[T]\r\nz=3",
+         "[S]\r\nk=1\r\nn=v\r\n[T]\r\nz=3\r\n\r\n[U]\r\nn=v\r\n"},
+        {"a header without a line end", "[S]", "[S]\r\nn=v\r\n\r\n[U]\r\nn=v\r\n"},
+        {"empty file", "", "[s]\r\nn=v\r\n\r\n[U]\r\nn=v\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.Write("a.ini", c.before);
+        TIniFile ini(dir.File("a.ini"));
+        EXPECT_EQ(ini.State(), TIniFileState::Text);
+        ini.WriteString("s", "n", "v");
+        ini.WriteString("U", "n", "v");
+        ini.UpdateFile();
+        EXPECT_EQ(dir.Read("a.ini"), c.after);
+    }
+}
+
+// A file that is no ini text (an image named by mistake) is read as well
+// as it goes, but never rewritten: it stays byte for byte.
+TEST(IniFile, AFileThatIsNoIniTextIsNeverRewritten) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"a NUL byte", std::string("[S]\r\nk=1\r\n\0\r\n", 13)},
+        {"UTF-16 text", std::string("\xFF\xFE[\0S\0]\0\r\0\n\0", 12)},
+        {"0x98, which Windows-1251 lacks", "[S]\r\nk=\xD1\x98\r\n"},
+        {"a CR that ends no line", "[S]\rk=1\r\n"},
+        {"a CR inside a section's name", "[S\r]\nk=1\n"},
+        {"a CR at the very end", "[S]\r\nk=1\r"},
+        {"an escape byte", "[S]\r\nk=\x1B[1m\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.Write("a.ini", c.bytes);
+        TIniFile ini(dir.File("a.ini"));
+        EXPECT_EQ(ini.State(), TIniFileState::NotText);
+        for (const std::string& section : ini.ReadSections()) EXPECT_TRUE(ini.SectionExists(section)) << section;
+        ini.WriteString("S", "k", "2");
+        EXPECT_THROW(ini.UpdateFile(), std::runtime_error);
+        EXPECT_EQ(dir.Read("a.ini"), c.bytes);
+    }
+}
+
+// What is written never makes the file one that cannot be rewritten: a
+// line break or a byte Windows-1251 lacks in a value becomes "?".
+TEST(IniFile, WrittenTextKeepsTheFileIniText) {
+    TempDir dir;
+    {
+        TIniFile ini(dir.File("a.ini"));
+        ini.WriteString("S", "k", "a\r\nb=c");
+        ini.WriteString("S", "w", "/old/\x98\xC0.tif");
+        ini.WriteString("S", "é", "é");
+    }
+    EXPECT_EQ(dir.Read("a.ini"), "[S]\r\nk=a??b=c\r\nw=/old/?\xC0.tif\r\n?=?\r\n");
+    TIniFile ini(dir.File("a.ini"));
+    EXPECT_EQ(ini.State(), TIniFileState::Text);
+}
+
+TEST(IniText, PiecesOfAFileAndTheFilesThatHoldNone) {
+    TIniTextCheck split;
+    EXPECT_TRUE(split.Feed("[S]\r"));
+    EXPECT_FALSE(split.Passed());  // the CR waits for its LF
+    EXPECT_TRUE(split.Feed("\nk=1\r\n"));
+    EXPECT_TRUE(split.Passed());
+    TIniTextCheck broken;
+    broken.Feed("[S]\r");
+    EXPECT_FALSE(broken.Feed("k=1\r\n"));
+
+    TempDir dir;
+    dir.Write("text.ini", "[S]\r\nk=1\r\n");
+    dir.Write("scan.bmp", std::string("BM\x36\x10\0\0\0\0\0\0\x36\0\0\0", 14) + std::string(4096, '\xFF'));
+    std::filesystem::create_directory(dir.File("folder"));
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(NamesNoIniText(dir.File("text.ini")));
+    EXPECT_FALSE(NamesNoIniText(dir.File("missing.ini")));
+    EXPECT_TRUE(NamesNoIniText(dir.File("scan.bmp")));
+    EXPECT_TRUE(NamesNoIniText(dir.File("folder")));
+    EXPECT_TRUE(NamesNoIniText(dir.File("pipe")));  // and returns at once
 }

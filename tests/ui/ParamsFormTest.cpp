@@ -410,17 +410,10 @@ TEST_F(ParamsFormTest, PathsInUseMustNotBeEmpty) {
         params.show();
         c.act(params);
         Click(params.chbReplaceFiles);  // a change that must wait for the check
-        const auto before = SettingsSnapshot();
-        Click(params.btnOk);
         if (c.refusal) {
-            EXPECT_EQ(boxes.texts, std::vector{MessageText(c.refusal)});
-            EXPECT_TRUE(params.isVisible());
-            EXPECT_EQ(params.focusWidget(), params.findChild<QWidget*>(c.field));
-            EXPECT_EQ(Changes(before, SettingsSnapshot()), (std::map<std::string, std::string>{}));
-            params.reject();
+            PressOk(MessageText(c.refusal), params.findChild<QWidget*>(c.field));
         } else {
-            EXPECT_TRUE(boxes.texts.empty());
-            EXPECT_FALSE(params.isVisible());
+            PressOk();
             EXPECT_FALSE(ReplaceFiles);
         }
     }

@@ -34,5 +34,5 @@ TEST_F(ReadOnlySettings, ClosingLeavesTheFileAndShowsTheBoxWithoutOwner) {
     EXPECT_EQ(boxes[0].Caption, "Внимание");
     EXPECT_EQ(boxes[0].Owner, TBoxOwner::NoOwner());
     for (const auto& entry : fs::directory_iterator(dir.Path()))
-        EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary file was left: " << entry.path();
+        EXPECT_NE(entry.path().extension(), ".part") << "a temporary file was left: " << entry.path();
 }

@@ -12,6 +12,7 @@
 #include "ui/ParamsForm.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -119,6 +120,24 @@ protected:
         AdvParamsForm = nullptr;
         SetFileDialogHook(nullptr);
         ResetSettingsToDefaults();
+    }
+
+    // Presses OK on "Установки". With a refusal, the dialog shows that one
+    // message, stays open with Field focused and stores nothing (it is then
+    // cancelled); without, it closes and shows no message.
+    void PressOk(const std::string& refusal = "", const QWidget* field = nullptr) {
+        const auto before = SettingsSnapshot();
+        Click(params.btnOk);
+        if (!refusal.empty()) {
+            EXPECT_EQ(boxes.texts, std::vector{refusal});
+            EXPECT_TRUE(params.isVisible());
+            EXPECT_EQ(params.focusWidget(), field);
+            EXPECT_EQ(Changes(before, SettingsSnapshot()), (std::map<std::string, std::string>{}));
+            params.reject();
+        } else {
+            EXPECT_TRUE(boxes.texts.empty());
+            EXPECT_FALSE(params.isVisible());
+        }
     }
 
     MessageBoxes boxes;

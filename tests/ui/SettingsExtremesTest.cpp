@@ -4,6 +4,7 @@
 // sanitizer build aborts on an overflow), and each value outside its range
 // is bounded at load or refused by its user with its own message.
 #include "batch/BatchMessages.h"
+#include "batch/ImageStepMessages.h"
 #include "batch/windows/AutoForm.h"
 #include "batch/windows/HandsForm.h"
 #include "batch/windows/ResultsHandOver.h"
@@ -89,21 +90,10 @@ struct TRow {
     int64_t Value;
 };
 
-// Every key at every value, but the crop margins outside their range.
 std::vector<TRow> Rows() {
     std::vector<TRow> rows;
     for (const TKey& key : kKeys)
-        for (int64_t value : kValues)
-            if (key.Check != TCheck::CropMargin || (value >= key.Min && value <= key.Max)) rows.push_back({&key, value});
-    return rows;
-}
-
-// The crop margins outside their range, which the run's crop step refuses.
-std::vector<TRow> CropMarginRows() {
-    std::vector<TRow> rows;
-    for (const TKey& key : kKeys)
-        for (int64_t value : kValues)
-            if (key.Check == TCheck::CropMargin && (value < key.Min || value > key.Max)) rows.push_back({&key, value});
+        for (int64_t value : kValues) rows.push_back({&key, value});
     return rows;
 }
 
@@ -263,7 +253,10 @@ TEST_P(SettingsExtremes, StartEveryWindowAndOneRunWithTheValue) {
     QTest::mouseClick(MainForm->btnStart, Qt::LeftButton);
     EXPECT_TRUE(LoggedPart(Format(MessageText(msgProcessedCountFmt), {int32_t{1}})));
     if (row.Key->Check == TCheck::CropMargin && (row.Value < row.Key->Min || row.Value > row.Key->Max)) {
-        EXPECT_TRUE(LoggedPart(MessageText(msgStepCrop))) << "the crop step refuses the margin";
+        EXPECT_TRUE(LoggedPart(Format(MessageText(msgCropMarginOutOfRangeFmt),
+                                      {std::string(row.Key->Name), static_cast<int32_t>(row.Value),
+                                       static_cast<int32_t>(row.Key->Min), static_cast<int32_t>(row.Key->Max)})))
+            << "the crop step refuses the margin";
     }
     if (PreviewForm->isVisible()) {
         ExpectPanelsOnScreen();
@@ -293,7 +286,3 @@ std::string RowName(const ::testing::TestParamInfo<TRow>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryIntegerKey, SettingsExtremes, ::testing::ValuesIn(Rows()), RowName);
-// Off until the crop step checks its margins before computing with them
-// (batch/GeometrySteps.cpp, CropRect): run them with
-// --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(DISABLED_CropMargins, SettingsExtremes, ::testing::ValuesIn(CropMarginRows()), RowName);

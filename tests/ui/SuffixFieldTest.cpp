@@ -43,17 +43,10 @@ TEST_F(SuffixField, SuffixesThatLeaveTheFolderAreRefused) {
         Retype(params.edtPrefix, c.suffix);
         if (!c.inUse) Click(params.rbnToNomen);
         Click(params.chbReplaceFiles);  // a change that must wait for the check
-        const auto before = SettingsSnapshot();
-        Click(params.btnOk);
         if (c.refused) {
-            EXPECT_EQ(boxes.texts, std::vector{Format(MessageText(msgBadSuffixFmt), {c.suffix})});
-            EXPECT_TRUE(params.isVisible());
-            EXPECT_EQ(params.focusWidget(), params.edtPrefix);
-            EXPECT_EQ(Changes(before, SettingsSnapshot()), (std::map<std::string, std::string>{}));
-            params.reject();
+            PressOk(Format(MessageText(msgBadSuffixFmt), {c.suffix}), params.edtPrefix);
         } else {
-            EXPECT_TRUE(boxes.texts.empty());
-            EXPECT_FALSE(params.isVisible());
+            PressOk();
             EXPECT_EQ(Prefix, c.suffix);
         }
     }

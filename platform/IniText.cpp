@@ -1,0 +1,72 @@
+#include "platform/IniText.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Every byte may stand inside a line or is a CR or LF, and every CR but a
+// last one stands right before an LF. Written without an early exit and
+// with byte-wide operations, so that the compiler vectorises it: a models
+// ini of 20 000 images holds some 5 MB.
+bool IniBytesAndLineEnds(std::string_view bytes) {
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+    const size_t n = bytes.size();
+    auto badByte = [](uint8_t c) {
+        return static_cast<uint8_t>(!IsIniLineByte(static_cast<char>(c)) & (c != '\r') & (c != '\n'));
+    };
+    uint8_t bad = 0;
+    for (size_t i = 0; i + 1 < n; ++i)
+        bad |= badByte(b[i]) | static_cast<uint8_t>((b[i] == '\r') & (b[i + 1] != '\n'));
+    if (n > 0) bad |= badByte(b[n - 1]);
+    return bad == 0;
+}
+
+}  // namespace
+
+bool TIniTextCheck::Feed(std::string_view bytes) {
+    if (!passed_ || bytes.empty()) return passed_;
+    if (crPending_ && bytes.front() != '\n') passed_ = false;
+    passed_ = passed_ && IniBytesAndLineEnds(bytes);
+    crPending_ = bytes.back() == '\r';
+    return passed_;
+}
+
+bool IsIniText(std::string_view bytes) {
+    TIniTextCheck check;
+    check.Feed(bytes);
+    return check.Passed();
+}
+
+bool NamesNoIniText(const std::string& fileName) {
+    // O_NONBLOCK: a pipe of that name must not hold the caller.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        struct stat st {};
+        return ::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    }
+    struct stat st {};
+    bool noIni = ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode);
+    if (!noIni && S_ISREG(st.st_mode)) {
+        TIniTextCheck check;
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;  // cannot be read: the writer says so itself
+            if (n == 0) {
+                noIni = !check.Passed();
+                break;
+            }
+            if (!check.Feed(std::string_view(buffer, static_cast<size_t>(n)))) {
+                noIni = true;
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return noIni;
+}

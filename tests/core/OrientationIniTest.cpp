@@ -1,0 +1,155 @@
+// The models ini as the runs use it: instances of the program writing it at
+// once, images named in Windows-1251 bytes from an old disk, and images
+// whose names differ only in case.
+#include "core/Exception.h"
+#include "core/Format.h"
+#include "core/GeometryMessages.h"
+#include "core/Helpers.h"
+#include "core/MessageTable.h"
+#include "core/OrientationIni.h"
+#include "platform/Cp1251.h"
+#include "platform/FileLock.h"
+#include "platform/IniFile.h"
+#include "platform/Locale.h"
+#include "tests/support/LockHolder.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+class ModelsIni : public testing::Test {
+protected:
+    void TearDown() override { TFileLock::SetDefaultWait(savedWait_); }
+
+    // The orientation values stored for the image, as text.
+    std::vector<std::string> Stored(const std::string& image) const {
+        TIniFile file(ini, TIniSectionMatch::Exact);
+        std::vector<std::string> values;
+        for (const char* key : {"PlaneX0", "PlaneY0", "PlaneA11", "PlaneA12", "PlaneA21", "PlaneA22"})
+            values.push_back(file.ReadString("Image " + image, key, "none"));
+        return values;
+    }
+    static std::vector<std::string> AsText(const TOrientation& t) {
+        return {FloatToStr(t.X0), FloatToStr(t.Y0), FloatToStr(t.A11), FloatToStr(t.A12), FloatToStr(t.A21),
+                FloatToStr(t.A22)};
+    }
+    size_t SectionCount() const { return TIniFile(ini, TIniSectionMatch::Exact).ReadSections().size(); }
+
+    TempDir dir;
+    const std::string ini = dir.File("Models.ini");
+
+private:
+    milliseconds savedWait_ = TFileLock::DefaultWait();
+};
+
+// The orientation of sheet I of writer W: every image its own values.
+TOrientation OrientationOf(int w, int i) {
+    return {4306112.25 + 1000 * w + i, 5637240.5 - 500 * w - i, 0.1013 + 0.001 * i, -0.0027 * w, 0.0031, 0.0987};
+}
+
+std::string ImageOf(int w, int i) {
+    return "/scans/batch" + std::to_string(w) + "/M-34-37-А-" + std::to_string(i + 1) + ".jpg";
+}
+
+}  // namespace
+
+// Several instances of the program, in move mode, storing orientations in
+// one models ini at once: every section is there with its own values.
+TEST_F(ModelsIni, WritersRunningAtOnceKeepEverySection) {
+    constexpr int kWriters = 6, kSections = 40;
+    dir.Write("Models.ini", Utf8ToCp1251("[Image /scans/старый/M-34-36.bmp]\r\nPlaneX0=1\r\n"));
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(start[1]);
+            char c;
+            (void)!::read(start[0], &c, 1);  // until the parent lets all go at once
+            int failed = 0;
+            for (int i = 0; i < kSections; ++i) {
+                try {
+                    WriteOrientationIni(ini, ImageOf(w, i), OrientationOf(w, i));
+                } catch (const std::exception&) {
+                    failed = 1;
+                }
+            }
+            ::_exit(failed);
+        }
+        ASSERT_GT(pid, 0);
+        writers.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (const pid_t pid : writers) {
+        int status = -1;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+    }
+    EXPECT_EQ(SectionCount(), size_t{kWriters * kSections + 1});
+    for (int w = 0; w < kWriters; ++w)
+        for (int i = 0; i < kSections; ++i) EXPECT_EQ(Stored(ImageOf(w, i)), AsText(OrientationOf(w, i))) << ImageOf(w, i);
+}
+
+// A lock that cannot be had in time is the step's failure with its own
+// message, and the file stays as it was.
+TEST_F(ModelsIni, ALockHeldElsewhereIsAFailureOfItsOwn) {
+    const std::string before = "[Image /scans/M-34-36.bmp]\r\nPlaneX0=1\r\n";
+    dir.Write("Models.ini", before);
+    TFileLock::SetDefaultWait(milliseconds(50));
+    const TLockHolder another(ini);  // another instance of the program
+    ASSERT_TRUE(another.Held());
+    try {
+        WriteOrientationIni(ini, "/scans/M-34-37.bmp", OrientationOf(0, 0));
+        ADD_FAILURE() << "written under another's lock";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), Format(MessageText(msgFileLockFailedFmt), {ini}));
+    }
+    EXPECT_EQ(dir.Read("Models.ini"), before);
+}
+
+// A scan from an old disk keeps its name in Windows-1251 bytes, which are
+// no UTF-8: its section holds those bytes, and a second write for the same
+// file replaces that section.
+TEST_F(ModelsIni, AWindows1251NameIsWrittenAndFoundAgain) {
+    const std::string folder = "/scans/\xCA\xE0\xF0\xF2\xFB/";  // "Карты" in Windows-1251
+    const std::string image = folder + "\xCC-34-37-\xC0.bmp";    // "М-34-37-А.bmp"
+    const std::string other = folder + "M-34-38.bmp";
+    ASSERT_TRUE(WriteOrientationIni(ini, image, OrientationOf(0, 0)));
+    ASSERT_TRUE(WriteOrientationIni(ini, other, OrientationOf(0, 1)));
+    ASSERT_TRUE(WriteOrientationIni(ini, image, OrientationOf(1, 2)));
+
+    const std::string bytes = dir.Read("Models.ini");
+    const std::string header = "[Image " + image + "]\r\n";
+    ASSERT_NE(bytes.find(header), std::string::npos);
+    EXPECT_EQ(bytes.find(header), bytes.rfind(header)) << "one section for the file";
+    EXPECT_EQ(SectionCount(), 2u);
+    EXPECT_EQ(Stored(image), AsText(OrientationOf(1, 2)));
+    EXPECT_EQ(Stored(other), AsText(OrientationOf(0, 1)));
+}
+
+// Two files whose names differ only in case are two images: each gets a
+// section of its own with its own values.
+TEST_F(ModelsIni, NamesThatDifferOnlyInCaseGetSectionsOfTheirOwn) {
+    const std::string upper = "/scans/Карты/M-34-38.bmp", lower = "/scans/Карты/m-34-38.bmp",
+                      cyrillic = "/scans/карты/M-34-38.bmp";
+    ASSERT_TRUE(WriteOrientationIni(ini, upper, OrientationOf(0, 0)));
+    ASSERT_TRUE(WriteOrientationIni(ini, lower, OrientationOf(0, 1)));
+    ASSERT_TRUE(WriteOrientationIni(ini, cyrillic, OrientationOf(0, 2)));
+    ASSERT_TRUE(WriteOrientationIni(ini, lower, OrientationOf(0, 3)));
+
+    EXPECT_EQ(TIniFile(ini, TIniSectionMatch::Exact).ReadSections(),
+              (std::vector<std::string>{"Image " + upper, "Image " + lower, "Image " + cyrillic}));
+    EXPECT_EQ(Stored(upper), AsText(OrientationOf(0, 0)));
+    EXPECT_EQ(Stored(lower), AsText(OrientationOf(0, 3)));
+    EXPECT_EQ(Stored(cyrillic), AsText(OrientationOf(0, 2)));
+}
