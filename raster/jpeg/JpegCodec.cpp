@@ -235,6 +235,18 @@ void TJpegReader::ReadHeader() {
     if (!Guarded(s.Error, [&] { jpeg_calc_output_dimensions(&s.Info); })) s.RaiseLibraryError();
 }
 
+bool TJpegReader::DeliverBgr() {
+#ifdef JCS_EXTENSIONS
+    TState& s = *state_;
+    if (s.Started || s.Info.out_color_space != JCS_RGB) return false;
+    s.Info.out_color_space = JCS_EXT_BGR;
+    if (!Guarded(s.Error, [&] { jpeg_calc_output_dimensions(&s.Info); })) s.RaiseLibraryError();
+    return true;
+#else
+    return false;
+#endif
+}
+
 void TJpegReader::StartDecompress() {
     TState& s = *state_;
     if (!Guarded(s.Error, [&] { jpeg_start_decompress(&s.Info); })) s.RaiseLibraryError();

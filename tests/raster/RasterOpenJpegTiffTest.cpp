@@ -5,15 +5,21 @@
 
 #include "core/Format.h"
 #include "core/MessageTable.h"
+#include "platform/MessagePump.h"
 #include "raster/jpeg/JpegCodec.h"
 #include "raster/RasterMessages.h"
 #include "raster/tiff/TiffFile.h"
 #include "raster/tiff/TiffLayout.h"
+#include "tests/raster/JpegTestFiles.h"
 #include "tests/raster/RasterTestFixture.h"
 #include "tests/raster/TiffTestFiles.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
+#include <vector>
 
 using namespace tifftest;
 
@@ -73,6 +79,54 @@ TEST_F(RasterOpenJpegTiff, ColourJpegMatchesQt) {
             const uint32_t expected = uint32_t(qRed(c)) | uint32_t(qGreen(c)) << 8 | uint32_t(qBlue(c)) << 16;
             EXPECT_EQ(r.GetPixel(x, y), expected) << x << "," << y;
         }
+}
+
+// A JPEG of every layout opens to exactly the bytes libjpeg gives as R, G,
+// B (or as stored, for CMYK) with bytes 0 and 2 exchanged: colour is
+// decoded straight into the bitmap's B, G, R order, which must change no
+// pixel. The window's events run between runs of rows while it decodes.
+TEST_F(RasterOpenJpegTiff, JpegsOpenToLibjpegsRowsWithRedAndBlueExchanged) {
+    struct TCase {
+        const char* Name;
+        int Components, HSampling, VSampling;
+        bool StoredRgb, Progressive;
+    };
+    const TCase cases[] = {{"420", 3, 2, 2, false, false}, {"422", 3, 2, 1, false, false},
+                           {"444", 3, 1, 1, false, false}, {"rgb", 3, 1, 1, true, false},
+                           {"progressive", 3, 2, 2, false, true}, {"cmyk", 4, 1, 1, false, false},
+                           {"grey", 1, 1, 1, false, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        jpegtest::TJpegSpec spec;
+        spec.Width = 613;
+        spec.Height = 517;
+        spec.Components = c.Components;
+        spec.HSampling = c.HSampling;
+        spec.VSampling = c.VSampling;
+        spec.StoredRgb = c.StoredRgb;
+        spec.Progressive = c.Progressive;
+        const std::string f = File(std::string(c.Name) + ".jpg");
+        jpegtest::WriteJpeg(f, spec);
+        int pumps = 0;
+        SetPumpHook([&pumps] { ++pumps; });
+        TRaster r;
+        r.LoadFromFile(f);
+        SetPumpHook({});
+        EXPECT_GE(pumps, 517 / 128) << "events between runs of rows";
+        TDIB& bitmap = r.LoadFullImage();
+        ASSERT_EQ(bitmap.BitCount(), c.Components * 8);
+        TJpegReader reader(f);
+        reader.Start();
+        std::vector<uint8_t> row(size_t(spec.Width) * size_t(c.Components));
+        int differing = 0;
+        for (int y = 0; y < spec.Height; ++y) {
+            reader.ReadRow(row.data());
+            if (c.Components > 1)
+                for (size_t x = 0; x < row.size(); x += size_t(c.Components)) std::swap(row[x], row[x + 2]);
+            differing += std::memcmp(bitmap.ScanLineReadOnly(y), row.data(), row.size()) != 0;
+        }
+        EXPECT_EQ(differing, 0) << "rows";
+    }
 }
 
 TEST_F(RasterOpenJpegTiff, GreyJpegHasEightBitsAndAGreyTable) {
