@@ -27,11 +27,14 @@
 // away) against the view's first picture at 1/16, 1/8 and 1:1, the longest
 // stretch without handled events while the file opens and paints, and,
 // with the file open at 1:1, the first visit of 1/4 and of 1/8 (the paints
-// up to the whole picture, and their longest stretch) and their revisit.
+// up to the whole picture, and their longest stretch), their revisit (the
+// zoom buttons again: 1/4, 1/8) and a repaint of each visited zoom. Also
+// the time closing the file takes (it frees the whole picture), for
+// information.
 // Rounds alternate djpeg first and last; counters are medians of the rounds
 // (TESSAMORIN_BENCH_PAIRS, default 7), ratios pair by pair. Targets: first
-// picture at most 1.2 decodes, no stretch over 100 ms, a revisit at most
-// 50 ms. The 1200 dpi sheet takes a few minutes to generate.
+// picture at most 1.2 decodes, no stretch over 100 ms, a visited zoom
+// repainted in at most 50 ms. The 1200 dpi sheet takes a few minutes to generate.
 //
 // The files are generated once into $TMPDIR/tessamorin-bench (kept for the
 // next run; bench/SheetScanFile.h). Run it alone on a quiet machine, from a
@@ -295,11 +298,13 @@ double DjpegMs(const std::string& file) {
 }
 
 struct TVisit {
-    double FirstMs = 0, LongestGapMs = 0;
+    double FirstMs = 0, LongestGapMs = 0, RepaintMs = 0;
 };
 
 // The open file's zoom changed to `zoom` up to its whole picture: the
-// window's own paints, as the operator's zoom button has them.
+// window's own paints, as the operator's zoom button has them (the view
+// keeps the middle point, so coming back to a zoom may show more of it);
+// then one repaint of what it shows.
 TVisit Visit(uint8_t zoom) {
     TRasterView& view = View();
     TVisit v;
@@ -314,6 +319,9 @@ TVisit Visit(uint8_t zoom) {
     v.FirstMs = Ms(start);
     NotePump();
     v.LongestGapMs = gLongestGap;
+    const auto again = TClock::now();
+    view.viewport()->repaint();
+    v.RepaintMs = view.PictureComplete() ? Ms(again) : -1;
     return v;
 }
 
@@ -330,7 +338,8 @@ void BM_JpegSheet(benchmark::State& state) {
     }
     const int rounds = bench::Pairs();
     std::vector<double> decodes, first[3], gap[3], ratio[3];
-    std::vector<double> visit4, visit8, visitGap4, visitGap8, revisit4, revisit8, closes;
+    std::vector<double> visit4, visit8, visitGap4, visitGap8, revisit4, revisit8, revisitGap, repaint4, repaint8;
+    std::vector<double> closes;
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
             const bool decodeFirst = round % 2 == 0;
@@ -358,6 +367,9 @@ void BM_JpegSheet(benchmark::State& state) {
             visitGap8.push_back(eighth.LongestGapMs);
             revisit4.push_back(quarterAgain.FirstMs);
             revisit8.push_back(eighthAgain.FirstMs);
+            revisitGap.push_back(std::max(quarterAgain.LongestGapMs, eighthAgain.LongestGapMs));
+            repaint4.push_back(std::max(quarter.RepaintMs, quarterAgain.RepaintMs));
+            repaint8.push_back(std::max(eighth.RepaintMs, eighthAgain.RepaintMs));
         }
         state.SetIterationTime(Median(decodes) / 1000);
     }
@@ -378,6 +390,9 @@ void BM_JpegSheet(benchmark::State& state) {
     state.counters["visit_1_8_freeze_ms"] = Median(visitGap8);
     state.counters["revisit_1_4_ms"] = Median(revisit4);
     state.counters["revisit_1_8_ms"] = Median(revisit8);
+    state.counters["revisit_freeze_ms"] = Median(revisitGap);
+    state.counters["repaint_1_4_ms"] = Median(repaint4);
+    state.counters["repaint_1_8_ms"] = Median(repaint8);
     state.counters["close_ms"] = Median(closes);
 }
 

@@ -7,8 +7,9 @@
 // the decoding. A CMYK image (held as stored, 32 bits) has its bytes 0 and
 // 2 exchanged run by run, as a 32-bit bitmap holds blue in byte 0; so does
 // colour from a libjpeg without the extended colour spaces.
-// The window's events are handled between runs of rows, so that opening a
-// large scan never holds the window for long.
+// The window's events are handled between runs of rows, and while libjpeg
+// reads the scans of a progressive image before its first row, so that
+// opening a large scan never holds the window for long.
 #include "raster/Raster.h"
 
 #include "platform/MessagePump.h"
@@ -72,6 +73,8 @@ void TRaster::LoadJpeg(const std::string& fileName) {
     // a progressive image whole, as large as the size the header claims.
     CheckImageSize(reader.Width(), reader.Height(), bitCount);
     const bool swap = bitCount == 32 || (bitCount == 24 && !reader.DeliverBgr());
+    // A progressive image is read whole here, scan after scan.
+    reader.SetProgress(PumpMessages);
     reader.StartDecompress();
     width_ = reader.Width();
     height_ = reader.Height();

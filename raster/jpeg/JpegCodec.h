@@ -16,6 +16,7 @@
 #include "core/Exception.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,10 @@ public:
     // of tables only, a broken header, or an image of other than 1, 3 or 4
     // components raises EJpegError.
     void ReadHeader();
+    // Called now and then while StartDecompress reads a progressive
+    // (multi-scan) image, every scan of the whole image before the first
+    // row. What it raises is raised again once libjpeg has returned.
+    void SetProgress(std::function<void()> onProgress);
     // Asks for colour rows as B, G, R, the byte order of the program's
     // bitmaps, instead of R, G, B (libjpeg-turbo's extended colour spaces:
     // the same conversion, the same bytes, in the other order). Between

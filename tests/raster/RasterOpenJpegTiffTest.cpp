@@ -129,6 +129,27 @@ TEST_F(RasterOpenJpegTiff, JpegsOpenToLibjpegsRowsWithRedAndBlueExchanged) {
     }
 }
 
+// A progressive JPEG is read whole, scan after scan, before its first row:
+// the window's events run meanwhile too, not only between runs of rows.
+TEST_F(RasterOpenJpegTiff, ProgressiveJpegLetsTheEventsRunWhileItsScansAreRead) {
+    const auto pumpsOpening = [this](bool progressive) {
+        jpegtest::TJpegSpec spec;
+        spec.Width = 613;
+        spec.Height = 517;  // 33 rows of blocks, 10 scans
+        spec.Progressive = progressive;
+        const std::string f = File(progressive ? "progressive.jpg" : "baseline.jpg");
+        jpegtest::WriteJpeg(f, spec);
+        int pumps = 0;
+        SetPumpHook([&pumps] { ++pumps; });
+        TRaster r;
+        r.LoadFromFile(f);
+        SetPumpHook({});
+        return pumps;
+    };
+    const int baseline = pumpsOpening(false);
+    EXPECT_GE(pumpsOpening(true), baseline + 15);
+}
+
 TEST_F(RasterOpenJpegTiff, GreyJpegHasEightBitsAndAGreyTable) {
     const std::string f = Jpeg("g.jpg", 20, 10, 1);
     TRaster r;
