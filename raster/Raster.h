@@ -346,8 +346,10 @@ public:
     // The same, making missing view tiles only until `deadline` has passed
     // (one row of tiles at least): the pieces whose tiles are still missing
     // are left undrawn. False when some were; a later draw makes them.
+    // `undrawnTop`, when given, gets the painter row where the first row of
+    // pieces left undrawn starts (everything above it is drawn).
     bool DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t originY,
-                    std::chrono::steady_clock::time_point deadline);
+                    std::chrono::steady_clock::time_point deadline, int64_t* undrawnTop = nullptr);
     // The ground points as pixel positions (X column, Y row, fractional, a
     // pixel's centre at whole numbers), in their order. False, and no points, without orientation or when the
     // orientation cannot be inverted.

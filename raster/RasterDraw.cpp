@@ -38,6 +38,7 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -124,6 +125,7 @@ struct TRaster::TDrawSession {
     bool MayMake = true;
     bool Made = false;
     bool Complete = true;
+    int64_t UndrawnTop = INT64_MAX;  // painter row of the first piece left undrawn
 };
 
 void TRaster::Draw(QPainter& painter, TRect& r, int32_t x, int32_t y) {
@@ -138,7 +140,7 @@ void TRaster::DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t o
 }
 
 bool TRaster::DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t originY,
-                         std::chrono::steady_clock::time_point deadline) {
+                         std::chrono::steady_clock::time_point deadline, int64_t* undrawnTop) {
     if (!LimitToImage(r, width_, height_)) return true;
     // A zoom index beyond the table would read past it.
     const uint8_t zoom = zoomIndex_;
@@ -158,6 +160,7 @@ bool TRaster::DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t o
                   : DrawBlockRow(painter, r, y, originX, originY);
         if (session.Made && std::chrono::steady_clock::now() >= deadline) session.MayMake = false;
     }
+    if (undrawnTop) *undrawnTop = session.UndrawnTop;
     return session.Complete;
 }
 
@@ -208,6 +211,7 @@ int32_t TRaster::DrawCachedRow(QPainter& painter, const TRect& r, int32_t y, int
         TDIB* tile = ViewTile(b, session);
         if (!tile) {
             session.Complete = false;
+            session.UndrawnTop = std::min(session.UndrawnTop, top);
             continue;
         }
         // The tile's pixel (0, 0) lies at the cell's zoomed corner; never

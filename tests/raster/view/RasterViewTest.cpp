@@ -11,6 +11,7 @@
 
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -434,6 +435,41 @@ TEST_F(RasterView, PicturesOfAnImageHeldWholeFillInOverSeveralPaints) {
     EXPECT_EQ(DifferingPixels(sixteenth, Repainted(*view.viewport())), 0);
     Image().SetZoom(2);
     EXPECT_EQ(DifferingPixels(quarter, Repainted(*view.viewport())), 0);
+}
+
+// A paint that left cells undrawn is followed by paints of what it left,
+// not of the whole client; the picture is whole at the end, also when the
+// view scrolls before they come (what is left moves with the pixels).
+TEST_F(RasterView, FollowingPaintsDrawWhatWasLeftAlsoAfterAScroll) {
+    const std::string f = dir.File("sheet.jpg");
+    jpegtest::TJpegSpec spec;
+    spec.Width = 4000;
+    spec.Height = 3000;
+    jpegtest::WriteJpeg(f, spec);
+    struct TPaintRegions : QObject {
+        std::vector<QRegion> Regions;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) Regions.push_back(static_cast<QPaintEvent*>(event)->region());
+            return false;
+        }
+    } paints;
+    view.SetTileTimeBudget(std::chrono::milliseconds(0));  // a row of cells a paint
+    Image().SetZoom(2);  // 1000 x 750, larger than the client
+    Image().LoadFromFile(f);
+    view.viewport()->repaint();
+    ASSERT_FALSE(view.PictureComplete());
+    view.viewport()->installEventFilter(&paints);
+    Wheel(view, QPoint(100, 100), -40);  // 20 pixels down, before the next paint
+    for (int i = 0; i < 100 && !view.PictureComplete(); ++i) Flush();
+    view.viewport()->removeEventFilter(&paints);
+    ASSERT_TRUE(view.PictureComplete());
+    ASSERT_FALSE(paints.Regions.empty());
+    for (const QRegion& region : paints.Regions)
+        EXPECT_GT(region.boundingRect().top(), 0) << "the top row of cells, drawn, is not painted again";
+    const QImage filled = Screen();
+    view.SetTileTimeBudget(std::chrono::milliseconds::max());
+    Image().SetCached(true);  // every tile made again in one paint
+    EXPECT_EQ(DifferingPixels(filled, Repainted(*view.viewport())), 0);
 }
 
 // Enlarged, a cross stands on its point inside the pixel's square (on the
