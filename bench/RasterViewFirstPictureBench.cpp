@@ -59,6 +59,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -198,6 +199,29 @@ struct TPicture {
     double FirstMs = 0, RepaintMs = 0, LongestGapMs = 0;
 };
 
+// Runs `change` and the window's own paints until one completes the
+// picture (a paint that left tiles for later has asked for the next one);
+// then paints the picture again (-1 when that is not whole at once).
+TPicture PaintedAfter(const std::function<void()>& change) {
+    TRasterView& view = View();
+    TPicture p;
+    const auto start = TClock::now();
+    gLastPump = start;
+    gLongestGap = 0;
+    int paints = 0;
+    view.OnPaintOverlay = [&paints](TRasterView&, QPainter&) { ++paints; };
+    change();
+    while (paints == 0 || !view.PictureComplete()) NotePump();
+    view.OnPaintOverlay = nullptr;
+    p.FirstMs = Ms(start);
+    NotePump();
+    p.LongestGapMs = gLongestGap;
+    const auto again = TClock::now();
+    view.viewport()->repaint();
+    p.RepaintMs = view.PictureComplete() ? Ms(again) : -1;  // -1: not from the cache
+    return p;
+}
+
 // Opens the file at a zoom into the view (the window's scroll at the
 // top-left, as the preview shows a file) up to its first whole paint; then
 // paints the visited zoom again.
@@ -209,26 +233,10 @@ TPicture Picture(const std::string& file, uint8_t zoom) {
     raster.SetZoom(zoom);
     view.ResetView();
     bench::PaintPending();
-    TPicture p;
-    const auto start = TClock::now();
-    gLastPump = start;
-    gLongestGap = 0;
-    int paints = 0;
-    view.OnPaintOverlay = [&paints](TRasterView&, QPainter&) { ++paints; };
-    raster.LoadFromFile(file);
-    view.ResetView();
-    // The window's own paints, until one completes the picture (a paint
-    // that left tiles for later has asked for the next one).
-    while (paints == 0 || !view.PictureComplete()) NotePump();
-    view.OnPaintOverlay = nullptr;
-    p.FirstMs = Ms(start);
-    NotePump();
-    p.LongestGapMs = gLongestGap;
-    const auto again = TClock::now();
-    view.viewport()->repaint();
-    p.RepaintMs = Ms(again);
-    if (!view.PictureComplete()) p.RepaintMs = -1;  // not from the cache
-    return p;
+    return PaintedAfter([&] {
+        raster.LoadFromFile(file);
+        view.ResetView();
+    });
 }
 
 void BM_FirstPicture(benchmark::State& state) {
@@ -297,32 +305,12 @@ double DjpegMs(const std::string& file) {
     return run.Ok ? run.Seconds * 1000 : -1;
 }
 
-struct TVisit {
-    double FirstMs = 0, LongestGapMs = 0, RepaintMs = 0;
-};
-
 // The open file's zoom changed to `zoom` up to its whole picture: the
 // window's own paints, as the operator's zoom button has them (the view
 // keeps the middle point, so coming back to a zoom may show more of it);
 // then one repaint of what it shows.
-TVisit Visit(uint8_t zoom) {
-    TRasterView& view = View();
-    TVisit v;
-    int paints = 0;
-    view.OnPaintOverlay = [&paints](TRasterView&, QPainter&) { ++paints; };
-    const auto start = TClock::now();
-    gLastPump = start;
-    gLongestGap = 0;
-    view.Raster().SetZoom(zoom);
-    while (paints == 0 || !view.PictureComplete()) NotePump();
-    view.OnPaintOverlay = nullptr;
-    v.FirstMs = Ms(start);
-    NotePump();
-    v.LongestGapMs = gLongestGap;
-    const auto again = TClock::now();
-    view.viewport()->repaint();
-    v.RepaintMs = view.PictureComplete() ? Ms(again) : -1;
-    return v;
+TPicture Visit(uint8_t zoom) {
+    return PaintedAfter([zoom] { View().Raster().SetZoom(zoom); });
 }
 
 void BM_JpegSheet(benchmark::State& state) {
@@ -347,8 +335,8 @@ void BM_JpegSheet(benchmark::State& state) {
             TPicture pictures[3];
             for (int z = 0; z < 3; ++z) pictures[z] = Picture(file, kZooms[z]);
             // Open at 1:1: the zooms of the open file, first visits, then again.
-            const TVisit quarter = Visit(2), eighth = Visit(1);
-            const TVisit quarterAgain = Visit(2), eighthAgain = Visit(1);
+            const TPicture quarter = Visit(2), eighth = Visit(1);
+            const TPicture quarterAgain = Visit(2), eighthAgain = Visit(1);
             // Closing frees the whole picture: the preview does it when the
             // next file opens.
             const auto closing = TClock::now();

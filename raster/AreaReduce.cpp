@@ -46,13 +46,16 @@ __attribute__((target_clones("avx2", "default"))) void SumDown(const uint8_t* ro
     for (size_t i = 0; i < count; ++i) sums[i] = static_cast<uint16_t>(sums[i] + row[i]);
 }
 
-// Sums of whole squares of F columns of Bytes-sized pixels (blue, green,
+// Sums of whole squares of f columns of Bytes-sized pixels (blue, green,
 // red at their start; grey: one byte), for target pixels [first, last).
-template <int F, int Bytes>
-void SumAcross(const uint16_t* p, int64_t first, int64_t last, TSums& sums) {
-    for (int64_t i = first; i < last; ++i, p += F * Bytes) {
+// Inlined with f constant for the zooms' factors, so the inner loop is
+// unrolled for each.
+template <int Bytes>
+inline __attribute__((always_inline)) void SumAcross(const uint16_t* p, int64_t f, int64_t first, int64_t last,
+                                                     TSums& sums) {
+    for (int64_t i = first; i < last; ++i, p += f * Bytes) {
         uint32_t b = 0, g = 0, r = 0;
-        for (int k = 0; k < F; ++k) {
+        for (int64_t k = 0; k < f; ++k) {
             b += p[k * Bytes];
             if constexpr (Bytes > 1) {
                 g += p[k * Bytes + 1];
@@ -68,32 +71,13 @@ void SumAcross(const uint16_t* p, int64_t first, int64_t last, TSums& sums) {
 }
 
 template <int Bytes>
-void SumAcrossAnyFactor(const uint16_t* p, int64_t f, int64_t first, int64_t last, TSums& sums) {
-    for (int64_t i = first; i < last; ++i) {
-        uint32_t b = 0, g = 0, r = 0;
-        for (int64_t k = 0; k < f; ++k, p += Bytes) {
-            b += p[0];
-            if constexpr (Bytes > 1) {
-                g += p[1];
-                r += p[2];
-            }
-        }
-        sums.B[size_t(i)] += b;
-        if constexpr (Bytes > 1) {
-            sums.G[size_t(i)] += g;
-            sums.R[size_t(i)] += r;
-        }
-    }
-}
-
-template <int Bytes>
 void SumAcrossOf(const uint16_t* p, int64_t f, int64_t first, int64_t last, TSums& sums) {
     switch (f) {
-        case 2: return SumAcross<2, Bytes>(p, first, last, sums);
-        case 4: return SumAcross<4, Bytes>(p, first, last, sums);
-        case 8: return SumAcross<8, Bytes>(p, first, last, sums);
-        case 16: return SumAcross<16, Bytes>(p, first, last, sums);
-        default: return SumAcrossAnyFactor<Bytes>(p, f, first, last, sums);
+        case 2: return SumAcross<Bytes>(p, 2, first, last, sums);
+        case 4: return SumAcross<Bytes>(p, 4, first, last, sums);
+        case 8: return SumAcross<Bytes>(p, 8, first, last, sums);
+        case 16: return SumAcross<Bytes>(p, 16, first, last, sums);
+        default: return SumAcross<Bytes>(p, f, first, last, sums);
     }
 }
 

@@ -147,8 +147,8 @@ public:
     // makes every tile in the paint that needs it.
     std::chrono::milliseconds TileTimeBudget() const { return tileTimeBudget_; }
     void SetTileTimeBudget(std::chrono::milliseconds budget) { tileTimeBudget_ = budget; }
-    // The last paint drew the whole picture it was asked for (no tile was
-    // left to a later paint).
+    // The paints so far drew the whole picture (no tile is left to a later
+    // paint).
     bool PictureComplete() const { return pictureComplete_; }
 
     // The font of the ground points' numbers.

@@ -42,6 +42,29 @@ protected:
         return f;
     }
 
+    // A scan-like JPEG of 613 x 517 pixels (33 rows of 16-row blocks).
+    std::string ScanJpeg(const std::string& name, jpegtest::TJpegSpec spec) {
+        spec.Width = 613;
+        spec.Height = 517;
+        const std::string f = File(name);
+        jpegtest::WriteJpeg(f, spec);
+        return f;
+    }
+
+    // Opens `f` into `r`, counting the times the window's events run.
+    static int PumpsOpening(TRaster& r, const std::string& f) {
+        int pumps = 0;
+        SetPumpHook([&pumps] { ++pumps; });
+        try {
+            r.LoadFromFile(f);
+        } catch (...) {
+            SetPumpHook({});
+            throw;
+        }
+        SetPumpHook({});
+        return pumps;
+    }
+
     std::string OpenError(const std::string& f) {
         return Format(MessageText(msgOpenFileErrorFmt), {f});
     }
@@ -98,28 +121,23 @@ TEST_F(RasterOpenJpegTiff, JpegsOpenToLibjpegsRowsWithRedAndBlueExchanged) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         jpegtest::TJpegSpec spec;
-        spec.Width = 613;
-        spec.Height = 517;
         spec.Components = c.Components;
         spec.HSampling = c.HSampling;
         spec.VSampling = c.VSampling;
         spec.StoredRgb = c.StoredRgb;
         spec.Progressive = c.Progressive;
-        const std::string f = File(std::string(c.Name) + ".jpg");
-        jpegtest::WriteJpeg(f, spec);
-        int pumps = 0;
-        SetPumpHook([&pumps] { ++pumps; });
+        const std::string f = ScanJpeg(std::string(c.Name) + ".jpg", spec);
         TRaster r;
-        r.LoadFromFile(f);
-        SetPumpHook({});
-        EXPECT_GE(pumps, 517 / 128) << "events between runs of rows";
+        EXPECT_GE(PumpsOpening(r, f), 517 / 128) << "events between runs of rows";
         TDIB& bitmap = r.LoadFullImage();
         ASSERT_EQ(bitmap.BitCount(), c.Components * 8);
         TJpegReader reader(f);
         reader.Start();
-        std::vector<uint8_t> row(size_t(spec.Width) * size_t(c.Components));
+        ASSERT_EQ(reader.Width(), r.Width());
+        ASSERT_EQ(reader.Height(), r.Height());
+        std::vector<uint8_t> row(size_t(r.Width()) * size_t(c.Components));
         int differing = 0;
-        for (int y = 0; y < spec.Height; ++y) {
+        for (int y = 0; y < r.Height(); ++y) {
             reader.ReadRow(row.data());
             if (c.Components > 1)
                 for (size_t x = 0; x < row.size(); x += size_t(c.Components)) std::swap(row[x], row[x + 2]);
@@ -132,22 +150,11 @@ TEST_F(RasterOpenJpegTiff, JpegsOpenToLibjpegsRowsWithRedAndBlueExchanged) {
 // A progressive JPEG is read whole, scan after scan, before its first row:
 // the window's events run meanwhile too, not only between runs of rows.
 TEST_F(RasterOpenJpegTiff, ProgressiveJpegLetsTheEventsRunWhileItsScansAreRead) {
-    const auto pumpsOpening = [this](bool progressive) {
-        jpegtest::TJpegSpec spec;
-        spec.Width = 613;
-        spec.Height = 517;  // 33 rows of blocks, 10 scans
-        spec.Progressive = progressive;
-        const std::string f = File(progressive ? "progressive.jpg" : "baseline.jpg");
-        jpegtest::WriteJpeg(f, spec);
-        int pumps = 0;
-        SetPumpHook([&pumps] { ++pumps; });
-        TRaster r;
-        r.LoadFromFile(f);
-        SetPumpHook({});
-        return pumps;
-    };
-    const int baseline = pumpsOpening(false);
-    EXPECT_GE(pumpsOpening(true), baseline + 15);
+    jpegtest::TJpegSpec spec;
+    TRaster r;
+    const int baseline = PumpsOpening(r, ScanJpeg("baseline.jpg", spec));
+    spec.Progressive = true;  // 10 scans
+    EXPECT_GE(PumpsOpening(r, ScanJpeg("progressive.jpg", spec)), baseline + 15);
 }
 
 TEST_F(RasterOpenJpegTiff, GreyJpegHasEightBitsAndAGreyTable) {
