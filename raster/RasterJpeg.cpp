@@ -31,13 +31,12 @@ constexpr int32_t kRowsBetweenPumps = 128;
 
 // Has the system provide the memory of rows [first, last) at once, ahead of
 // the decoder: a whole image's fresh memory is otherwise supplied page by
-// page as it is first written, a fault each (a quarter of the decoding's
-// time for a 1200 dpi sheet on a virtual machine); in one call the system
-// does the same work without the faults. Where the call is unknown (before
-// Linux 5.14) the pages come as they are written.
+// page as it is first written, a fault each (a third of the decoding's time
+// for a 1200 dpi sheet on a virtual machine); in one call the system does
+// the same work without the faults (a quarter). Where the call is unknown
+// (before Linux 5.14) the pages come as they are written.
 void ProvideRows(TDIB& bitmap, int32_t first, int32_t last) {
-#ifdef __linux__
-    constexpr int kPopulateWrite = 23;  // MADV_POPULATE_WRITE
+#ifdef MADV_POPULATE_WRITE
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     if (pageSize <= 0 || last <= first) return;
     // A bottom-up bitmap: the last row lies lowest.
@@ -46,7 +45,7 @@ void ProvideRows(TDIB& bitmap, int32_t first, int32_t last) {
     const auto page = static_cast<uintptr_t>(pageSize);
     const uintptr_t from = (std::min(low, high - 1) + page - 1) / page * page;
     const uintptr_t to = std::max(low, high) / page * page;
-    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, kPopulateWrite);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 #else
     (void)bitmap, (void)first, (void)last;
 #endif
