@@ -21,6 +21,21 @@
 // Targets: first picture at most one decode, a visited zoom repainted in at
 // most 50 ms.
 //
+// BM_JpegSheet: the same sheet in colour as a JPEG (quality 90) at 600 and
+// 1200 dpi (about 120 and 480 Mpx), side by side in one run: `djpeg` (one
+// full decode of the file by libjpeg-turbo's own program, output thrown
+// away) against the view's first picture at 1/16, 1/8 and 1:1, the longest
+// stretch without handled events while the file opens and paints, and,
+// with the file open at 1:1, the first visit of 1/4 and of 1/8 (the paints
+// up to the whole picture, and their longest stretch), their revisit (the
+// zoom buttons again: 1/4, 1/8) and a repaint of each visited zoom. Also
+// the time closing the file takes (it frees the whole picture), for
+// information.
+// Rounds alternate djpeg first and last; counters are medians of the rounds
+// (TESSAMORIN_BENCH_PAIRS, default 7), ratios pair by pair. Targets: first
+// picture at most 1.2 decodes, no stretch over 100 ms, a visited zoom
+// repainted in at most 50 ms. The 1200 dpi sheet takes a few minutes to generate.
+//
 // The files are generated once into $TMPDIR/tessamorin-bench (kept for the
 // next run; bench/SheetScanFile.h). Run it alone on a quiet machine, from a
 // Release build.
@@ -44,6 +59,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,6 +199,29 @@ struct TPicture {
     double FirstMs = 0, RepaintMs = 0, LongestGapMs = 0;
 };
 
+// Runs `change` and the window's own paints until one completes the
+// picture (a paint that left tiles for later has asked for the next one);
+// then paints the picture again (-1 when that is not whole at once).
+TPicture PaintedAfter(const std::function<void()>& change) {
+    TRasterView& view = View();
+    TPicture p;
+    const auto start = TClock::now();
+    gLastPump = start;
+    gLongestGap = 0;
+    int paints = 0;
+    view.OnPaintOverlay = [&paints](TRasterView&, QPainter&) { ++paints; };
+    change();
+    while (paints == 0 || !view.PictureComplete()) NotePump();
+    view.OnPaintOverlay = nullptr;
+    p.FirstMs = Ms(start);
+    NotePump();
+    p.LongestGapMs = gLongestGap;
+    const auto again = TClock::now();
+    view.viewport()->repaint();
+    p.RepaintMs = view.PictureComplete() ? Ms(again) : -1;  // -1: not from the cache
+    return p;
+}
+
 // Opens the file at a zoom into the view (the window's scroll at the
 // top-left, as the preview shows a file) up to its first whole paint; then
 // paints the visited zoom again.
@@ -193,26 +233,10 @@ TPicture Picture(const std::string& file, uint8_t zoom) {
     raster.SetZoom(zoom);
     view.ResetView();
     bench::PaintPending();
-    TPicture p;
-    const auto start = TClock::now();
-    gLastPump = start;
-    gLongestGap = 0;
-    int paints = 0;
-    view.OnPaintOverlay = [&paints](TRasterView&, QPainter&) { ++paints; };
-    raster.LoadFromFile(file);
-    view.ResetView();
-    // The window's own paints, until one completes the picture (a paint
-    // that left tiles for later has asked for the next one).
-    while (paints == 0 || !view.PictureComplete()) NotePump();
-    view.OnPaintOverlay = nullptr;
-    p.FirstMs = Ms(start);
-    NotePump();
-    p.LongestGapMs = gLongestGap;
-    const auto again = TClock::now();
-    view.viewport()->repaint();
-    p.RepaintMs = Ms(again);
-    if (!view.PictureComplete()) p.RepaintMs = -1;  // not from the cache
-    return p;
+    return PaintedAfter([&] {
+        raster.LoadFromFile(file);
+        view.ResetView();
+    });
 }
 
 void BM_FirstPicture(benchmark::State& state) {
@@ -262,9 +286,108 @@ void BM_FirstPicture(benchmark::State& state) {
     }
 }
 
+// ---- Large colour JPEG sheets against djpeg ---------------------------------------
+
+const std::string& JpegSheet(int dpi) {
+    static std::map<int, std::string> files;
+    std::string& file = files[dpi];
+    if (file.empty()) {
+        const TFormat jpeg{"jpeg", ".jpg", TTiffLayout::Tiles, TTiffCompression::None};
+        file = bench::SheetScanFile("view-" + std::to_string(dpi) + "dpi-colour-jpeg.jpg",
+                                    bench::SheetFileOptions(jpeg, dpi, 90, false));
+    }
+    return file;
+}
+
+// One decode of the file by djpeg, process start to exit.
+double DjpegMs(const std::string& file) {
+    const bench::TRun run = bench::RunProgram({"djpeg", "-outfile", "/dev/null", file});
+    return run.Ok ? run.Seconds * 1000 : -1;
+}
+
+// The open file's zoom changed to `zoom` up to its whole picture: the
+// window's own paints, as the operator's zoom button has them (the view
+// keeps the middle point, so coming back to a zoom may show more of it);
+// then one repaint of what it shows.
+TPicture Visit(uint8_t zoom) {
+    return PaintedAfter([zoom] { View().Raster().SetZoom(zoom); });
+}
+
+void BM_JpegSheet(benchmark::State& state) {
+    const int dpi = static_cast<int>(state.range(0));
+    const std::string& file = JpegSheet(dpi);
+    SetPumpHook(NotePump);
+    {
+        TRaster probe;
+        probe.LoadFromFile(file);
+        state.counters["width"] = probe.Width();
+        state.counters["height"] = probe.Height();
+        state.counters["file_MB"] = double(fs::file_size(file)) / 1048576;
+    }
+    const int rounds = bench::Pairs();
+    std::vector<double> decodes, first[3], gap[3], ratio[3];
+    std::vector<double> visit4, visit8, visitGap4, visitGap8, revisit4, revisit8, revisitGap, repaint4, repaint8;
+    std::vector<double> closes;
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round) {
+            const bool decodeFirst = round % 2 == 0;
+            double decode = decodeFirst ? DjpegMs(file) : 0;
+            TPicture pictures[3];
+            for (int z = 0; z < 3; ++z) pictures[z] = Picture(file, kZooms[z]);
+            // Open at 1:1: the zooms of the open file, first visits, then again.
+            const TPicture quarter = Visit(2), eighth = Visit(1);
+            const TPicture quarterAgain = Visit(2), eighthAgain = Visit(1);
+            // Closing frees the whole picture: the preview does it when the
+            // next file opens.
+            const auto closing = TClock::now();
+            View().Raster().Close();
+            closes.push_back(Ms(closing));
+            if (!decodeFirst) decode = DjpegMs(file);
+            decodes.push_back(decode);
+            for (int z = 0; z < 3; ++z) {
+                first[z].push_back(pictures[z].FirstMs);
+                gap[z].push_back(pictures[z].LongestGapMs);
+                ratio[z].push_back(pictures[z].FirstMs / decode);
+            }
+            visit4.push_back(quarter.FirstMs);
+            visitGap4.push_back(quarter.LongestGapMs);
+            visit8.push_back(eighth.FirstMs);
+            visitGap8.push_back(eighth.LongestGapMs);
+            revisit4.push_back(quarterAgain.FirstMs);
+            revisit8.push_back(eighthAgain.FirstMs);
+            revisitGap.push_back(std::max(quarterAgain.LongestGapMs, eighthAgain.LongestGapMs));
+            repaint4.push_back(std::max(quarter.RepaintMs, quarterAgain.RepaintMs));
+            repaint8.push_back(std::max(eighth.RepaintMs, eighthAgain.RepaintMs));
+        }
+        state.SetIterationTime(Median(decodes) / 1000);
+    }
+    SetPumpHook(nullptr);
+    state.SetLabel(std::to_string(dpi) + " dpi colour JPEG");
+    state.counters["djpeg_ms"] = Median(decodes);
+    for (int z = 0; z < 3; ++z) {
+        const std::string name = kZoomNames[z];
+        state.counters["first_" + name + "_ms"] = Median(first[z]);
+        state.counters["ratio_" + name] = Median(ratio[z]);
+        state.counters["ratio_min_" + name] = *std::min_element(ratio[z].begin(), ratio[z].end());
+        state.counters["freeze_" + name + "_ms"] = Median(gap[z]);
+        state.counters["freeze_max_" + name + "_ms"] = *std::max_element(gap[z].begin(), gap[z].end());
+    }
+    state.counters["visit_1_4_ms"] = Median(visit4);
+    state.counters["visit_1_4_freeze_ms"] = Median(visitGap4);
+    state.counters["visit_1_8_ms"] = Median(visit8);
+    state.counters["visit_1_8_freeze_ms"] = Median(visitGap8);
+    state.counters["revisit_1_4_ms"] = Median(revisit4);
+    state.counters["revisit_1_8_ms"] = Median(revisit8);
+    state.counters["revisit_freeze_ms"] = Median(revisitGap);
+    state.counters["repaint_1_4_ms"] = Median(repaint4);
+    state.counters["repaint_1_8_ms"] = Median(repaint8);
+    state.counters["close_ms"] = Median(closes);
+}
+
 }  // namespace
 
 BENCHMARK(BM_FirstPicture)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_JpegSheet)->Arg(600)->Arg(1200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

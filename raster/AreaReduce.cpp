@@ -1,11 +1,13 @@
-// Area reduction, row by row: each source row of a target row's squares is
+// Area reduction, row by row: the source rows of a target row's squares are
 // summed into one running sum per target pixel and channel, and the target
 // pixel is the rounded mean (sum + n / 2) / n, n being the counted pixels of
-// its square. The rows of the usual scans (8-bit grey, 24 and 32 bits) are
-// summed by loops that know the pixel size and the factor, which the
-// compiler unrolls and vectorises: a full-resolution block shrinks to 1/16
-// at memory speed. Other formats read each pixel's colour through the
-// colour reader. Either way the sums, and so the pixels, are the same.
+// its square. In the usual scans (8-bit grey, 24 and 32 bits) the whole
+// squares are summed down first, byte by byte (a loop the compiler
+// vectorises, built for AVX2 too), and across once per target row, so that
+// a picture shrinks at about the speed its bytes are read; pixels of
+// partial squares at the edges, and other formats, go pixel by pixel
+// through the colour reader. The sums, and so the pixels, are the same
+// either way.
 #include "raster/AreaReduce.h"
 
 #include "raster/dib/DIB.h"
@@ -39,10 +41,54 @@ struct TColumns {
     int64_t First = 0, Last = 0;          // target pixels with a full square
 };
 
+// Adds a row's bytes to the sums of the bytes above them.
+__attribute__((target_clones("avx2", "default"))) void SumDown(const uint8_t* row, uint16_t* sums, size_t count) {
+    for (size_t i = 0; i < count; ++i) sums[i] = static_cast<uint16_t>(sums[i] + row[i]);
+}
+
+// Sums of whole squares of f columns of Bytes-sized pixels (blue, green,
+// red at their start; grey: one byte), for target pixels [first, last).
+// Inlined with f constant for the zooms' factors, so the inner loop is
+// unrolled for each.
+template <int Bytes>
+inline __attribute__((always_inline)) void SumAcross(const uint16_t* p, int64_t f, int64_t first, int64_t last,
+                                                     TSums& sums) {
+    for (int64_t i = first; i < last; ++i, p += f * Bytes) {
+        uint32_t b = 0, g = 0, r = 0;
+        for (int64_t k = 0; k < f; ++k) {
+            b += p[k * Bytes];
+            if constexpr (Bytes > 1) {
+                g += p[k * Bytes + 1];
+                r += p[k * Bytes + 2];
+            }
+        }
+        sums.B[size_t(i)] += b;
+        if constexpr (Bytes > 1) {
+            sums.G[size_t(i)] += g;
+            sums.R[size_t(i)] += r;
+        }
+    }
+}
+
+template <int Bytes>
+void SumAcrossOf(const uint16_t* p, int64_t f, int64_t first, int64_t last, TSums& sums) {
+    switch (f) {
+        case 2: return SumAcross<Bytes>(p, 2, first, last, sums);
+        case 4: return SumAcross<Bytes>(p, 4, first, last, sums);
+        case 8: return SumAcross<Bytes>(p, 8, first, last, sums);
+        case 16: return SumAcross<Bytes>(p, 16, first, last, sums);
+        default: return SumAcross<Bytes>(p, f, first, last, sums);
+    }
+}
+
 class TRowSummer {
 public:
-    TRowSummer(const TDIBSharedImage& image, const TAreaReduction& a) : reader_(image), a_(a) {
+    TRowSummer(const TDIBSharedImage& image, const TAreaReduction& a, const TColumns& c)
+        : reader_(image), a_(a), c_(c) {
         kind_ = KindOf(image);
+        bytes_ = kind_ == TRowKind::Grey8 ? 1 : kind_ == TRowKind::Bgr24 ? 3 : kind_ == TRowKind::Bgrx32 ? 4 : 0;
+        if (bytes_ > 0 && c_.First < c_.Last)
+            down_.assign(static_cast<size_t>((c_.Last - c_.First) * a_.Factor * bytes_), 0);
         if (kind_ != TRowKind::Palette8) return;
         for (int i = 0; i < 256; ++i) {
             const auto index = static_cast<uint8_t>(i);
@@ -51,13 +97,36 @@ public:
     }
     bool Grey() const { return kind_ == TRowKind::Grey8; }
 
-    // Adds the counted pixels of one source row to the sums.
-    void Add(const uint8_t* row, const TColumns& c, TSums& sums) const {
-        const int64_t interiorFrom = a_.OriginX + c.First * a_.Factor;
-        const int64_t interiorTo = a_.OriginX + c.Last * a_.Factor;
-        AddPixels(row, c.ClipLeft, std::min(interiorFrom, c.ClipRight), sums);
-        if (c.First < c.Last) AddInterior(row, c, sums);
-        AddPixels(row, std::max(interiorTo, c.ClipLeft), c.ClipRight, sums);
+    // Adds the counted pixels of one source row to the sums (the whole
+    // squares' bytes wait in the running sums down the rows).
+    void Add(const uint8_t* row, TSums& sums) {
+        const int64_t interiorFrom = a_.OriginX + c_.First * a_.Factor;
+        const int64_t interiorTo = a_.OriginX + c_.Last * a_.Factor;
+        AddPixels(row, c_.ClipLeft, std::min(interiorFrom, c_.ClipRight), sums);
+        if (c_.First < c_.Last) {
+            if (down_.empty()) {
+                AddPixels(row, interiorFrom, interiorTo, sums);
+            } else {
+                SumDown(row + interiorFrom * bytes_, down_.data(), down_.size());
+                // 257 rows of 255 fill 16 bits.
+                if (++rowsDown_ == 257) Flush(sums);
+            }
+        }
+        AddPixels(row, std::max(interiorTo, c_.ClipLeft), c_.ClipRight, sums);
+    }
+
+    // Moves the sums down the rows into the target pixels' sums: at the end
+    // of every target row.
+    void Flush(TSums& sums) {
+        if (rowsDown_ == 0) return;
+        const uint16_t* p = down_.data();
+        switch (bytes_) {
+            case 1: SumAcrossOf<1>(p, a_.Factor, c_.First, c_.Last, sums); break;
+            case 3: SumAcrossOf<3>(p, a_.Factor, c_.First, c_.Last, sums); break;
+            default: SumAcrossOf<4>(p, a_.Factor, c_.First, c_.Last, sums); break;
+        }
+        std::fill(down_.begin(), down_.end(), uint16_t{0});
+        rowsDown_ = 0;
     }
 
 private:
@@ -91,55 +160,13 @@ private:
         }
     }
 
-    void AddInterior(const uint8_t* row, const TColumns& c, TSums& sums) const {
-        switch (a_.Factor) {
-            case 2: return AddInteriorOf<2>(row, c, sums);
-            case 4: return AddInteriorOf<4>(row, c, sums);
-            case 8: return AddInteriorOf<8>(row, c, sums);
-            case 16: return AddInteriorOf<16>(row, c, sums);
-            default: AddPixels(row, a_.OriginX + c.First * a_.Factor, a_.OriginX + c.Last * a_.Factor, sums);
-        }
-    }
-
-    // Whole squares of F source columns per target pixel.
-    template <int F>
-    void AddInteriorOf(const uint8_t* row, const TColumns& c, TSums& sums) const {
-        const int64_t from = a_.OriginX + c.First * F;
-        switch (kind_) {
-            case TRowKind::Grey8: {
-                const uint8_t* p = row + from;
-                for (int64_t i = c.First; i < c.Last; ++i, p += F) {
-                    uint32_t s = 0;
-                    for (int k = 0; k < F; ++k) s += p[k];
-                    sums.B[size_t(i)] += s;
-                }
-                return;
-            }
-            case TRowKind::Bgr24: return AddChannels<F, 3>(row + from * 3, c, sums);
-            case TRowKind::Bgrx32: return AddChannels<F, 4>(row + from * 4, c, sums);
-            default: AddPixels(row, from, a_.OriginX + c.Last * F, sums);
-        }
-    }
-
-    // Blue, green, red bytes at the start of each Bytes-sized pixel.
-    template <int F, int Bytes>
-    static void AddChannels(const uint8_t* p, const TColumns& c, TSums& sums) {
-        for (int64_t i = c.First; i < c.Last; ++i, p += F * Bytes) {
-            uint32_t b = 0, g = 0, r = 0;
-            for (int k = 0; k < F; ++k) {
-                b += p[k * Bytes];
-                g += p[k * Bytes + 1];
-                r += p[k * Bytes + 2];
-            }
-            sums.B[size_t(i)] += b;
-            sums.G[size_t(i)] += g;
-            sums.R[size_t(i)] += r;
-        }
-    }
-
     TDIBColorReader reader_;
     const TAreaReduction& a_;
+    const TColumns& c_;
     TRowKind kind_;
+    int bytes_ = 0;                // bytes of a pixel summed down; 0: pixel by pixel
+    std::vector<uint16_t> down_;   // the whole squares' bytes summed down the rows
+    int rowsDown_ = 0;
     std::array<uint32_t, 256> palette_{};
 };
 
@@ -198,9 +225,9 @@ void ReduceByArea(TDIB& dest, int32_t w, int32_t h, TDIB& source, const TAreaRed
     if (w <= 0 || h <= 0 || a.Factor <= 0 || a.Factor > 4096 || source.GetEmpty()) return;
     TDIB src(source);  // shares the store; decoded when compressed
     src.Decompress();
-    const TRowSummer summer(src.Image(), a);
     const TColumns columns = ColumnsOf(a, w, src.Width());
     if (columns.ClipLeft >= columns.ClipRight) return;
+    TRowSummer summer(src.Image(), a, columns);
     TSums sums(static_cast<size_t>(w));
     TDIBColorWriter writer(dest.Image());
     for (int32_t j = 0; j < h; ++j) {
@@ -209,7 +236,8 @@ void ReduceByArea(TDIB& dest, int32_t w, int32_t h, TDIB& source, const TAreaRed
             std::min<int64_t>({a.OriginY + (int64_t{j} + 1) * a.Factor, a.ClipBottom, src.Height()});
         if (top >= bottom) continue;
         sums.Clear();
-        for (int64_t y = top; y < bottom; ++y) summer.Add(src.ScanLineReadOnly(static_cast<int32_t>(y)), columns, sums);
+        for (int64_t y = top; y < bottom; ++y) summer.Add(src.ScanLineReadOnly(static_cast<int32_t>(y)), sums);
+        summer.Flush(sums);
         WriteRow(dest, writer, j, w, a, columns, bottom - top, sums, summer.Grey());
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Rows of the view's 24-bit tiles and reduced copies (bytes blue, green,
+// Rows of the view's 24-bit tiles and reduced tiles (bytes blue, green,
 // red) widened into the opaque 32-bit pixels of the strips it paints.
 #include <cstdint>
 

@@ -44,7 +44,6 @@
 //   RasterZoom.cpp      SetZoom, SetCached, the view cache's cells and tiles
 //   RasterDraw.cpp      Draw: pieces of blocks, the whole image, cached tiles
 //   RasterDrawPyramid.cpp   view tiles cut from reduced-resolution subfiles
-//   RasterDrawWhole.cpp     an image held whole drawn from its reduced copies
 //   RasterGroundPoints.cpp  GetGroundPointsInPixels
 // and, from the JPEG/TIFF side: RasterJpeg.cpp (LoadJpeg), RasterTiff.cpp
 // (OpenTiff, ReadTiffInfo, ReadTiffTile, ReadWholeTiff), RasterSave.cpp
@@ -116,6 +115,15 @@ void SwapRedBlue(TDIB& bitmap);
 inline constexpr int32_t kRasterBlockBytes = 524288;
 // The largest width or height of an image the raster opens or makes.
 inline constexpr int32_t kMaxRasterSide = 100000;
+
+// What the opened file is, whatever holds its pixels: a TIFF read into a
+// BMP work copy (stripped, with tiles too large to cache, or opened to be
+// changed) is still a TIFF, tiled or not, with or without a pyramid.
+struct TRasterFileFacts {
+    uint8_t FileType = ftNone;  // ftBmp, ftJpeg or ftTiff, by the file's extension
+    bool Tiled = false;         // a tiled TIFF
+    bool HasPyramid = false;    // a TIFF with a 1/16 reduced-resolution subfile
+};
 
 class TRaster;
 using TZoomChangeEvent = std::function<void(TRaster& sender, uint8_t zoomIndex)>;
@@ -245,7 +253,10 @@ public:
     uint8_t BitCount() const { return bitCount_; }
     float XResolution() const { return xResolution_; }
     float YResolution() const { return yResolution_; }
+    // How the pixels are held: ftBmp for a work copy, whatever the file was.
     uint8_t FileType() const { return fileType_; }
+    // The opened file's own type and layout (empty without an opened file).
+    TRasterFileFacts FileFacts() const { return opened_ ? fileFacts_ : TRasterFileFacts{}; }
     const std::string& FileName() const { return fileName_; }
     bool Empty() const { return empty_; }
     bool Opened() const { return opened_; }
@@ -325,7 +336,7 @@ public:
                         const TRect& sourceRect);
     // The tiles of zoom index 0..3 (for inspection).
     const TViewCashe& ViewCache(uint8_t zoomIndex) const { return viewCache_.at(zoomIndex); }
-    // The reduced copies of an image held whole (for inspection).
+    // The reduced tiles of an image held whole (for inspection).
     const TReducedImages& ReducedImages() const { return reduced_; }
     // Draws raster rectangle R (inclusive) at the current zoom with its
     // top-left corner at (X, Y) of the painter. R is limited to the image,
@@ -345,8 +356,10 @@ public:
     // The same, making missing view tiles only until `deadline` has passed
     // (one row of tiles at least): the pieces whose tiles are still missing
     // are left undrawn. False when some were; a later draw makes them.
+    // `undrawnTop`, when given, gets the painter row where the first row of
+    // pieces left undrawn starts (everything above it is drawn).
     bool DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t originY,
-                    std::chrono::steady_clock::time_point deadline);
+                    std::chrono::steady_clock::time_point deadline, int64_t* undrawnTop = nullptr);
     // The ground points as pixel positions (X column, Y row, fractional, a
     // pixel's centre at whole numbers), in their order. False, and no points, without orientation or when the
     // orientation cannot be inverted.
@@ -414,19 +427,23 @@ private:
     void SizeViewCache();
     // Frees the cached tiles of the cell that holds pixel (X, Y), at every
     // level: the pixel has changed, so they no longer show the block. The
-    // reduced copies of an image held whole go altogether.
+    // reduced tiles of an image held whole go altogether.
     void DropViewTiles(int32_t x, int32_t y);
     // Cells of the view cache for the image as now held (0 without a grid).
     size_t ViewCacheCells() const;
 
-    // ---- Drawing (RasterDraw.cpp, RasterDrawPyramid.cpp, RasterDrawWhole.cpp) ----
+    // ---- Drawing (RasterDraw.cpp, RasterDrawPyramid.cpp) ----
     // The state of one draw: the pyramid's decoded tile, and whether
     // missing view tiles may still be made.
     struct TDrawSession;
     // The tile of cell B at the current (reducing) zoom: cached, cut from
-    // the pyramid, or made from the next finer tile or from the blocks;
-    // null when it is missing and the session's time is up.
+    // the pyramid, or made from the next finer tile or from the blocks (an
+    // image held whole: its reduced tile); null when it is missing and the
+    // session's time is up.
     TDIB* ViewTile(const TRect& b, TDrawSession& session);
+    // The cell of the tiles drawn at a reducing zoom that holds P: a view
+    // cache cell, or a cell of the reduced tiles of an image held whole.
+    TRect TileCellRectAt(const TPoint& p) const;
     // Draws the row of pieces of R that starts at raster row Y straight from
     // the blocks; returns the row after it.
     int32_t DrawBlockRow(QPainter& painter, const TRect& r, int32_t y, int32_t originX, int32_t originY);
@@ -439,9 +456,6 @@ private:
     // The rows of cell B that lie in the image, gathered from the bands
     // that hold them into `rows` (the raster's pixel format).
     void GatherCellRows(const TRect& b, TDIB& rows);
-    // Draws R of an image held whole at a reducing zoom from its reduced
-    // copy at that zoom; false when there is none to be had (too large).
-    bool DrawFromReducedImage(QPainter& painter, const TRect& r, int32_t originX, int32_t originY);
     // The bands SaveTiff cuts its tiles from (TileBand.h), or null when its
     // tiles go through CopyRectTo; `pending`, when not null, is a rotation
     // held out of the raster for the save, which renders the bands.
@@ -506,6 +520,11 @@ private:
     // ---- The open file -------------------------------------------------
     std::string fileName_;
     uint8_t fileType_ = ftNone;
+    // Set by LoadFromFile (a TIFF notes its own before a work copy takes its
+    // place) and, like the orientation, left alone by Reset: the work copy's
+    // reopen inside an open must not lose it. FileFacts() reads it only
+    // while a file is open.
+    TRasterFileFacts fileFacts_;
     bool empty_ = true;
     bool opened_ = false;
     std::unique_ptr<TFileStream> bmpStream_;  // the open BMP; null when none

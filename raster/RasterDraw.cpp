@@ -12,10 +12,11 @@
 // The pixels of a piece come from
 //  - the view cache at reducing zooms (tiles cut from the pyramid, or made
 //    from the next finer tile or from the rows of the cell), copied 1:1;
-//    a draw given a deadline makes missing tiles only until it has passed
-//    (one row of cells at least) and leaves the rest black;
-//  - for an image held whole at reducing zooms, its reduced copy of that
-//    zoom (RasterDrawWhole.cpp), copied 1:1;
+//  - for an image held whole at reducing zooms, its reduced tiles
+//    (raster/ReducedImages.h: cells of its own, each tile made from the next
+//    finer tile or from the image), copied 1:1;
+//    either way a draw given a deadline makes missing tiles only until it
+//    has passed (one row of cells at least) and leaves the rest black;
 //  - otherwise the block (or the whole image), stretched: averaged over the
 //    area when reducing (thin map lines survive), nearest pixel when
 //    enlarging.
@@ -37,6 +38,7 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -123,6 +125,7 @@ struct TRaster::TDrawSession {
     bool MayMake = true;
     bool Made = false;
     bool Complete = true;
+    int64_t UndrawnTop = INT64_MAX;  // painter row of the first piece left undrawn
 };
 
 void TRaster::Draw(QPainter& painter, TRect& r, int32_t x, int32_t y) {
@@ -137,7 +140,7 @@ void TRaster::DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t o
 }
 
 bool TRaster::DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t originY,
-                         std::chrono::steady_clock::time_point deadline) {
+                         std::chrono::steady_clock::time_point deadline, int64_t* undrawnTop) {
     if (!LimitToImage(r, width_, height_)) return true;
     // A zoom index beyond the table would read past it.
     const uint8_t zoom = zoomIndex_;
@@ -146,15 +149,18 @@ bool TRaster::DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t o
     // Arrays emptied by an image operation get their cells back here.
     if (cache && viewCache_[zoom].Cells() != ViewCacheCells()) SizeViewCache();
 
+    // An image held whole draws its reduced tiles the way the view cache's
+    // tiles are drawn.
+    const bool tiles = cache || (wholeImage_ && cached_ && zoom < kViewCacheLevels);
+
     const TPainterState state(painter);
-    if (wholeImage_ && cached_ && zoom < kViewCacheLevels && DrawFromReducedImage(painter, r, originX, originY))
-        return true;
     TDrawSession session;
     for (int32_t y = r.Top; y <= r.Bottom;) {
-        y = cache ? DrawCachedRow(painter, r, y, originX, originY, session)
+        y = tiles ? DrawCachedRow(painter, r, y, originX, originY, session)
                   : DrawBlockRow(painter, r, y, originX, originY);
         if (session.Made && std::chrono::steady_clock::now() >= deadline) session.MayMake = false;
     }
+    if (undrawnTop) *undrawnTop = session.UndrawnTop;
     return session.Complete;
 }
 
@@ -183,7 +189,7 @@ int32_t TRaster::DrawCachedRow(QPainter& painter, const TRect& r, int32_t y, int
     // side into one strip and the strip is drawn at once: one painter call
     // per row instead of one per tile (at 1/16 a tile is only 16 x 16).
     const uint8_t zoom = zoomIndex_;
-    const int32_t rowEnd = std::min(ViewCellRectAt({r.Left, y}).Bottom, r.Bottom) + 1;
+    const int32_t rowEnd = std::min(TileCellRectAt({r.Left, y}).Bottom, r.Bottom) + 1;
     int64_t top = 0, bottom = 0, left = 0, right = 0;
     ZoomSpan(y, rowEnd, rowEnd == r.Bottom + 1, zoom, originY, top, bottom);
     ZoomSpan(r.Left, r.Right + 1, true, zoom, originX, left, right);
@@ -196,7 +202,7 @@ int32_t TRaster::DrawCachedRow(QPainter& painter, const TRect& r, int32_t y, int
     const qsizetype stripStride = strip.bytesPerLine();
     // Pieces whose tiles are missing when the time is up stay black.
     for (int32_t x = r.Left; x <= r.Right;) {
-        const TRect b = ViewCellRectAt({x, y});
+        const TRect b = TileCellRectAt({x, y});
         const int32_t pieceEnd = std::min(b.Right, r.Right) + 1;
         int64_t from = 0, to = 0;
         ZoomSpan(x, pieceEnd, pieceEnd == r.Right + 1, zoom, originX, from, to);
@@ -205,6 +211,7 @@ int32_t TRaster::DrawCachedRow(QPainter& painter, const TRect& r, int32_t y, int
         TDIB* tile = ViewTile(b, session);
         if (!tile) {
             session.Complete = false;
+            session.UndrawnTop = std::min(session.UndrawnTop, top);
             continue;
         }
         // The tile's pixel (0, 0) lies at the cell's zoomed corner; never
@@ -222,12 +229,20 @@ int32_t TRaster::DrawCachedRow(QPainter& painter, const TRect& r, int32_t y, int
     return rowEnd;
 }
 
+TRect TRaster::TileCellRectAt(const TPoint& p) const {
+    return wholeImage_ ? TReducedImages::CellRectAt(p) : ViewCellRectAt(p);
+}
+
 TDIB* TRaster::ViewTile(const TRect& b, TDrawSession& session) {
     const uint8_t zoom = zoomIndex_;
-    if (TDIB* tile = FindViewTile(zoom, b)) return tile;
+    TDIB* tile = wholeImage_ ? reduced_.Find(zoom, b, width_, height_) : FindViewTile(zoom, b);
+    if (tile) return tile;
     if (!session.MayMake) return nullptr;
-    TDIB* tile = UsesPyramid() ? MakeViewTileFromPyramid(b, session.Scratch) : nullptr;
-    if (!tile) tile = MakeViewTileFromBlocks(b);
+    if (wholeImage_)
+        tile = reduced_.Make(zoom, b, blocks_.First().Bitmap, width_, height_);
+    else if (UsesPyramid())
+        tile = MakeViewTileFromPyramid(b, session.Scratch);
+    if (!tile && !wholeImage_) tile = MakeViewTileFromBlocks(b);
     if (!tile) RaiseError(MessageText(msgViewCacheError));
     session.Made = true;
     return tile;

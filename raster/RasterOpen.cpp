@@ -34,6 +34,7 @@ uint8_t GetRasterFileType(const std::string& fileName) {
 void TRaster::LoadFromFile(const std::string& fileName) {
     hasOrientation_ = false;
     groundPoints_.clear();
+    fileFacts_ = {};
     if (!FileExists(fileName)) RaiseErrorFmt(MessageText(msgFileNotFoundFmt), {fileName});
     try {
         Close();
@@ -44,6 +45,9 @@ void TRaster::LoadFromFile(const std::string& fileName) {
             default: break;
         }
         if (fileType_ == ftNone) RaiseErrorFmt(MessageText(msgUnknownFileFormat), {fileName});
+        // What the file is, before a work copy may take its place (a TIFF
+        // copied at open time noted it itself).
+        if (fileFacts_.FileType == ftNone) fileFacts_ = {fileType_, tiled_, HasPyramid()};
         if (!readOnly_) MakeWorkCopy();
         if (cached_) SizeViewCache();
         fileName_ = fileName;

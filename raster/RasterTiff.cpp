@@ -53,11 +53,13 @@ void TRaster::OpenTiff(const std::string& fileName) {
     const int64_t tileBytes = int64_t{tileWidth_} * tileHeight_ * 4;
     if (tiled_ && tileBytes > kMaxTileBytes) RaiseError(MessageText(msgImageTooLarge));
 
-    // A copy is read like a BMP: the reduced-resolution subfiles would serve
-    // no drawing then.
+    // A copy is read like a BMP, and its reduced-resolution subfiles serve
+    // no drawing: they are opened only to tell whether the file has a
+    // pyramid, and closed with the TIFF once the copy is made.
     const bool copy = !fullInMemory_ && (!tiled_ || tileBytes > kMaxBlockTileBytes);
-    if (byName && !copy) OpenPyramid(fileName);
+    if (byName) OpenPyramid(fileName);
     fileType_ = ftTiff;
+    fileFacts_ = {ftTiff, tiled_, HasPyramid()};
     if (fullInMemory_)
         LoadFullImage();
     else if (copy)

@@ -1,43 +1,95 @@
 #include "raster/ReducedImages.h"
 
 #include "raster/AreaReduce.h"
-#include "raster/ViewCashe.h"
 #include "raster/ZoomTable.h"
 
-TDIB* TReducedImages::Find(uint8_t zoomIndex) {
-    if (zoomIndex >= copies_.size() || copies_[zoomIndex].GetEmpty()) return nullptr;
-    return &copies_[zoomIndex];
+#include <algorithm>
+
+namespace {
+
+constexpr int64_t kCell = TReducedImages::kCellSize;
+
+int64_t CellsAcross(int32_t size) { return (int64_t{size} + kCell - 1) / kCell; }
+
+// Pixels of a cell's tile at a zoom that show the image (the tile's last
+// cells reach past it).
+int32_t InsideImage(int32_t cellStart, int32_t imageSize, uint8_t zoom) {
+    const int64_t start = ZoomFloor(cellStart, zoom);
+    return static_cast<int32_t>(std::min(ZoomCeil(kCell, zoom), ZoomCeil(imageSize, zoom) - start));
 }
 
-TDIB* TReducedImages::Make(uint8_t zoomIndex, TDIB& image, int32_t width, int32_t height) {
-    if (zoomIndex >= copies_.size()) return nullptr;
-    if (TDIB* made = Find(zoomIndex)) return made;
-    const int64_t w = ZoomCeil(width, zoomIndex), h = ZoomCeil(height, zoomIndex);
-    if (w <= 0 || h <= 0 || w * h * 3 > TViewCashe::kMaxBytes) return nullptr;
-    // From the next finer copy (a quarter of its area to average), else from
+}  // namespace
+
+TRect TReducedImages::CellRectAt(const TPoint& p) {
+    const auto left = static_cast<int32_t>(p.X / kCell * kCell);
+    const auto top = static_cast<int32_t>(p.Y / kCell * kCell);
+    return TRect{left, top, static_cast<int32_t>(left + kCell - 1), static_cast<int32_t>(top + kCell - 1)};
+}
+
+int64_t TReducedImages::CellIndex(const TRect& cell, int32_t width, int32_t height) {
+    if (cell.Left < 0 || cell.Top < 0 || cell.Left >= width || cell.Top >= height) return -1;
+    if (cell.Left % kCell != 0 || cell.Top % kCell != 0) return -1;
+    return cell.Top / kCell * CellsAcross(width) + cell.Left / kCell;
+}
+
+TViewCashe& TReducedImages::Level(uint8_t zoomIndex, int32_t width, int32_t height) {
+    TViewCashe& level = levels_[zoomIndex];
+    const auto cells = static_cast<size_t>(CellsAcross(width) * CellsAcross(height));
+    if (level.Cells() != cells) level.Resize(cells);
+    return level;
+}
+
+TDIB* TReducedImages::Find(uint8_t zoomIndex, const TRect& cell, int32_t width, int32_t height) {
+    const int64_t index = CellIndex(cell, width, height);
+    if (zoomIndex >= levels_.size() || index < 0) return nullptr;
+    return Level(zoomIndex, width, height).Find(static_cast<size_t>(index));
+}
+
+TDIB* TReducedImages::Make(uint8_t zoomIndex, const TRect& cell, TDIB& image, int32_t width, int32_t height) {
+    if (TDIB* made = Find(zoomIndex, cell, width, height)) return made;
+    const int64_t index = CellIndex(cell, width, height);
+    if (zoomIndex >= levels_.size() || index < 0) return nullptr;
+    // From the next finer tile (a quarter of its area to average), else from
     // the image; only pixels inside the image count at its edges.
     const auto finerIndex = static_cast<uint8_t>(zoomIndex + 1);
-    TDIB* finer = finerIndex < copies_.size() ? Find(finerIndex) : nullptr;
+    TDIB* finer = finerIndex < levels_.size() ? Find(finerIndex, cell, width, height) : nullptr;
     TAreaReduction a;
-    a.Factor = finer ? 2 : 1 << (kZoomIndex1To1 - zoomIndex);  // 1 / z
-    a.ClipRight = finer ? finer->Width() : width;
-    a.ClipBottom = finer ? finer->Height() : height;
-    TDIB& copy = copies_[zoomIndex];
-    copy.SetSize(static_cast<int32_t>(w), static_cast<int32_t>(h), 24);
-    ReduceByArea(copy, copy.Width(), copy.Height(), finer ? *finer : image, a);
-    return &copy;
+    if (finer) {
+        a.Factor = 2;
+        a.ClipRight = InsideImage(cell.Left, width, finerIndex);
+        a.ClipBottom = InsideImage(cell.Top, height, finerIndex);
+    } else {
+        a.Factor = 1 << (kZoomIndex1To1 - zoomIndex);  // 1 / z
+        a.OriginX = a.ClipLeft = cell.Left;
+        a.OriginY = a.ClipTop = cell.Top;
+        a.ClipRight = static_cast<int32_t>(std::min<int64_t>(cell.Left + kCell, width));
+        a.ClipBottom = static_cast<int32_t>(std::min<int64_t>(cell.Top + kCell, height));
+    }
+    TViewCashe& level = levels_[zoomIndex];
+    const auto side = static_cast<int32_t>(ZoomCeil(kCell, zoomIndex));
+    TDIB& tile = level.Make(static_cast<size_t>(index), side, side);
+    ReduceByArea(tile, InsideImage(cell.Left, width, zoomIndex), InsideImage(cell.Top, height, zoomIndex),
+                 finer ? *finer : image, a);
+    level.Trim(static_cast<size_t>(index));
+    return &tile;
 }
 
 void TReducedImages::Clear() {
-    // Called for every pixel set (TRaster::DropViewTiles): an empty copy is
-    // skipped, as clearing it would still take and drop a reference to the
-    // shared empty image.
-    for (TDIB& copy : copies_)
-        if (!copy.GetEmpty()) copy.Clear();
+    // Called for every pixel set (TRaster::DropViewTiles): a level without
+    // tiles is left as it is, since clearing its table costs as much as the
+    // table is large.
+    for (TViewCashe& level : levels_)
+        if (level.TilesHeld() > 0) level.Clear();
 }
 
 int64_t TReducedImages::BytesHeld() const {
     int64_t bytes = 0;
-    for (const TDIB& copy : copies_) bytes += copy.Size();
+    for (const TViewCashe& level : levels_) bytes += level.BytesHeld();
     return bytes;
+}
+
+size_t TReducedImages::TilesHeld() const {
+    size_t tiles = 0;
+    for (const TViewCashe& level : levels_) tiles += level.TilesHeld();
+    return tiles;
 }

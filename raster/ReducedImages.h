@@ -3,33 +3,58 @@
 // anything opened with FullInMemory). Such an image has no blocks for the
 // view cache's cells, and drawing it at a coarse zoom would average all of
 // its pixels at every repaint; instead it keeps, for each reducing zoom
-// (1/16, 1/8, 1/4, 1/2), one reduced copy of itself: 24 bits, Ceil(Width
-// * z) x Ceil(Height * z), each pixel the average of the image area it shows
-// (as a view tile shows its block). A copy is made at the first draw at its
-// zoom, from the next finer copy when there is one (as the tiles are), else
-// from the image, and lives until the image changes or closes.
+// (1/16, 1/8, 1/4, 1/2), reduced tiles of itself: the image is cut into
+// cells of kCellSize x kCellSize raster pixels (counted from its top-left
+// corner, the last ones reaching past it), and a cell's tile at zoom z
+// holds Ceil(kCellSize * z) pixels each way at 24 bits, each pixel the
+// average of the image area it shows (as a view tile shows its block; the
+// tiles of a zoom side by side are the image reduced whole). A tile is made
+// when a draw first needs it, from the same cell's tile at the next finer
+// zoom when there is one (as view tiles are), else from the image, and
+// lives until the image changes or closes.
 //
-// Memory is bounded as a level of the view cache is: a copy that would hold
-// more than TViewCashe::kMaxBytes is not made, and that zoom is drawn from
-// the image itself (its visible part only, so it costs what the client
-// shows, not what the image holds).
-#include "raster/dib/DIB.h"
+// Cells keep the work of one tile small (a quarter of a megapixel read),
+// so a draw with a deadline makes tiles only as long as it may and leaves
+// the rest to the next paint, and a zoom's first visit reads only the cells
+// it shows. Memory is bounded as a level of the view cache is: each zoom's
+// tiles are a TViewCashe, trimmed (least recently used first) beyond its
+// bounds, never the tile about to be drawn.
+#include "core/Types.h"
+#include "raster/ViewCashe.h"
 
 #include <array>
 #include <cstdint>
 
+class TDIB;
+
 class TReducedImages {
 public:
-    // The copy at zoom index 0..3, or nullptr when there is none yet.
-    TDIB* Find(uint8_t zoomIndex);
-    // The copy at zoom index 0..3 of `image` (width x height pixels), made
-    // when missing; nullptr when it would exceed the bound.
-    TDIB* Make(uint8_t zoomIndex, TDIB& image, int32_t width, int32_t height);
-    // Frees every copy: the image changed or closed.
+    // Raster pixels of a cell each way: a power of two, so that a cell
+    // starts on a whole pixel of every reducing zoom, and its tile at one
+    // zoom is made from its tile at the next finer one.
+    static constexpr int32_t kCellSize = 512;
+
+    // The cell that holds raster point P (P inside the image).
+    static TRect CellRectAt(const TPoint& p);
+    // The tile of the cell whose top-left corner is Cell's, at zoom index
+    // 0..3, of an image of width x height; nullptr when it is not made yet.
+    TDIB* Find(uint8_t zoomIndex, const TRect& cell, int32_t width, int32_t height);
+    // The same, made from `image` (width x height pixels, any format) when
+    // missing; nullptr for a zoom index above 3 or a cell outside the image.
+    TDIB* Make(uint8_t zoomIndex, const TRect& cell, TDIB& image, int32_t width, int32_t height);
+    // Frees every tile: the image changed or closed.
     void Clear();
 
     int64_t BytesHeld() const;
+    size_t TilesHeld() const;
 
 private:
-    std::array<TDIB, 4> copies_;
+    // The cell's index in the grid of an image of width x height, -1 when
+    // the corner is no cell's corner inside the image.
+    static int64_t CellIndex(const TRect& cell, int32_t width, int32_t height);
+    // Sizes a zoom's level for the grid of width x height (emptied when the
+    // grid changed).
+    TViewCashe& Level(uint8_t zoomIndex, int32_t width, int32_t height);
+
+    std::array<TViewCashe, 4> levels_;
 };

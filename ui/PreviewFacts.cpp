@@ -20,7 +20,7 @@ std::string Centimetres(int32_t pixels, float dpi) { return FixedFloatText(Pixel
 
 void AddTiffRows(const TRaster& raster, std::vector<TInfoRow>& rows) {
     using namespace previewtext;
-    rows.emplace_back(kPyramid, YesNo(raster.HasPyramid()));
+    rows.emplace_back(kPyramid, YesNo(raster.FileFacts().HasPyramid));
     rows.emplace_back(kOriented, YesNo(raster.HasOrientation()));
     if (!raster.HasOrientation()) return;
     const TPointsArray& points = raster.GroundPoints();
@@ -47,8 +47,10 @@ std::pair<int, int> InfoColumnWidths(int available, int captionNeed, int valueNe
 }
 
 std::string RasterTypeText(const TRaster& raster) {
-    const uint8_t type = raster.FileType() <= ftTiff ? raster.FileType() : ftNone;
-    return std::string(kRasterFormatNames[type]) + (raster.Tiled() ? " Tiled" : "");
+    // The file's own type: a TIFF read into a BMP work copy is a TIFF.
+    const TRasterFileFacts facts = raster.FileFacts();
+    const uint8_t type = facts.FileType <= ftTiff ? facts.FileType : ftNone;
+    return std::string(kRasterFormatNames[type]) + (facts.Tiled ? " Tiled" : "");
 }
 
 std::string NomenclatureOf(const std::string& path) {
@@ -76,6 +78,6 @@ std::vector<TInfoRow> InfoRows(const TRaster& raster, const std::string& fileNam
                           Centimetres(raster.Height(), raster.XResolution()));
     }
     rows.emplace_back();
-    if (raster.FileType() == ftTiff) AddTiffRows(raster, rows);
+    if (raster.FileFacts().FileType == ftTiff) AddTiffRows(raster, rows);
     return rows;
 }

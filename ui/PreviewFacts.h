@@ -11,8 +11,9 @@ class TRaster;
 // A caption and its value; both empty for a spacer row.
 using TInfoRow = std::pair<std::string, std::string>;
 
-// "-", "BMP", "JPEG", "TIFF" by the raster's file type, then " Tiled" for a
-// tiled image.
+// "-", "BMP", "JPEG", "TIFF" by the opened file's type, then " Tiled" for a
+// tiled TIFF (TRaster::FileFacts: a TIFF whose pixels the raster holds in a
+// BMP work copy shows as the TIFF it is).
 std::string RasterTypeText(const TRaster& raster);
 
 // The nomenclature read from a path's base name; empty when none is found.

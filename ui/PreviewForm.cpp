@@ -485,9 +485,18 @@ bool TPreviewForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     switch (key) {
         case Qt::Key_Delete: nDeleteClick(); return false;
         case Qt::Key_Escape: close(); return true;
-        // The list would move its own current entry a second time.
-        case Qt::Key_Up: btnPrevFileClick(); return focusWidget() == lbxFiles;
-        case Qt::Key_Down: btnNextFileClick(); return focusWidget() == lbxFiles;
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            const int step = key == Qt::Key_Down ? 1 : -1;
+            if (focusWidget() == lbxFiles && (shift & (Qt::ControlModifier | Qt::ShiftModifier)))
+                return StepSelection(step, shift);
+            if (step > 0)
+                btnNextFileClick();
+            else
+                btnPrevFileClick();
+            // The list would move its own current entry a second time.
+            return focusWidget() == lbxFiles;
+        }
         case Qt::Key_Plus:
             if (keypad) btnZoomInClick();
             return false;

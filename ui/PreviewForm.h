@@ -237,6 +237,11 @@ private:
     // Opens the current entry unless its file is open already (after the
     // pause, or when the program selects an entry).
     void OpenCurrentEntry();
+    // Up or Down at the list with Ctrl or Shift: a step of a selection, as
+    // the mouse makes one (Shift extends it, Ctrl adds the entry stepped to);
+    // the entry that ends it opens after the pause. True when the key is
+    // used up.
+    bool StepSelection(int step, Qt::KeyboardModifiers shift);
     // Makes the entry of `path` current again, still waiting to open.
     void KeepWaitingEntry(const std::string& path);
     void ListMouseMove(const QPoint& pos);

@@ -251,6 +251,18 @@ void TPreviewForm::ShowRunMessages(int row) {
     rasterView_->setFocus();
 }
 
+bool TPreviewForm::StepSelection(int step, Qt::KeyboardModifiers shift) {
+    // Shift: the list's own step, which extends the selection from its anchor.
+    if (shift & Qt::ShiftModifier) return false;
+    // Ctrl: the entry stepped to joins the selection, as a Ctrl-click adds it
+    // (the list's own Ctrl step would leave it out).
+    const int row = ItemIndex() + step;
+    if (!files_->Item(row)) return true;
+    lbxFiles->selectionModel()->setCurrentIndex(files_->index(row), QItemSelectionModel::Select);
+    lbxFiles->scrollTo(files_->index(row));
+    return true;
+}
+
 void TPreviewForm::btnNextFileClick() { SelectIndex(ItemIndex() + 1); }
 void TPreviewForm::btnPrevFileClick() {
     if (ItemIndex() > 0) SelectIndex(ItemIndex() - 1);

@@ -39,7 +39,8 @@ std::string FileLine(size_t number, const TReportFile& file, const TRaster& rast
     const auto centimetres = [dpi](int32_t pixels) {
         return dpi > 0 ? FixedFloatText(PixelsToMm(pixels, dpi) / 10, 5, 1) : std::string();
     };
-    const bool tiff = raster.FileType() == ftTiff;
+    const TRasterFileFacts facts = raster.FileFacts();
+    const bool tiff = facts.FileType == ftTiff;
     return Line({
         std::to_string(number),
         NomenclatureOf(file.Path),
@@ -52,7 +53,7 @@ std::string FileLine(size_t number, const TReportFile& file, const TRaster& rast
         FixedFloatText(dpi, 5, 1),
         centimetres(raster.Width()),
         centimetres(raster.Height()),
-        YesNo(tiff && raster.HasPyramid()),
+        YesNo(tiff && facts.HasPyramid),
         YesNo(tiff && raster.HasOrientation()),
     });
 }

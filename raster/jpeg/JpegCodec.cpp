@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <exception>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 // clang-format off
@@ -169,12 +171,40 @@ void JpegDensityToDpi(uint8_t unit, uint16_t xDensity, uint16_t yDensity, float&
     }
 }
 
+// --- the progress monitor ---------------------------------------------------
+
+// libjpeg calls it once per row of blocks of each scan while it reads a
+// multi-scan image whole; every kProgressSteps calls the reader's callback
+// runs (for a 1200 dpi sheet a few milliseconds of decoding).
+constexpr long kProgressSteps = 16;
+
+struct TJpegProgress {
+    jpeg_progress_mgr Pub;  // first
+    std::function<void()>* OnProgress = nullptr;
+    std::exception_ptr* Failure = nullptr;
+    long Steps = 0;
+};
+
+// No C++ exception may pass through libjpeg: one is kept for the caller.
+void ProgressMonitor(j_common_ptr cinfo) {
+    auto* progress = reinterpret_cast<TJpegProgress*>(cinfo->progress);
+    if (++progress->Steps % kProgressSteps != 0 || *progress->Failure) return;
+    try {
+        (*progress->OnProgress)();
+    } catch (...) {
+        *progress->Failure = std::current_exception();
+    }
+}
+
 // --- TJpegReader -----------------------------------------------------------
 
 struct TJpegReader::TState {
     jpeg_decompress_struct Info{};
     TJpegErrorManager Error{};
     TJpegSource Source{};
+    TJpegProgress Progress{};
+    std::function<void()> OnProgress;
+    std::exception_ptr ProgressFailure;
     std::unique_ptr<JOCTET[]> Buffer;
     bool Created = false;
     bool Started = false;
@@ -189,6 +219,9 @@ struct TJpegReader::TState {
     }
     void CheckTruncated() {
         if (Source.AtEnd) throw EJpegError(MessageText(msgJpegTruncated));
+    }
+    void CheckProgressFailure() {
+        if (ProgressFailure) std::rethrow_exception(std::exchange(ProgressFailure, nullptr));
     }
 };
 
@@ -236,9 +269,37 @@ void TJpegReader::ReadHeader() {
     if (!Guarded(s.Error, [&] { jpeg_calc_output_dimensions(&s.Info); })) s.RaiseLibraryError();
 }
 
+void TJpegReader::SetProgress(std::function<void()> onProgress) {
+    TState& s = *state_;
+    s.OnProgress = std::move(onProgress);
+    s.Progress.Pub.progress_monitor = ProgressMonitor;
+    s.Progress.OnProgress = &s.OnProgress;
+    s.Progress.Failure = &s.ProgressFailure;
+}
+
+bool TJpegReader::DeliverBgr() {
+#ifdef JCS_EXTENSIONS
+    TState& s = *state_;
+    if (s.Started || s.Info.out_color_space != JCS_RGB) return false;
+    s.Info.out_color_space = JCS_EXT_BGR;
+    if (!Guarded(s.Error, [&] { jpeg_calc_output_dimensions(&s.Info); })) s.RaiseLibraryError();
+    return true;
+#else
+    return false;
+#endif
+}
+
 void TJpegReader::StartDecompress() {
     TState& s = *state_;
-    if (!Guarded(s.Error, [&] { jpeg_start_decompress(&s.Info); })) s.RaiseLibraryError();
+    // The monitor serves the one long call: a multi-scan image read whole.
+    // (jpeg_read_scanlines would call it for every row.)
+    const bool started = Guarded(s.Error, [&] {
+        if (s.OnProgress && jpeg_has_multiple_scans(&s.Info)) s.Info.progress = &s.Progress.Pub;
+        jpeg_start_decompress(&s.Info);
+    });
+    s.Info.progress = nullptr;
+    if (!started) s.RaiseLibraryError();
+    s.CheckProgressFailure();
     s.CheckTruncated();
     s.Started = true;
 }

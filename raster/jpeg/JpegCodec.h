@@ -16,6 +16,7 @@
 #include "core/Exception.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,16 @@ public:
     // of tables only, a broken header, or an image of other than 1, 3 or 4
     // components raises EJpegError.
     void ReadHeader();
+    // Called now and then while StartDecompress reads a progressive
+    // (multi-scan) image, every scan of the whole image before the first
+    // row. What it raises is raised again once libjpeg has returned.
+    void SetProgress(std::function<void()> onProgress);
+    // Asks for colour rows as B, G, R, the byte order of the program's
+    // bitmaps, instead of R, G, B (libjpeg-turbo's extended colour spaces:
+    // the same conversion, the same bytes, in the other order). Between
+    // ReadHeader and StartDecompress. False, and R, G, B as before, for an
+    // image that is not three-component colour or a libjpeg without them.
+    bool DeliverBgr();
     // Starts decompression with the library's defaults. libjpeg sizes its
     // buffers here: for a multi-scan (progressive) image, the coefficients
     // of the whole image, so a caller checks the size before.
@@ -56,7 +67,8 @@ public:
 
     int Width() const;
     int Height() const;
-    // 1 for grey, 3 for colour (delivered as R, G, B), 4 for CMYK/YCCK (as stored).
+    // 1 for grey, 3 for colour (delivered as R, G, B, or B, G, R after
+    // DeliverBgr), 4 for CMYK/YCCK (as stored).
     int Components() const;
     uint8_t DensityUnit() const;
     uint16_t XDensity() const;

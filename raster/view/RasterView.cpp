@@ -32,7 +32,7 @@ TRasterView::TRasterView(QWidget* parent)
     morePaint_ = new QTimer(this);
     morePaint_->setSingleShot(true);
     morePaint_->setInterval(0);
-    connect(morePaint_, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    connect(morePaint_, &QTimer::timeout, this, [this] { PaintUndrawn(); });
     ApplyScrollBarPolicy();
     HookRasterEvents();
     SetRangesFromRaster();

@@ -43,6 +43,7 @@
 #include <QFont>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 
 #include <chrono>
@@ -146,8 +147,8 @@ public:
     // makes every tile in the paint that needs it.
     std::chrono::milliseconds TileTimeBudget() const { return tileTimeBudget_; }
     void SetTileTimeBudget(std::chrono::milliseconds budget) { tileTimeBudget_ = budget; }
-    // The last paint drew the whole picture it was asked for (no tile was
-    // left to a later paint).
+    // The paints so far drew the whole picture (no tile is left to a later
+    // paint).
     bool PictureComplete() const { return pictureComplete_; }
 
     // The font of the ground points' numbers.
@@ -202,9 +203,12 @@ private:
     bool HasVerticalBar() const;
 
     // ---- Painting (RasterViewPaint.cpp) ----------------------------------------
-    // False when tiles were left for a later paint.
-    bool PaintImagePart(QPainter& painter, const QRect& clientRect,
-                        std::chrono::steady_clock::time_point deadline);
+    // The client row where the part's first piece left for a later paint
+    // starts; INT64_MAX when it is drawn whole.
+    int64_t PaintImagePart(QPainter& painter, const QRect& clientRect,
+                           std::chrono::steady_clock::time_point deadline);
+    // The paint that goes on with what the last ones left undrawn.
+    void PaintUndrawn();
     void PaintGroundPoints(QPainter& painter);
 
     // ---- Input (RasterViewInput.cpp) -------------------------------------------
@@ -233,8 +237,9 @@ private:
 
     std::chrono::milliseconds tileTimeBudget_{30};
     bool pictureComplete_ = true;
-    // Calls for the paint that goes on with what one paint left.
+    // Calls for the paint that goes on with what the paints left undrawn.
     QTimer* morePaint_ = nullptr;
+    QRegion undrawn_;
 
     bool leftDown_ = false;
     bool keyUpSeen_ = true;

@@ -4,8 +4,8 @@
 // zoom. The background is filled only where the image leaves the client
 // free; the ground points and the owner's overlay come last. Missing view
 // tiles are made until the paint's time budget is spent; a paint that left
-// some asks for another one at once (a zero timer: the events that came
-// meanwhile are handled first).
+// some asks at once (a zero timer: the events that came meanwhile are
+// handled first) for another paint of what it left undrawn.
 #include "raster/view/RasterView.h"
 
 #include "raster/Raster.h"
@@ -58,25 +58,35 @@ void TRasterView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QRect image = ImageRect();
     for (const QRect& free : event->region() - QRegion(image)) painter.fillRect(free, Qt::black);
-    bool complete = true;
+    // What this paint leaves for the next one: each part from the row of
+    // its first piece left undrawn down.
+    QRegion undrawn;
     if (!raster_->Empty()) {
         // A failure to read or draw the image ends the paint quietly: the
         // operator sees what could be drawn.
         try {
-            for (const QRect& part : event->region())
-                complete = PaintImagePart(painter, part & image, deadline) && complete;
+            for (const QRect& part : event->region()) {
+                const QRect drawn = part & image;
+                const int64_t top = PaintImagePart(painter, drawn, deadline);
+                if (top <= drawn.bottom())
+                    undrawn += drawn.adjusted(0, static_cast<int>(std::max<int64_t>(top - drawn.top(), 0)), 0, 0);
+            }
             PaintGroundPoints(painter);
         } catch (...) {
         }
     }
     if (OnPaintOverlay) OnPaintOverlay(*this, painter);
-    pictureComplete_ = complete;
-    if (!complete) morePaint_->start();
+    // What this paint covered it has drawn, or left again.
+    undrawn_ = (undrawn_ - event->region()) + undrawn;
+    pictureComplete_ = undrawn_.isEmpty();
+    if (!pictureComplete_) morePaint_->start();
 }
 
-bool TRasterView::PaintImagePart(QPainter& painter, const QRect& clientRect,
-                                 std::chrono::steady_clock::time_point deadline) {
-    if (clientRect.isEmpty()) return true;
+void TRasterView::PaintUndrawn() { viewport()->update(undrawn_); }
+
+int64_t TRasterView::PaintImagePart(QPainter& painter, const QRect& clientRect,
+                                    std::chrono::steady_clock::time_point deadline) {
+    if (clientRect.isEmpty()) return INT64_MAX;
     const uint8_t zoom = Zoom();
     QPoint origin = ImageOrigin();
     QRect redraw = clientRect;
@@ -92,7 +102,9 @@ bool TRasterView::PaintImagePart(QPainter& painter, const QRect& clientRect,
                  ToInt32(UnzoomCeil(int64_t{clientRect.bottom()} + 1 - origin.y(), zoom) - 1)};
     const TPainterSave saved(painter);
     painter.setClipRect(clientRect, Qt::IntersectClip);
-    return raster_->DrawZoomed(painter, source, origin.x(), origin.y(), deadline);
+    int64_t undrawnTop = INT64_MAX;
+    raster_->DrawZoomed(painter, source, origin.x(), origin.y(), deadline, &undrawnTop);
+    return undrawnTop;
 }
 
 void TRasterView::PaintGroundPoints(QPainter& painter) {

@@ -146,7 +146,10 @@ void TRasterView::SetScrollY(int32_t pos) {
 void TRasterView::scrollContentsBy(int dx, int dy) {
     if (HasHorizontalBar()) scrollX_ = horizontalScrollBar()->value();
     if (HasVerticalBar()) scrollY_ = verticalScrollBar()->value();
-    if (!settingRanges_) viewport()->scroll(dx, dy);
+    if (settingRanges_) return;
+    // What is left undrawn moves with the pixels.
+    undrawn_.translate(dx, dy);
+    viewport()->scroll(dx, dy);
 }
 
 void TRasterView::ScrollBarAction(bool horizontal, int action) {

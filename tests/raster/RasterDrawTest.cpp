@@ -409,7 +409,7 @@ TEST_F(RasterDraw, HalfPastedPyramidTileIsNotKept) {
 
 // Marking pixels on a work copy or an image held whole (as the frame search
 // marks its corners) shows at once: the cached tiles of the changed cell,
-// or the reduced copies of the whole image, are dropped.
+// or the reduced tiles of the whole image, are dropped.
 TEST_F(RasterDraw, ChangedPixelsShowThroughTheCache) {
     for (TSource source : {TSource::BmpBands, TSource::BmpUnevenBands, TSource::BmpInMemory}) {
         SCOPED_TRACE(Name(source));

@@ -5,15 +5,21 @@
 
 #include "core/Format.h"
 #include "core/MessageTable.h"
+#include "platform/MessagePump.h"
 #include "raster/jpeg/JpegCodec.h"
 #include "raster/RasterMessages.h"
 #include "raster/tiff/TiffFile.h"
 #include "raster/tiff/TiffLayout.h"
+#include "tests/raster/JpegTestFiles.h"
 #include "tests/raster/RasterTestFixture.h"
 #include "tests/raster/TiffTestFiles.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
+#include <vector>
 
 using namespace tifftest;
 
@@ -34,6 +40,29 @@ protected:
         }
         writer.Finish();
         return f;
+    }
+
+    // A scan-like JPEG of 613 x 517 pixels (33 rows of 16-row blocks).
+    std::string ScanJpeg(const std::string& name, jpegtest::TJpegSpec spec) {
+        spec.Width = 613;
+        spec.Height = 517;
+        const std::string f = File(name);
+        jpegtest::WriteJpeg(f, spec);
+        return f;
+    }
+
+    // Opens `f` into `r`, counting the times the window's events run.
+    static int PumpsOpening(TRaster& r, const std::string& f) {
+        int pumps = 0;
+        SetPumpHook([&pumps] { ++pumps; });
+        try {
+            r.LoadFromFile(f);
+        } catch (...) {
+            SetPumpHook({});
+            throw;
+        }
+        SetPumpHook({});
+        return pumps;
     }
 
     std::string OpenError(const std::string& f) {
@@ -73,6 +102,59 @@ TEST_F(RasterOpenJpegTiff, ColourJpegMatchesQt) {
             const uint32_t expected = uint32_t(qRed(c)) | uint32_t(qGreen(c)) << 8 | uint32_t(qBlue(c)) << 16;
             EXPECT_EQ(r.GetPixel(x, y), expected) << x << "," << y;
         }
+}
+
+// A JPEG of every layout opens to exactly the bytes libjpeg gives as R, G,
+// B (or as stored, for CMYK) with bytes 0 and 2 exchanged: colour is
+// decoded straight into the bitmap's B, G, R order, which must change no
+// pixel. The window's events run between runs of rows while it decodes.
+TEST_F(RasterOpenJpegTiff, JpegsOpenToLibjpegsRowsWithRedAndBlueExchanged) {
+    struct TCase {
+        const char* Name;
+        int Components, HSampling, VSampling;
+        bool StoredRgb, Progressive;
+    };
+    const TCase cases[] = {{"420", 3, 2, 2, false, false}, {"422", 3, 2, 1, false, false},
+                           {"444", 3, 1, 1, false, false}, {"rgb", 3, 1, 1, true, false},
+                           {"progressive", 3, 2, 2, false, true}, {"cmyk", 4, 1, 1, false, false},
+                           {"grey", 1, 1, 1, false, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        jpegtest::TJpegSpec spec;
+        spec.Components = c.Components;
+        spec.HSampling = c.HSampling;
+        spec.VSampling = c.VSampling;
+        spec.StoredRgb = c.StoredRgb;
+        spec.Progressive = c.Progressive;
+        const std::string f = ScanJpeg(std::string(c.Name) + ".jpg", spec);
+        TRaster r;
+        EXPECT_GE(PumpsOpening(r, f), 517 / 128) << "events between runs of rows";
+        TDIB& bitmap = r.LoadFullImage();
+        ASSERT_EQ(bitmap.BitCount(), c.Components * 8);
+        TJpegReader reader(f);
+        reader.Start();
+        ASSERT_EQ(reader.Width(), r.Width());
+        ASSERT_EQ(reader.Height(), r.Height());
+        std::vector<uint8_t> row(size_t(r.Width()) * size_t(c.Components));
+        int differing = 0;
+        for (int y = 0; y < r.Height(); ++y) {
+            reader.ReadRow(row.data());
+            if (c.Components > 1)
+                for (size_t x = 0; x < row.size(); x += size_t(c.Components)) std::swap(row[x], row[x + 2]);
+            differing += std::memcmp(bitmap.ScanLineReadOnly(y), row.data(), row.size()) != 0;
+        }
+        EXPECT_EQ(differing, 0) << "rows";
+    }
+}
+
+// A progressive JPEG is read whole, scan after scan, before its first row:
+// the window's events run meanwhile too, not only between runs of rows.
+TEST_F(RasterOpenJpegTiff, ProgressiveJpegLetsTheEventsRunWhileItsScansAreRead) {
+    jpegtest::TJpegSpec spec;
+    TRaster r;
+    const int baseline = PumpsOpening(r, ScanJpeg("baseline.jpg", spec));
+    spec.Progressive = true;  // 10 scans
+    EXPECT_GE(PumpsOpening(r, ScanJpeg("progressive.jpg", spec)), baseline + 15);
 }
 
 TEST_F(RasterOpenJpegTiff, GreyJpegHasEightBitsAndAGreyTable) {

@@ -7,8 +7,11 @@
 #include "tests/ui/PreviewTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -73,6 +76,61 @@ TEST_F(PreviewOpening, SelectionWithCtrlOrShiftOpensOnlyTheFileThatEndsIt) {
     ClickRow(preview, 2, Qt::NoModifier);
     EXPECT_EQ(opens, std::vector<std::string>{paths[2]});
     EXPECT_EQ(preview.lbxFiles->selectionModel()->selectedRows().size(), 1);
+}
+
+// Shift+Down and Ctrl+Down at the list make a selection as the mouse does:
+// pressed quickly one after the other they open nothing on the way, the
+// selection holds every entry passed, and the entry that ends it opens
+// once the operator pauses, alone. (Each of them once opened every file it
+// passed, as a plain Down does.)
+TEST_F(PreviewOpening, ShiftOrCtrlWithArrowKeysAtTheListOpensOnlyTheFileThatEndsIt) {
+    const std::vector<std::string> paths = Scans(7);
+    TPreviewForm& preview = Browse(dir.Path(), paths[0]);
+    RecordOpens(preview);
+    preview.activateWindow();
+    preview.lbxFiles->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == preview.lbxFiles; }, 2000));
+    const auto selected = [&] {
+        std::vector<int> rows;
+        for (const QModelIndex& index : preview.lbxFiles->selectionModel()->selectedRows()) rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers keys, int times) {
+        for (int i = 0; i < times; ++i) QTest::keyClick(QApplication::focusWidget(), key, keys);
+    };
+
+    press(Qt::Key_Down, Qt::ShiftModifier, 3);
+    EXPECT_TRUE(opens.empty());
+    EXPECT_EQ(preview.CurrentFile(), paths[0]) << "the open file stays until the pause";
+    EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2, 3}));
+    ASSERT_TRUE(WaitUntil([&] { return !opens.empty(); }, 3000));
+    QTest::qWait(TPreviewForm::kSelectionPauseMs + 100);  // and nothing after it
+    EXPECT_EQ(opens, std::vector<std::string>{paths[3]});
+    EXPECT_EQ(preview.ItemIndex(), 3);
+
+    opens.clear();
+    press(Qt::Key_Down, Qt::ControlModifier, 2);
+    EXPECT_TRUE(opens.empty());
+    EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    ASSERT_TRUE(WaitUntil([&] { return !opens.empty(); }, 3000));
+    QTest::qWait(TPreviewForm::kSelectionPauseMs + 100);
+    EXPECT_EQ(opens, std::vector<std::string>{paths[5]});
+    EXPECT_EQ(preview.CurrentFile(), paths[5]);
+
+    // Back up with Shift: the selection shrinks towards its anchor, and the
+    // entry it ends on opens.
+    opens.clear();
+    press(Qt::Key_Up, Qt::ShiftModifier, 2);
+    EXPECT_TRUE(opens.empty());
+    ASSERT_TRUE(WaitUntil([&] { return !opens.empty(); }, 3000));
+    EXPECT_EQ(opens, std::vector<std::string>{paths[3]});
+
+    // A plain Down opens the next file at once and selects it alone.
+    opens.clear();
+    press(Qt::Key_Down, Qt::NoModifier, 1);
+    EXPECT_EQ(opens, std::vector<std::string>{paths[4]});
+    EXPECT_EQ(selected(), std::vector<int>{4});
 }
 
 // While a file opens, the raster runs the window's events (here: keys at

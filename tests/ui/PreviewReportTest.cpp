@@ -11,7 +11,11 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <tiffio.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -130,6 +134,108 @@ TEST_F(PreviewReport, ReportOfASmallFolder) {
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].Filter, "Текстовый файл|*.txt");
     EXPECT_TRUE(boxes.empty());
+}
+
+namespace {
+
+// A scan as a stripped LZW TIFF followed by tiled reduced-resolution
+// subfiles at 1/2 .. 1/16 (each the scan scaled down), as pyramid tools add
+// them to a scan.
+void WriteStrippedTiffWithPyramid(const std::string& path, const QImage& scan) {
+    TScanFileOptions options;
+    options.Dpi = 150;
+    options.TiffLayout = TTiffLayout::Strips;
+    options.TiffCompression = TTiffCompression::Lzw;
+    WriteScanFile(scan, path, options);
+    TIFF* tif = TIFFOpen(path.c_str(), "a");
+    ASSERT_NE(tif, nullptr);
+    for (int ratio = 2; ratio <= 16; ratio *= 2) {
+        const QImage level = scan.scaled(scan.width() / ratio, scan.height() / ratio, Qt::IgnoreAspectRatio,
+                                         Qt::SmoothTransformation)
+                                 .convertToFormat(QImage::Format_RGB888);
+        constexpr int kTile = 64;
+        TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(level.width()));
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(level.height()));
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(kTile));
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(kTile));
+        std::vector<uint8_t> tile(size_t(kTile) * kTile * 3);
+        for (int y = 0; y < level.height(); y += kTile)
+            for (int x = 0; x < level.width(); x += kTile) {
+                std::fill(tile.begin(), tile.end(), uint8_t(255));
+                for (int r = 0; r < kTile && y + r < level.height(); ++r) {
+                    const int n = std::min(kTile, level.width() - x);
+                    std::memcpy(tile.data() + size_t(r) * kTile * 3, level.constScanLine(y + r) + size_t(x) * 3,
+                                size_t(n) * 3);
+                }
+                TIFFWriteEncodedTile(tif, TIFFComputeTile(tif, uint32_t(x), uint32_t(y), 0, 0), tile.data(),
+                                     tmsize_t(tile.size()));
+            }
+        TIFFWriteDirectory(tif);
+    }
+    TIFFClose(tif);
+}
+
+// The fields of the report's line that starts with `number` and a tab.
+std::vector<std::string> ReportFields(const std::string& report, const std::string& number) {
+    const size_t at = report.find("\r\n" + number + "\t");
+    if (at == std::string::npos) return {};
+    const std::string line = report.substr(at + 2, report.find("\r\n", at + 2) - at - 2);
+    std::vector<std::string> fields;
+    for (size_t from = 0, tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+        fields.push_back(line.substr(from, tab - from));
+    return fields;
+}
+
+}  // namespace
+
+// A TIFF is a TIFF in the grid and the report, also when the preview holds
+// its pixels in a BMP work copy, as it does for a stripped one: its type,
+// its pyramid and its orientation rows, for strips and tiles alike. (A
+// stripped TIFF once showed as "BMP" without those rows.)
+TEST_F(PreviewReport, StrippedAndTiledTiffsShowAsTiffInTheGridAndTheReport) {
+    const QImage scan = previewscans::Render({}).Image;
+    const std::string strips = dir.File("M-34-37-А-а-1.tif");
+    const std::string tiles = dir.File("M-34-37-А-а-2.tif");
+    WriteStrippedTiffWithPyramid(strips, scan);
+    previewscans::WriteScan(tiles);
+    Folder("out");
+    TPreviewForm& preview = Browse(dir.Path(), strips);
+    const TRaster& raster = preview.RasterView().Raster();
+    ASSERT_EQ(raster.FileType(), ftBmp) << "the stripped TIFF's pixels are read into a BMP work copy";
+    const auto rowsFrom = [&](const std::string& caption) {
+        std::vector<std::string> grid = Grid(preview), rows;
+        const auto at = std::find_if(grid.begin(), grid.end(),
+                                     [&](const std::string& row) { return row.rfind(caption, 0) == 0; });
+        if (at != grid.end()) rows.push_back(*at);
+        return rows;
+    };
+    EXPECT_EQ(rowsFrom("Тип"), std::vector<std::string>{"Тип = TIFF"});
+    EXPECT_EQ(rowsFrom("Пирамида"), std::vector<std::string>{"Пирамида = да"});
+    EXPECT_EQ(rowsFrom("Ориентирован"), std::vector<std::string>{"Ориентирован = нет"});
+    preview.btnNextFile->click();
+    ASSERT_EQ(preview.CurrentFile(), tiles);
+    EXPECT_EQ(rowsFrom("Тип"), std::vector<std::string>{"Тип = TIFF Tiled"});
+    EXPECT_EQ(rowsFrom("Пирамида"), std::vector<std::string>{"Пирамида = нет"});
+    EXPECT_EQ(rowsFrom("Ориентирован"), std::vector<std::string>{"Ориентирован = нет"});
+
+    const std::string report = Report(preview);
+    const std::vector<std::string> first = ReportFields(report, "1"), second = ReportFields(report, "2");
+    ASSERT_EQ(first.size(), 13u) << report;
+    ASSERT_EQ(second.size(), 13u) << report;
+    EXPECT_EQ(first[2], "M-34-37-А-а-1.tif");
+    EXPECT_EQ(first[5], "TIFF");
+    EXPECT_EQ(first[11], "да");
+    EXPECT_EQ(first[12], "нет");
+    EXPECT_EQ(second[2], "M-34-37-А-а-2.tif");
+    EXPECT_EQ(second[5], "TIFF Tiled");
+    EXPECT_EQ(second[11], "нет");
+    EXPECT_EQ(second[12], "нет");
 }
 
 // A file without resolution gets empty centimetre columns (no division by

@@ -5,11 +5,13 @@
 #include "tests/raster/view/RasterViewTestSupport.h"
 
 #include "raster/Raster.h"
+#include "tests/raster/JpegTestFiles.h"
 #include "tests/raster/RasterDrawSupport.h"
 #include "tests/support/TempDir.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -380,6 +382,90 @@ TEST_F(RasterView, FirstPictureFillsInOverSeveralPaints) {
     for (int i = 0; i < 100 && !view.PictureComplete(); ++i) Flush();
     EXPECT_TRUE(view.PictureComplete());
     EXPECT_GT(paints, 5);
+    const QImage filled = Screen();
+    view.SetTileTimeBudget(std::chrono::milliseconds::max());
+    Image().SetCached(true);  // every tile made again in one paint
+    EXPECT_EQ(DifferingPixels(filled, Repainted(*view.viewport())), 0);
+}
+
+// An image held whole (a JPEG) fills in the same way, at its first picture
+// and at the first visit of a zoom: its reduced tiles are made a row of
+// cells a paint, only where the client shows the image, and the paints
+// that follow complete the picture one paint makes without a limit. A
+// visited zoom is drawn again at once. (The whole reduced picture was once
+// made in one paint, which held the window for up to 0.65 s.)
+TEST_F(RasterView, PicturesOfAnImageHeldWholeFillInOverSeveralPaints) {
+    const std::string f = dir.File("sheet.jpg");
+    jpegtest::TJpegSpec spec;
+    spec.Width = 4000;  // 8 x 6 cells of the reduced tiles
+    spec.Height = 3000;
+    jpegtest::WriteJpeg(f, spec);
+    view.SetTileTimeBudget(std::chrono::milliseconds(0));  // a row of cells a paint
+    const auto fillIn = [this](int minPaints) {
+        int paints = 0;
+        view.OnPaintOverlay = [&paints](TRasterView&, QPainter&) { ++paints; };
+        const QImage first = Repainted(*view.viewport());
+        EXPECT_FALSE(view.PictureComplete());
+        EXPECT_EQ(first.pixel(view.ImageRect().center().x(), std::min(view.ImageRect().bottom(), kClientHeight - 1) - 1),
+                  qRgb(0, 0, 0))
+            << "the lowest cells are not drawn yet";
+        for (int i = 0; i < 100 && !view.PictureComplete(); ++i) Flush();
+        view.OnPaintOverlay = nullptr;
+        EXPECT_TRUE(view.PictureComplete());
+        EXPECT_GE(paints, minPaints);
+        return Screen();
+    };
+
+    Image().SetZoom(0);
+    Image().LoadFromFile(f);
+    ASSERT_TRUE(Image().IsFullInMemory());
+    const QImage sixteenth = fillIn(5);  // six rows of cells, all shown
+
+    Image().SetZoom(2);  // 1000 x 750: a part of the cells shows
+    const QImage quarter = fillIn(2);
+    EXPECT_GT(Image().ReducedImages().TilesHeld(), 8u * 6u);
+    EXPECT_LT(Image().ReducedImages().TilesHeld(), 8u * 6u * 2u) << "only the cells shown are made";
+
+    Image().SetZoom(0);  // visited: drawn at once from its tiles
+    Repainted(*view.viewport());
+    EXPECT_TRUE(view.PictureComplete());
+
+    view.SetTileTimeBudget(std::chrono::milliseconds::max());
+    Image().SetCached(true);  // every tile made again in one paint
+    EXPECT_EQ(DifferingPixels(sixteenth, Repainted(*view.viewport())), 0);
+    Image().SetZoom(2);
+    EXPECT_EQ(DifferingPixels(quarter, Repainted(*view.viewport())), 0);
+}
+
+// A paint that left cells undrawn is followed by paints of what it left,
+// not of the whole client; the picture is whole at the end, also when the
+// view scrolls before they come (what is left moves with the pixels).
+TEST_F(RasterView, FollowingPaintsDrawWhatWasLeftAlsoAfterAScroll) {
+    const std::string f = dir.File("sheet.jpg");
+    jpegtest::TJpegSpec spec;
+    spec.Width = 4000;
+    spec.Height = 3000;
+    jpegtest::WriteJpeg(f, spec);
+    struct TPaintRegions : QObject {
+        std::vector<QRegion> Regions;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) Regions.push_back(static_cast<QPaintEvent*>(event)->region());
+            return false;
+        }
+    } paints;
+    view.SetTileTimeBudget(std::chrono::milliseconds(0));  // a row of cells a paint
+    Image().SetZoom(2);  // 1000 x 750, larger than the client
+    Image().LoadFromFile(f);
+    view.viewport()->repaint();
+    ASSERT_FALSE(view.PictureComplete());
+    view.viewport()->installEventFilter(&paints);
+    Wheel(view, QPoint(100, 100), -40);  // 20 pixels down, before the next paint
+    for (int i = 0; i < 100 && !view.PictureComplete(); ++i) Flush();
+    view.viewport()->removeEventFilter(&paints);
+    ASSERT_TRUE(view.PictureComplete());
+    ASSERT_FALSE(paints.Regions.empty());
+    for (const QRegion& region : paints.Regions)
+        EXPECT_GT(region.boundingRect().top(), 0) << "the top row of cells, drawn, is not painted again";
     const QImage filled = Screen();
     view.SetTileTimeBudget(std::chrono::milliseconds::max());
     Image().SetCached(true);  // every tile made again in one paint
