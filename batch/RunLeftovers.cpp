@@ -23,14 +23,30 @@ std::string TempFolderOf(const std::string& fileName) {
     }
 }
 
+// The directories every clearing looks in: the program's and the models
+// ini file's (and that of the file its links lead to).
+std::set<std::string> ProgramDirs() {
+    return {ProgramDirectory(), ExtractFileDir(ModelsIni), TempFolderOf(ModelsIni)};
+}
+
+void RemoveLeftoversIn(const std::set<std::string>& dirs) {
+    for (const std::string& dir : dirs) RemoveStaleTempFiles(dir.empty() ? "." : dir);
+    TRaster::RemoveStaleWorkCopies();
+}
+
 }  // namespace
 
 void RemoveLeftoversOfEarlierRuns(const TBatchRun& run) {
-    std::set<std::string> dirs = {ProgramDirectory(), ExtractFileDir(ModelsIni), TempFolderOf(ModelsIni)};
+    std::set<std::string> dirs = ProgramDirs();
     for (const std::string& file : run.Files) {
         dirs.insert(ExtractFileDir(file));
         dirs.insert(DestinationDir(file, run.SearchDir));
     }
-    for (const std::string& dir : dirs) RemoveStaleTempFiles(dir.empty() ? "." : dir);
-    TRaster::RemoveStaleWorkCopies();
+    RemoveLeftoversIn(dirs);
+}
+
+void RemoveLeftoversAtStart() {
+    std::set<std::string> dirs = ProgramDirs();
+    if (!SaveResultsDir.empty()) dirs.insert(SaveResultsDir);
+    RemoveLeftoversIn(dirs);
 }

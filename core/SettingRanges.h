@@ -21,6 +21,15 @@ inline constexpr TSettingRange kCropMarginRange{0, 1000};               // milli
 inline constexpr TSettingRange kMaxFrameErrorRange{0, 10000};           // metres
 inline constexpr TSettingRange kDefaultResolutionRange{0, 10000, true};  // dots per inch
 
+// Settings that only the settings file sets. The file brings a value outside
+// its range back into it (the preview's panels, the wait) or to its default
+// (the first corner's place), before anything computes with it.
+// Preview panels, in pixels: the preview bounds them by the screen as well;
+// the upper bound keeps their sums far from integer overflow.
+inline constexpr TSettingRange kPanelSizeRange{50, 100000};
+inline constexpr TSettingRange kFirstPointRange{0, 1000};        // millimetres from the image's edges
+inline constexpr TSettingRange kAfterHandsWaitRange{0, 60000};   // milliseconds
+
 // False for NaN and infinities.
 inline bool InSettingRange(double value, const TSettingRange& range) {
     if (!std::isfinite(value) || value > range.Max) return false;

@@ -5,15 +5,23 @@
 #include <cstdint>
 #include <string>
 
+// The user's home directory with a trailing "/" (stands for drive C:).
+std::string HomeDirectory();
+
 #define SETTING(type, name, def) extern type name;
 #include "core/SettingsList.h"
 #undef SETTING
 
+// The built-in default of each setting: SettingDefault::CropTop() is 25.
+namespace SettingDefault {
+#define SETTING(type, name, def) \
+    inline type name() { return def; }
+#include "core/SettingsList.h"
+#undef SETTING
+}  // namespace SettingDefault
+
 // Puts every setting back to its default (tests; a fresh start).
 void ResetSettingsToDefaults();
-
-// The user's home directory with a trailing "/" (stands for drive C:).
-std::string HomeDirectory();
 
 // Number of coordinate systems that OrientSC indexes (0..11).
 constexpr int kCoordSystemCount = 12;

@@ -5,6 +5,7 @@
 #include "core/Helpers.h"
 #include "core/MessageIds.h"
 #include "core/MessageTable.h"
+#include "core/SettingRanges.h"
 #include "core/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/FileLock.h"
@@ -176,25 +177,46 @@ void LoadInterface(const TIniFile& ini, ISettingsWindow* window) {
     for (const auto& e : kPreviewEntries) ReadSetting(ini, kInterface, e);
 }
 
-// Limits the values that would otherwise size, index or divide something
-// without a check of its own at the place of use. Every other value is kept
-// as read, also out of range: its users refuse it themselves and say so (the
-// run logs "Неверно указана система координат" for an OrientSC outside
-// 0..11 and skips the step), instead of quietly working with another value.
+int Limit(int v, const TSettingRange& range) {
+    return Limit(v, static_cast<int>(range.Min), static_cast<int>(range.Max));
+}
+
+// A Single outside the range the settings dialogs accept goes back to its
+// default: the dialogs would refuse it, and a run would work with it (a
+// negative RotateMinAng rotates and resamples every scan, an upright one
+// too).
+float InRangeOr(float value, const TSettingRange& range, float def) {
+    return InSettingRange(value, range) ? value : def;
+}
+
+// The same for a place in millimetres that only the settings file sets.
+int32_t InRangeOr(int32_t value, const TSettingRange& range, int32_t def) {
+    return InSettingRange(value, range) ? value : def;
+}
+
+// Brings every value read into its range before anything computes with it:
+// those that size, index, divide or wait, and those that only the settings
+// file sets. Every other value is kept as read, also out of range: its users
+// refuse it themselves and say so (the run logs "Неверно указана система
+// координат" for an OrientSC outside 0..11 and skips the step; a crop margin
+// outside kCropMarginRange fails the crop step), instead of quietly working
+// with another value.
 void ClampSettings() {
     MaxSaveDirs = std::max(MaxSaveDirs, 1);
     PreviewZoom = Limit(PreviewZoom, 0, 8);
-    PreviewFileCntrPnlWidth = std::max(PreviewFileCntrPnlWidth, 50);
-    PreviewInfoPnlWidth = std::max(PreviewInfoPnlWidth, 50);
-    PreviewDirsPnlHeight = std::max(PreviewDirsPnlHeight, 50);
-    PreviewLogInfoPnlHeight = std::max(PreviewLogInfoPnlHeight, 50);
+    PreviewFileCntrPnlWidth = Limit(PreviewFileCntrPnlWidth, kPanelSizeRange);
+    PreviewInfoPnlWidth = Limit(PreviewInfoPnlWidth, kPanelSizeRange);
+    PreviewDirsPnlHeight = Limit(PreviewDirsPnlHeight, kPanelSizeRange);
+    PreviewLogInfoPnlHeight = Limit(PreviewLogInfoPnlHeight, kPanelSizeRange);
     PreviewWindowState = Limit(PreviewWindowState, 0, 2);
     if (PreviewWindowState == 1) PreviewWindowState = 0;
     JpegQuality = static_cast<uint8_t>(Limit(JpegQuality, 1, 100));
-    AfterHandsOrientWait = std::max(AfterHandsOrientWait, 0);
-    if (!std::isfinite(RotateMinAng) || RotateMinAng < 0) RotateMinAng = 0.5f;
-    if (!std::isfinite(MaxFrameError) || MaxFrameError < 0) MaxFrameError = 4.0f;
-    if (!std::isfinite(DefaultResolution) || DefaultResolution <= 0) DefaultResolution = 200.0f;
+    AfterHandsOrientWait = Limit(AfterHandsOrientWait, kAfterHandsWaitRange);
+    FirstPntX = InRangeOr(FirstPntX, kFirstPointRange, SettingDefault::FirstPntX());
+    FirstPntY = InRangeOr(FirstPntY, kFirstPointRange, SettingDefault::FirstPntY());
+    RotateMinAng = InRangeOr(RotateMinAng, kRotateMinAngRange, SettingDefault::RotateMinAng());
+    MaxFrameError = InRangeOr(MaxFrameError, kMaxFrameErrorRange, SettingDefault::MaxFrameError());
+    DefaultResolution = InRangeOr(DefaultResolution, kDefaultResolutionRange, SettingDefault::DefaultResolution());
 }
 
 void SaveInterface(TIniFile& ini, const ISettingsWindow* window) {

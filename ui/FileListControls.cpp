@@ -9,12 +9,14 @@
 #include "ui/ErrorBox.h"
 
 #include <QApplication>
+#include <QItemSelection>
 #include <QKeyEvent>
-#include <QSet>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <algorithm>
+#include <dirent.h>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -28,20 +30,24 @@ constexpr int kNameRole = Qt::UserRole;
 
 std::string StdString(const QVariant& bytes) { return bytes.toByteArray().toStdString(); }
 
-bool Hidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
+// An entry of an open directory is a directory, or a symbolic link to one.
+// The type comes with the entry on most file systems; the others are asked.
+bool IsDirectoryEntry(DIR* dir, const dirent& entry) {
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return entry.d_type == DT_DIR;
+    struct stat status;
+    return ::fstatat(::dirfd(dir), entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+}
 
-// Names of the entries of `dir` that are (or are not) directories, sorted.
+// Names of the entries of `dir` that are (or are not) directories, sorted
+// (bytes); hidden names (a leading ".") are left out. Read with readdir: a
+// folder of 10 000 scans is read again at every activation of the window.
 std::vector<std::string> ReadEntries(const std::string& dir, bool directories) {
     std::vector<std::string> names;
-    std::error_code ec;
-    fs::directory_iterator it(dir, ec);
-    if (ec) return names;
-    for (const fs::directory_entry& entry : it) {
-        std::string name = entry.path().filename().string();
-        if (Hidden(name)) continue;
-        std::error_code typeEc;
-        if (entry.is_directory(typeEc) == directories) names.push_back(std::move(name));
-    }
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return names;
+    while (const dirent* entry = ::readdir(d))
+        if (entry->d_name[0] != '.' && IsDirectoryEntry(d, *entry) == directories) names.emplace_back(entry->d_name);
+    ::closedir(d);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -113,23 +119,63 @@ TFileListBox::TFileListBox(QWidget* parent) : TDragListBox(parent) {
 
 void TFileListBox::SetDirectory(const std::string& dir) {
     directory_ = dir;
+    filled_ = false;
     Update();
 }
 
 void TFileListBox::SetMask(const std::string& mask) {
     mask_ = mask;
-    Fill();
+    Fill(Matching(names_));
 }
 
 void TFileListBox::Update() {
-    names_ = directory_.empty() ? std::vector<std::string>{} : ReadEntries(directory_, false);
-    Fill();
+    std::vector<std::string> names = directory_.empty() ? std::vector<std::string>{} : ReadEntries(directory_, false);
+    // The folder as listed: the entries, and the operator's selection and
+    // scroll position with them, stay as they are.
+    if (filled_ && names == names_) return;
+    std::vector<std::string> shown = Matching(names);
+    names_ = std::move(names);
+    Fill(std::move(shown));
 }
 
 void TFileListBox::Clear() {
     directory_.clear();
     names_.clear();
+    shown_.clear();
     clear();
+    filled_ = false;
+}
+
+// The names that match the mask. A name read before keeps the verdict it had
+// under the same mask (both lists are sorted, so one walk finds it), and
+// only the new names are matched: a re-read matches the few files that came.
+std::vector<std::string> TFileListBox::Matching(const std::vector<std::string>& names) const {
+    const bool known = filled_ && shownMask_ == mask_;
+    std::vector<std::string> shown;
+    size_t before = 0, wasShown = 0;  // positions in names_ and shown_
+    for (const std::string& name : names) {
+        bool matches = false;
+        if (known) {
+            while (before < names_.size() && names_[before] < name) ++before;
+            while (wasShown < shown_.size() && shown_[wasShown] < name) ++wasShown;
+            const bool readBefore = before < names_.size() && names_[before] == name;
+            matches = readBefore ? wasShown < shown_.size() && shown_[wasShown] == name : MatchesMaskList(name, mask_);
+        } else {
+            matches = MatchesMaskList(name, mask_);
+        }
+        if (matches) shown.push_back(name);
+    }
+    return shown;
+}
+
+// The names of the selected entries, sorted.
+std::vector<std::string> TFileListBox::SelectedNames() const {
+    std::vector<std::string> names;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            if (row >= 0 && size_t(row) < shown_.size()) names.push_back(shown_[size_t(row)]);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string TFileListBox::FileName(const QListWidgetItem* item) {
@@ -137,23 +183,52 @@ std::string TFileListBox::FileName(const QListWidgetItem* item) {
 }
 
 // Files that stay listed stay selected: the list is read again whenever the
-// window is activated, and the operator's selection must survive that.
-void TFileListBox::Fill() {
+// window is activated, and the operator's selection must survive that. The
+// selection goes back in one step, as runs of neighbouring rows: selecting
+// row by row costs the selection model time in proportion to the rows
+// selected so far, and froze the window for seconds with thousands of files
+// selected (bench/UiActivationBench.cpp).
+void TFileListBox::Fill(std::vector<std::string> shown) {
     static const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-    QSet<QByteArray> selected;
-    for (const QListWidgetItem* item : selectedItems()) selected.insert(item->data(kNameRole).toByteArray());
+    const std::vector<std::string> selected = SelectedNames();
     const QSignalBlocker quiet(this);
     setUpdatesEnabled(false);
     clear();
-    for (const std::string& name : names_) {
-        if (!MatchesMaskList(name, mask_)) continue;
-        const QByteArray bytes = QByteArray::fromStdString(name);
-        auto* item = new QListWidgetItem(icon, QString::fromStdString(name));
-        item->setData(kNameRole, bytes);
-        addItem(item);
-        if (!selected.isEmpty() && selected.contains(bytes)) item->setSelected(true);
+    QStringList texts;
+    texts.reserve(qsizetype(shown.size()));
+    for (const std::string& name : shown) texts.push_back(QString::fromStdString(name));
+    // All rows in one insertion; their icons and names go in while the model
+    // tells nobody, since nothing has shown them yet.
+    addItems(texts);
+    {
+        const QSignalBlocker quietModel(model());
+        for (int row = 0; row < count(); ++row) {
+            QListWidgetItem* entry = item(row);
+            entry->setIcon(icon);
+            entry->setData(kNameRole, QByteArray::fromStdString(shown[size_t(row)]));
+        }
     }
+    // Runs of selected rows; both lists are sorted.
+    QItemSelection selection;
+    int runStart = -1;
+    size_t next = 0;  // in selected
+    for (int row = 0; row <= count(); ++row) {
+        bool isSelected = false;
+        if (row < count()) {
+            while (next < selected.size() && selected[next] < shown[size_t(row)]) ++next;
+            isSelected = next < selected.size() && selected[next] == shown[size_t(row)];
+        }
+        if (isSelected && runStart < 0) runStart = row;
+        if (!isSelected && runStart >= 0) {
+            selection.select(model()->index(runStart, 0), model()->index(row - 1, 0));
+            runStart = -1;
+        }
+    }
+    if (!selection.isEmpty()) selectionModel()->select(selection, QItemSelectionModel::Select);
     setUpdatesEnabled(true);
+    shown_ = std::move(shown);
+    shownMask_ = mask_;
+    filled_ = true;
 }
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {

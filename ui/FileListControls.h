@@ -56,7 +56,8 @@ public:
     const std::string& Mask() const { return mask_; }
     // Filters the names read last; the directory is not read again.
     void SetMask(const std::string& mask);
-    // Reads the directory again (files come and go while the program runs).
+    // Reads the directory again (files come and go while the program runs);
+    // when it holds the same files, the entries stay as they are.
     void Update();
     void Clear();
     // The file name an entry stands for, as the directory holds it: its
@@ -65,11 +66,17 @@ public:
     static std::string FileName(const QListWidgetItem* item);
 
 private:
-    void Fill();
+    std::vector<std::string> Matching(const std::vector<std::string>& names) const;
+    std::vector<std::string> SelectedNames() const;
+    // Lists Shown (sorted), keeping the names selected before selected.
+    void Fill(std::vector<std::string> shown);
 
     std::string directory_;
     std::string mask_ = "*.*";
     std::vector<std::string> names_;  // every file of the directory, sorted
+    std::vector<std::string> shown_;  // the names of the entries, row by row
+    std::string shownMask_;           // the mask shown_ was matched with
+    bool filled_ = false;             // the entries are shown_
 };
 
 // A directory and its subdirectories: the path from the root down to the

@@ -330,6 +330,13 @@ void TPreviewForm::ConnectHandlers() {
 // ---- Panels and the settings they keep -------------------------------------------
 
 void TPreviewForm::RestorePanels() {
+    // A panel is at most as large as the screen it shows on.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size();
+        for (int32_t* width : {&PreviewFileCntrPnlWidth, &PreviewInfoPnlWidth}) *width = std::min(*width, room.width());
+        for (int32_t* height : {&PreviewDirsPnlHeight, &PreviewLogInfoPnlHeight})
+            *height = std::min(*height, room.height());
+    }
     sptInfo->setSizes({PreviewFileCntrPnlWidth, PreviewInfoPnlWidth});
     sptDirs->setSizes({PreviewDirsPnlHeight, kFormHeight});
     sptInfo2->setSizes({kFormHeight, PreviewLogInfoPnlHeight});

@@ -4,6 +4,7 @@
 #include "core/MessageTable.h"
 #include "platform/Startup.h"
 #include "platform/qt/InterfaceFont.h"
+#include "platform/qt/QuitSignals.h"
 #include "ui/Desktop.h"
 #include "ui/ProgramStart.h"
 #include "ui/UiMessages.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     // The arguments as bytes (Qt has taken its own options out of argv): a
     // file name need not be valid UTF-8, and a QString would change it.
     std::vector<std::string> args(argv + 1, argv + argc);
+    InstallQuitSignals(CloseProgramOnSignal);
     StartProgram(args);
     const int result = app.exec();
     EndProgram();

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -147,8 +148,10 @@ TEST_F(SettingsFileTest, LoadedValuesAreBroughtIntoRangeOnlyWhereNothingElseChec
     WriteIni(
         "[Interface]\r\nMaxSaveDirs=0\r\nTabVisible=7\r\nFilter1=-4\r\nFilter2=99\r\nPreviewZoom=12\r\n"
         "PreviewWindowState=1\r\nPreviewInfoPnlWidth=10\r\nPreviewDirsPnlHeight=-5\r\n"
+        "PreviewFileCntrPnlWidth=2147483644\r\n"
         "[Params]\r\nJpegQuality=300\r\nConvertFormat=7\r\nOrientSC=99\r\nSaveNomenCrdsFmt=3\r\n"
-        "RenameMode=4\r\nSaveResultMode=9\r\nDefaultResolution=0\r\nModelsIni=\r\nPrefix=\r\n");
+        "RenameMode=4\r\nSaveResultMode=9\r\nDefaultResolution=0\r\nModelsIni=\r\nPrefix=\r\n"
+        "RotateMinAng=-1\r\nMaxFrameError=-1\r\nFirstPntX=-3\r\nAfterHandsOrientWait=-20\r\n");
     FakeWindow w;
     LoadSettingsFrom(Ini(), &w);
     EXPECT_EQ(MaxSaveDirs, 1);
@@ -159,7 +162,12 @@ TEST_F(SettingsFileTest, LoadedValuesAreBroughtIntoRangeOnlyWhereNothingElseChec
     EXPECT_EQ(PreviewWindowState, 0);
     EXPECT_EQ(PreviewInfoPnlWidth, 50);
     EXPECT_EQ(PreviewDirsPnlHeight, 50);
+    EXPECT_EQ(PreviewFileCntrPnlWidth, 100000);
     EXPECT_EQ(JpegQuality, 44);  // the low 8 bits of 300
+    EXPECT_EQ(RotateMinAng, 0.5f);
+    EXPECT_EQ(MaxFrameError, 4.0f);
+    EXPECT_EQ(FirstPntX, 28);
+    EXPECT_EQ(AfterHandsOrientWait, 0);
     EXPECT_EQ(ConvertFormat, 7);
     EXPECT_EQ(OrientSC, 99);
     EXPECT_EQ(SaveNomenCrdsFmt, 3);
@@ -174,11 +182,16 @@ TEST_F(SettingsFileTest, LoadedValuesAreBroughtIntoRangeOnlyWhereNothingElseChec
                              "SaveResultMode=9\r\n"})
         EXPECT_NE(saved.find(kept), std::string::npos) << kept;
 
-    WriteIni("[Interface]\r\nTabVisible=-3\r\nPreviewWindowState=5\r\n[Params]\r\nJpegQuality=0\r\n");
+    WriteIni("[Interface]\r\nTabVisible=-3\r\nPreviewWindowState=5\r\n[Params]\r\nJpegQuality=0\r\n"
+             "RotateMinAng=90.5\r\nMaxFrameError=0\r\nFirstPntY=1001\r\nAfterHandsOrientWait=2147483647\r\n");
     LoadSettingsFrom(Ini(), &w);
     EXPECT_EQ(w.page, 0);
     EXPECT_EQ(PreviewWindowState, 2);
     EXPECT_EQ(JpegQuality, 1);
+    EXPECT_EQ(RotateMinAng, 0.5f);
+    EXPECT_EQ(MaxFrameError, 0.0f);
+    EXPECT_EQ(FirstPntY, 35);
+    EXPECT_EQ(AfterHandsOrientWait, 60000);
 }
 
 TEST_F(SettingsFileTest, DirectoryHistoryAndDirectories) {
@@ -231,4 +244,25 @@ TEST_F(SettingsFileTest, UnwritableFileShowsItsFullPathAndGoesOn) {
     EXPECT_FALSE(SaveSettingsTo(Ini(), nullptr));
     EXPECT_EQ(text, "Невозможно записать файл настроек: " + Ini());
     EXPECT_EQ(caption, "Внимание");
+}
+
+// A settings file that is a pipe or a device would block the start when
+// read, and writing would put a file in its place: the start goes on with
+// the defaults, and closing says it cannot write the file and leaves it.
+TEST_F(SettingsFileTest, NoRegularFileGivesTheDefaultsAndIsNotReplaced) {
+    ASSERT_EQ(::mkfifo(Ini().c_str(), 0600), 0);
+    std::vector<std::string> texts;
+    SetMessageBoxHook([&](const std::string& t, const std::string&, TMsgDlgType, unsigned) {
+        texts.push_back(t);
+        return static_cast<int>(mrOk);
+    });
+    FakeWindow w;
+    CropTop = 7;
+    LoadSettingsFrom(Ini(), &w);
+    EXPECT_EQ(CropTop, 7) << "nothing read";
+    EXPECT_TRUE(texts.empty()) << "loading reports nothing";
+
+    EXPECT_FALSE(SaveSettingsTo(Ini(), &w));
+    EXPECT_EQ(texts, std::vector<std::string>{"Невозможно записать файл настроек: " + Ini()});
+    EXPECT_TRUE(fs::is_fifo(Ini()));
 }

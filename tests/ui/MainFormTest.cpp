@@ -457,16 +457,31 @@ TEST_F(MainWindow, ClosingDuringARunStopsItAndClosesAfterwards) {
 // The lists are read again when the window is activated: new files show,
 // vanished ones go, and the operator's selection stays.
 TEST_F(MainWindow, ActivationReadsTheListsAgainKeepingTheSelection) {
-    const std::string scans = Folder("scans", {"1.tif", "2.tif", "3.tif"});
+    const std::string scans = Folder(
+        "scans", {"1.tif", "2.tif", "3.tif", "4.tif", "4.txt", "5.tif", "6.tif", "7.tif", "8.tif"});
     TMainForm& main = Main();
     main.SetSourceDir(1, scans);
-    SelectRows(main.flbSrc1Files, {1});
+    main.SetFilterIndex(1, 2);  // TIFF
+    SelectRows(main.flbSrc1Files, {1, 2, 4, 7});
     dir.Write("scans/0.tif", "");
+    dir.Write("scans/0.txt", "");
     fs::remove(scans + "/3.tif");
     main.FormActivate();
-    EXPECT_EQ(Items(main.flbSrc1Files), (std::vector<std::string>{"0.tif", "1.tif", "2.tif"}));
-    ASSERT_EQ(main.flbSrc1Files->selectedItems().size(), 1);
-    EXPECT_EQ(main.flbSrc1Files->selectedItems()[0]->text(), "2.tif");
+    EXPECT_EQ(Items(main.flbSrc1Files),
+              (std::vector<std::string>{"0.tif", "1.tif", "2.tif", "4.tif", "5.tif", "6.tif", "7.tif", "8.tif"}));
+    auto selected = [&] {
+        std::vector<std::string> names;
+        for (int row = 0; row < main.flbSrc1Files->count(); ++row)
+            if (main.flbSrc1Files->item(row)->isSelected()) names.push_back(main.flbSrc1Files->item(row)->text().toStdString());
+        return names;
+    };
+    EXPECT_EQ(selected(), (std::vector<std::string>{"2.tif", "5.tif", "8.tif"}));
+
+    // Nothing changed in the folder: the entries stay as they are.
+    const QListWidgetItem* first = main.flbSrc1Files->item(0);
+    main.FormActivate();
+    EXPECT_EQ(main.flbSrc1Files->item(0), first);
+    EXPECT_EQ(selected(), (std::vector<std::string>{"2.tif", "5.tif", "8.tif"}));
 }
 
 // Without a settings file both pages show the directory the program was

@@ -15,6 +15,7 @@
 #include "platform/MountPoints.h"
 #include "platform/Shell.h"
 #include "tests/batch/ImageRunSupport.h"
+#include "tests/ui/ProgramStartSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/PreviewForm.h"
 #include "ui/ProgramStart.h"
@@ -45,10 +46,7 @@ class WholeProgram : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        // The frame search's templates, shipped beside the program.
-        SetProgramDirectory("");
-        CopyFileReplace(ProgramDirectory() + "Tessamorin.img", dir.Path() + "Tessamorin.img", true);
-        SetProgramDirectory(dir.Path());
+        UseProgramDirWithTemplates(dir.Path());
         fs::create_directories(scans);
         // The operator's settings, in the program's settings file.
         OrientRasters = TessamorinMode = CalcFrameCoords = true;
@@ -62,23 +60,10 @@ protected:
         ModelsIni = dir.Path() + "Models.ini";
         ASSERT_TRUE(SaveSettingsTo(AppFilePath(kSettingsFileName), nullptr));
         ResetSettingsToDefaults();
-        SetClockHook([] {
-            using namespace std::chrono;
-            return sys_days{year{2024} / May / 6} + 12h;
-        });
+        PinRunClock();
     }
     void TearDown() override {
-        ClearStopRequest();
-        DestroyForms();
-        BatchExtensions() = TBatchExtensions{};
-        ResultsViewer() = TResultsViewer{};
-        SetPumpHook(nullptr);
-        SetClipboardHook(nullptr);
-        SetFileDialogHook(nullptr);
-        SetMountPointsHook(nullptr);
-        SetShellOpenHook(nullptr);
-        SetLocaleSettings(TLocaleSettings{});
-        SetClockHook({});
+        UndoProgramStart();
         UiTest::TearDown();
     }
 
@@ -110,12 +95,7 @@ protected:
         return scans + name;
     }
 
-    std::vector<std::string> RunLog() const {
-        std::vector<std::string> lines;
-        for (QTextBlock b = MainForm->WorkFrame()->edtLog->document()->begin(); b.isValid(); b = b.next())
-            lines.push_back(b.text().toStdString());
-        return lines;
-    }
+    std::vector<std::string> RunLog() const { return MainWindowRunLog(); }
     bool Logged(const std::string& line) const {
         const std::vector<std::string> lines = RunLog();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
