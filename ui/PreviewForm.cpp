@@ -487,10 +487,10 @@ bool TPreviewForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
         case Qt::Key_Escape: close(); return true;
         case Qt::Key_Up:
         case Qt::Key_Down: {
-            const int step = key == Qt::Key_Down ? 1 : -1;
-            if (focusWidget() == lbxFiles && (shift & (Qt::ControlModifier | Qt::ShiftModifier)))
-                return StepSelection(step, shift);
-            if (step > 0)
+            // With Ctrl or Shift at the list: the list's own step, a step of
+            // a selection (ListCurrentChanged).
+            if (focusWidget() == lbxFiles && (shift & (Qt::ControlModifier | Qt::ShiftModifier))) return false;
+            if (key == Qt::Key_Down)
                 btnNextFileClick();
             else
                 btnPrevFileClick();
@@ -544,14 +544,13 @@ bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
         const QWidget* target = focusWidget() ? focusWidget() : this;
         if (widget == target && widget->window() == this && isVisible()) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (widget == lbxFiles) selectionInput_ = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+            if (widget == lbxFiles) NoteListInput(key->modifiers(), key->key());
             bool used = false;
             Guarded([&] { used = FormKeyDown(key->key(), key->modifiers()); });
             return used;
         }
     } else if (watched == lbxFiles->viewport()) {
-        if (type == QEvent::MouseButtonPress)
-            selectionInput_ = static_cast<QMouseEvent*>(event)->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+        if (type == QEvent::MouseButtonPress) NoteListInput(static_cast<QMouseEvent*>(event)->modifiers(), Qt::Key_unknown);
         if (type == QEvent::MouseMove) {
             Guarded([&] { ListMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint()); });
         } else if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 constexpr int kListHintMs = 1000;
@@ -214,12 +215,24 @@ void TPreviewForm::SelectIndex(int index) {
 
 void TPreviewForm::ListCurrentChanged() {
     if (selectionInput_) {
+        // The list's own Ctrl step moves the current entry and the anchor of
+        // the next Shift step, and leaves the selection as it is; the entry
+        // stepped to joins the selection, as a Ctrl-click adds the entry
+        // clicked.
+        if (std::exchange(ctrlStep_, false))
+            lbxFiles->selectionModel()->select(lbxFiles->currentIndex(), QItemSelectionModel::Select);
         // Each further step of the selection puts the open off again.
         openPause_->start();
         return;
     }
     openPause_->stop();
     lbxFilesClick();
+}
+
+void TPreviewForm::NoteListInput(Qt::KeyboardModifiers modifiers, int key) {
+    selectionInput_ = modifiers & (Qt::ControlModifier | Qt::ShiftModifier);
+    ctrlStep_ = (key == Qt::Key_Up || key == Qt::Key_Down) && (modifiers & Qt::ControlModifier) &&
+                !(modifiers & Qt::ShiftModifier);
 }
 
 void TPreviewForm::OpenCurrentEntry() {
@@ -249,18 +262,6 @@ void TPreviewForm::ShowRunMessages(int row) {
     edtLogInfo->clear();
     edtLogInfo->setPlainText(QString::fromStdString(files_->Item(row)->Messages));
     rasterView_->setFocus();
-}
-
-bool TPreviewForm::StepSelection(int step, Qt::KeyboardModifiers shift) {
-    // Shift: the list's own step, which extends the selection from its anchor.
-    if (shift & Qt::ShiftModifier) return false;
-    // Ctrl: the entry stepped to joins the selection, as a Ctrl-click adds it
-    // (the list's own Ctrl step would leave it out).
-    const int row = ItemIndex() + step;
-    if (!files_->Item(row)) return true;
-    lbxFiles->selectionModel()->setCurrentIndex(files_->index(row), QItemSelectionModel::Select);
-    lbxFiles->scrollTo(files_->index(row));
-    return true;
 }
 
 void TPreviewForm::btnNextFileClick() { SelectIndex(ItemIndex() + 1); }
