@@ -19,6 +19,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace drawtest;
@@ -470,6 +471,46 @@ TEST_F(RasterView, FollowingPaintsDrawWhatWasLeftAlsoAfterAScroll) {
     view.SetTileTimeBudget(std::chrono::milliseconds::max());
     Image().SetCached(true);  // every tile made again in one paint
     EXPECT_EQ(DifferingPixels(filled, Repainted(*view.viewport())), 0);
+}
+
+// What a paint left undrawn and a scroll or a smaller client takes out of
+// view is nobody's to draw: the picture still completes (a part no paint
+// covers kept PictureComplete false until the operator scrolled back, and
+// a loop waiting for the picture never ended). Brought back into view, the
+// part is drawn: the screen then shows what a full repaint shows.
+TEST_F(RasterView, UndrawnPartsTakenOutOfViewLeaveThePictureComplete) {
+    const std::string f = dir.File("sheet.jpg");
+    jpegtest::TJpegSpec spec;
+    spec.Width = 4000;
+    spec.Height = 3000;
+    jpegtest::WriteJpeg(f, spec);
+    QScrollBar* bar = view.verticalScrollBar();
+    const std::vector<std::tuple<const char*, std::function<void()>, std::function<void()>>> ways = {
+        {"page up", [&] { bar->triggerAction(QAbstractSlider::SliderPageStepSub); },
+         [&] { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); }},
+        {"smaller client", [&] { ShowWithClient(view, kClientWidth / 2, kClientHeight / 2); },
+         [&] { ShowWithClient(view, kClientWidth, kClientHeight); }},
+    };
+    Image().SetZoom(2);  // 1000 x 750, larger than the client
+    Image().LoadFromFile(f);
+    for (const auto& [name, away, back] : ways) {
+        SCOPED_TRACE(name);
+        view.SetTileTimeBudget(std::chrono::milliseconds(0));  // a row of cells a paint
+        Image().SetCached(true);                                // no tile made yet
+        view.CenterOn({2000, 1500});
+        view.viewport()->repaint();
+        ASSERT_FALSE(view.PictureComplete());
+        away();  // before the paints that follow
+        for (int i = 0; i < 100 && !view.PictureComplete(); ++i) Flush();
+        EXPECT_TRUE(view.PictureComplete());
+        back();
+        for (int i = 0; i < 100 && !view.PictureComplete(); ++i) Flush();
+        EXPECT_TRUE(view.PictureComplete());
+        const QImage filled = Screen();
+        view.SetTileTimeBudget(std::chrono::milliseconds::max());
+        Image().SetCached(true);  // every tile made again in one paint
+        EXPECT_EQ(DifferingPixels(filled, Repainted(*view.viewport())), 0);
+    }
 }
 
 // Enlarged, a cross stands on its point inside the pixel's square (on the
