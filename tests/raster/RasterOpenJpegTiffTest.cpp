@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -309,6 +311,96 @@ TEST_F(RasterOpenJpegTiff, ReducedResolutionSubfilesBecomePyramidLevels) {
     EXPECT_TRUE(r.HasPyramidLevel(3));
     r.Close();
     EXPECT_FALSE(r.HasPyramidLevel(3));
+}
+
+namespace {
+
+// A 256 x 64 image (stripped, or in 16-pixel tiles) followed by two 1/16
+// subfiles in 16-pixel tiles; the first of them carries an image
+// description whose count claims a megabyte, more than the file holds, so
+// that reading that directory is refused as corrupted.
+void WriteTiffWithDamagedFirstSixteenth(const std::string& path, bool tiled) {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    const auto directory = [tif](int width, int height, int tile, uint32_t subfileType, const char* description) {
+        TIFFSetField(tif, TIFFTAG_SUBFILETYPE, subfileType);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height));
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        if (description) TIFFSetField(tif, TIFFTAG_IMAGEDESCRIPTION, description);
+        std::vector<uint8_t> pixels(size_t(width) * height * 3, uint8_t(90));
+        if (tile > 0) {
+            TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(tile));
+            TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(tile));
+            std::vector<uint8_t> block(size_t(tile) * tile * 3, uint8_t(90));
+            for (int y = 0; y < height; y += tile)
+                for (int x = 0; x < width; x += tile)
+                    TIFFWriteEncodedTile(tif, TIFFComputeTile(tif, x, y, 0, 0), block.data(), tmsize_t(block.size()));
+        } else {
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(height));
+            TIFFWriteEncodedStrip(tif, 0, pixels.data(), tmsize_t(pixels.size()));
+        }
+        TIFFWriteDirectory(tif);
+    };
+    directory(256, 64, tiled ? 16 : 0, 0, nullptr);
+    directory(16, 4, 16, FILETYPE_REDUCEDIMAGE, "a reduced image, one sixteenth");
+    directory(16, 4, 16, FILETYPE_REDUCEDIMAGE, nullptr);
+    TIFFClose(tif);
+    // The description's entry in the second directory (little-endian file):
+    // its count raised to a million.
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto u32 = [&bytes](size_t at) {
+        uint32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    const auto u16 = [&bytes](size_t at) {
+        uint16_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 2);
+        return v;
+    };
+    ASSERT_EQ(bytes.substr(0, 2), "II");
+    const size_t first = u32(4);
+    const size_t second = u32(first + 2 + 12 * size_t(u16(first)));
+    bool patched = false;
+    for (size_t e = 0; e < u16(second); ++e) {
+        const size_t entry = second + 2 + 12 * e;
+        if (u16(entry) != TIFFTAG_IMAGEDESCRIPTION) continue;
+        const uint32_t count = 1000000;
+        std::memcpy(bytes.data() + entry + 4, &count, 4);
+        patched = true;
+    }
+    ASSERT_TRUE(patched);
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+}  // namespace
+
+// Whether a TIFF has a pyramid is the same whether the image is read in
+// blocks (its subfiles held open as levels) or into a work copy (its
+// subfiles only looked at, through the image's own handle): a damaged
+// subfile does not count, the next one of its ratio does, and the damage
+// is not the image's, which opens as it is.
+TEST_F(RasterOpenJpegTiff, PyramidOfATiffReadInBlocksOrIntoAWorkCopy) {
+    for (bool tiled : {true, false}) {
+        SCOPED_TRACE(tiled ? "in blocks" : "into a work copy");
+        const std::string f = File(tiled ? "blocks.tif" : "copy.tif");
+        WriteTiffWithDamagedFirstSixteenth(f, tiled);
+        TRaster r;
+        r.LoadFromFile(f);
+        EXPECT_EQ(r.FileType(), tiled ? ftTiff : ftBmp);
+        EXPECT_EQ(r.FileFacts().FileType, ftTiff);
+        EXPECT_TRUE(r.FileFacts().HasPyramid);
+        EXPECT_EQ(r.HasPyramidLevel(0), tiled) << "levels are held only for an image read in blocks";
+        EXPECT_EQ(r.GetPixel(200, 50), 0x5A5A5Au);
+    }
 }
 
 // A zoomed point one past the level's edge still names the level's last tile.
