@@ -393,8 +393,8 @@ TEST_F(RasterView, FirstPictureFillsInOverSeveralPaints) {
 // and at the first visit of a zoom: its reduced tiles are made a row of
 // cells a paint, only where the client shows the image, and the paints
 // that follow complete the picture one paint makes without a limit. A
-// visited zoom is drawn again at once. (The whole reduced picture was once
-// made in one paint, which held the window for up to 0.65 s.)
+// visited zoom is drawn again at once. (One paint that made the whole
+// reduced picture would hold the window for up to 0.65 s.)
 TEST_F(RasterView, PicturesOfAnImageHeldWholeFillInOverSeveralPaints) {
     const std::string f = dir.File("sheet.jpg");
     jpegtest::TJpegSpec spec;
