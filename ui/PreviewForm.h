@@ -230,6 +230,8 @@ private:
     void ClearItems();
     // The selected entries' rows, top to bottom.
     std::vector<int> SelectedRows() const;
+    // Adds the entries of these paths to the selection, in runs of
+    // neighbouring rows (ui/RowRuns.h).
     void SelectPaths(const std::vector<std::string>& paths);
     // The list's current entry changed by the operator: opened at once, or
     // after the pause when a Ctrl or Shift selection is going on.

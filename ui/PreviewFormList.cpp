@@ -18,6 +18,7 @@
 #include "ui/PreviewListing.h"
 #include "ui/PreviewMessages.h"
 #include "ui/PreviewSort.h"
+#include "ui/RowRuns.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -183,10 +184,10 @@ std::vector<int> TPreviewForm::SelectedRows() const {
 void TPreviewForm::SelectPaths(const std::vector<std::string>& paths) {
     if (paths.empty()) return;
     const std::unordered_set<std::string> wanted(paths.begin(), paths.end());
-    QItemSelection selection;
+    std::vector<int> rows;
     for (int row = 0; row < files_->Count(); ++row)
-        if (wanted.count(files_->Item(row)->Path)) selection.select(files_->index(row), files_->index(row));
-    lbxFiles->selectionModel()->select(selection, QItemSelectionModel::Select);
+        if (wanted.count(files_->Item(row)->Path)) rows.push_back(row);
+    lbxFiles->selectionModel()->select(RowRunSelection(*files_, rows), QItemSelectionModel::Select);
 }
 
 // The entry with exactly this path, or else the first that is the same
