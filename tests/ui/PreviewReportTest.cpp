@@ -140,6 +140,35 @@ TEST_F(PreviewReport, ReportOfASmallFolder) {
 
 namespace {
 
+// Writes the image into the TIFF's current directory as R, G, B in Deflate
+// tiles of tileWidth x tileHeight (white past its edges) and ends the
+// directory; the caller sets any further tags first.
+void WriteDeflateTiles(TIFF* tif, const QImage& image, int tileWidth, int tileHeight) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(rgb.width()));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(rgb.height()));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(tileWidth));
+    TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(tileHeight));
+    std::vector<uint8_t> tile(size_t(tileWidth) * tileHeight * 3);
+    for (int y = 0; y < rgb.height(); y += tileHeight)
+        for (int x = 0; x < rgb.width(); x += tileWidth) {
+            std::fill(tile.begin(), tile.end(), uint8_t(255));
+            for (int r = 0; r < tileHeight && y + r < rgb.height(); ++r) {
+                const int n = std::min(tileWidth, rgb.width() - x);
+                std::memcpy(tile.data() + size_t(r) * tileWidth * 3, rgb.constScanLine(y + r) + size_t(x) * 3,
+                            size_t(n) * 3);
+            }
+            TIFFWriteEncodedTile(tif, TIFFComputeTile(tif, uint32_t(x), uint32_t(y), 0, 0), tile.data(),
+                                 tmsize_t(tile.size()));
+        }
+    TIFFWriteDirectory(tif);
+}
+
 // A scan as a stripped LZW TIFF followed by tiled reduced-resolution
 // subfiles at 1/2 .. 1/16 (each the scan scaled down), as pyramid tools add
 // them to a scan.
@@ -152,33 +181,11 @@ void WriteStrippedTiffWithPyramid(const std::string& path, const QImage& scan) {
     TIFF* tif = TIFFOpen(path.c_str(), "a");
     ASSERT_NE(tif, nullptr);
     for (int ratio = 2; ratio <= 16; ratio *= 2) {
-        const QImage level = scan.scaled(scan.width() / ratio, scan.height() / ratio, Qt::IgnoreAspectRatio,
-                                         Qt::SmoothTransformation)
-                                 .convertToFormat(QImage::Format_RGB888);
-        constexpr int kTile = 64;
         TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
-        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(level.width()));
-        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(level.height()));
-        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-        TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(kTile));
-        TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(kTile));
-        std::vector<uint8_t> tile(size_t(kTile) * kTile * 3);
-        for (int y = 0; y < level.height(); y += kTile)
-            for (int x = 0; x < level.width(); x += kTile) {
-                std::fill(tile.begin(), tile.end(), uint8_t(255));
-                for (int r = 0; r < kTile && y + r < level.height(); ++r) {
-                    const int n = std::min(kTile, level.width() - x);
-                    std::memcpy(tile.data() + size_t(r) * kTile * 3, level.constScanLine(y + r) + size_t(x) * 3,
-                                size_t(n) * 3);
-                }
-                TIFFWriteEncodedTile(tif, TIFFComputeTile(tif, uint32_t(x), uint32_t(y), 0, 0), tile.data(),
-                                     tmsize_t(tile.size()));
-            }
-        TIFFWriteDirectory(tif);
+        WriteDeflateTiles(tif,
+                          scan.scaled(scan.width() / ratio, scan.height() / ratio, Qt::IgnoreAspectRatio,
+                                      Qt::SmoothTransformation),
+                          64, 64);
     }
     TIFFClose(tif);
 }
@@ -189,40 +196,20 @@ void WriteStrippedTiffWithPyramid(const std::string& path, const QImage& scan) {
 // large to cache: the raster reads it into a work copy. Ground gets the
 // corners stored.
 void WriteOrientedTiffOfLargeTiles(const std::string& path, const QImage& scan, TPointsArray& ground) {
-    constexpr uint32_t kTileWidth = 2048, kTileHeight = 1024;
+    constexpr int kTileWidth = 2048, kTileHeight = 1024;
     constexpr double kDpi = 150;
-    const QImage rgb = scan.convertToFormat(QImage::Format_RGB888);
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     ASSERT_NE(tif, nullptr);
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(rgb.width()));
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(rgb.height()));
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-    TIFFSetField(tif, TIFFTAG_TILEWIDTH, kTileWidth);
-    TIFFSetField(tif, TIFFTAG_TILELENGTH, kTileHeight);
     TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
     TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(kDpi));
     TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(kDpi));
-    std::vector<uint8_t> tile(size_t(kTileWidth) * kTileHeight * 3);
-    for (uint32_t y = 0; y < uint32_t(rgb.height()); y += kTileHeight)
-        for (uint32_t x = 0; x < uint32_t(rgb.width()); x += kTileWidth) {
-            std::fill(tile.begin(), tile.end(), uint8_t(255));
-            for (uint32_t r = 0; r < kTileHeight && y + r < uint32_t(rgb.height()); ++r) {
-                const uint32_t n = std::min(kTileWidth, uint32_t(rgb.width()) - x);
-                std::memcpy(tile.data() + size_t(r) * kTileWidth * 3, rgb.constScanLine(int(y + r)) + size_t(x) * 3,
-                            size_t(n) * 3);
-            }
-            TIFFWriteEncodedTile(tif, TIFFComputeTile(tif, x, y, 0, 0), tile.data(), tmsize_t(tile.size()));
-        }
+    WriteDeflateTiles(tif, scan, kTileWidth, kTileHeight);
     TIFFClose(tif);
     ASSERT_TRUE(ReserveTiffHeader(path, kTiffHeaderReserve, true, 0));
     const previewscans::TRenderedScan& frame = previewscans::Render({});
     float dx = 0, dy = 0;
     TOrientation t;
-    ComputeOrientation(rgb.width(), rgb.height(), int32_t(kTileWidth), int32_t(kTileHeight), kDpi, frame.PlateCorners,
+    ComputeOrientation(scan.width(), scan.height(), kTileWidth, kTileHeight, kDpi, frame.PlateCorners,
                        frame.GroundCorners, dx, dy, t);
     ASSERT_TRUE(WriteTiffOrientation(path, t, frame.GroundCorners, true, true));
     ground = frame.GroundCorners;

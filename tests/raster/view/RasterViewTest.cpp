@@ -55,6 +55,16 @@ protected:
         }
         raster.LoadFromFile(it->second);
     }
+    // A JPEG of 4000 x 3000 pixels (8 x 6 cells of the reduced tiles of an
+    // image held whole).
+    std::string SheetJpeg() {
+        const std::string f = dir.File("sheet.jpg");
+        jpegtest::TJpegSpec spec;
+        spec.Width = 4000;
+        spec.Height = 3000;
+        jpegtest::WriteJpeg(f, spec);
+        return f;
+    }
     TRaster& Image() { return view.Raster(); }
     QImage Screen() { return Shown(*view.viewport()); }
 
@@ -396,11 +406,7 @@ TEST_F(RasterView, FirstPictureFillsInOverSeveralPaints) {
 // visited zoom is drawn again at once. (One paint that made the whole
 // reduced picture would hold the window for up to 0.65 s.)
 TEST_F(RasterView, PicturesOfAnImageHeldWholeFillInOverSeveralPaints) {
-    const std::string f = dir.File("sheet.jpg");
-    jpegtest::TJpegSpec spec;
-    spec.Width = 4000;  // 8 x 6 cells of the reduced tiles
-    spec.Height = 3000;
-    jpegtest::WriteJpeg(f, spec);
+    const std::string f = SheetJpeg();
     view.SetTileTimeBudget(std::chrono::milliseconds(0));  // a row of cells a paint
     const auto fillIn = [this](int minPaints) {
         int paints = 0;
@@ -442,11 +448,7 @@ TEST_F(RasterView, PicturesOfAnImageHeldWholeFillInOverSeveralPaints) {
 // not of the whole client; the picture is whole at the end, also when the
 // view scrolls before they come (what is left moves with the pixels).
 TEST_F(RasterView, FollowingPaintsDrawWhatWasLeftAlsoAfterAScroll) {
-    const std::string f = dir.File("sheet.jpg");
-    jpegtest::TJpegSpec spec;
-    spec.Width = 4000;
-    spec.Height = 3000;
-    jpegtest::WriteJpeg(f, spec);
+    const std::string f = SheetJpeg();
     struct TPaintRegions : QObject {
         std::vector<QRegion> Regions;
         bool eventFilter(QObject*, QEvent* event) override {
@@ -479,11 +481,7 @@ TEST_F(RasterView, FollowingPaintsDrawWhatWasLeftAlsoAfterAScroll) {
 // a loop waiting for the picture never ended). Brought back into view, the
 // part is drawn: the screen then shows what a full repaint shows.
 TEST_F(RasterView, UndrawnPartsTakenOutOfViewLeaveThePictureComplete) {
-    const std::string f = dir.File("sheet.jpg");
-    jpegtest::TJpegSpec spec;
-    spec.Width = 4000;
-    spec.Height = 3000;
-    jpegtest::WriteJpeg(f, spec);
+    const std::string f = SheetJpeg();
     QScrollBar* bar = view.verticalScrollBar();
     const std::vector<std::tuple<const char*, std::function<void()>, std::function<void()>>> ways = {
         {"page up", [&] { bar->triggerAction(QAbstractSlider::SliderPageStepSub); },
