@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
 #include "platform/FileLock.h"
+#include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/IniText.h"
 #include "platform/Locale.h"
@@ -59,6 +60,11 @@ bool WriteOrientationIni(const std::string& iniFile, const std::string& imageNam
     } catch (const std::exception&) {
         RaiseErrorFmt(MessageText(msgFileLockFailedFmt), {iniFile});
     }
+    // A file that is no ini text (a scan of a gigabyte named by mistake) is
+    // refused at its first bytes that are none, rather than read whole at
+    // every image; what is no regular file is one that cannot be read.
+    if (NamesNoIniText(iniFile))
+        RaiseErrorFmt(MessageText(FileExists(iniFile) ? msgNotIniFileFmt : msgCannotOpenFileFmt), {iniFile});
     TIniFile ini(iniFile, TIniSectionMatch::Exact);
     if (ini.State() == TIniFileState::Unreadable) RaiseErrorFmt(MessageText(msgCannotOpenFileFmt), {iniFile});
     if (ini.State() == TIniFileState::NotText) RaiseErrorFmt(MessageText(msgNotIniFileFmt), {iniFile});

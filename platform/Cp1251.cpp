@@ -1,83 +1,12 @@
 #include "platform/Cp1251.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <mutex>
 #include <stdexcept>
 
 namespace {
-
-// One converter per direction, opened on first use. iconv keeps shift state
-// only for stateful encodings; both of ours are stateless, so reuse is safe.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
-    }
-    ~Converter() { iconv_close(cd_); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    // Converts, replacing every input sequence that cannot be converted by
-    // `replacement` and skipping one input byte.
-    std::string Convert(std::string_view in, char replacement) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        std::string out;
-        out.reserve(in.size() * 2 + 8);
-        char* src = const_cast<char*>(in.data());
-        size_t srcLeft = in.size();
-        char buffer[1024];
-        while (srcLeft > 0) {
-            char* dst = buffer;
-            size_t dstLeft = sizeof buffer;
-            size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
-            out.append(buffer, static_cast<size_t>(dst - buffer));
-            if (rc != static_cast<size_t>(-1)) continue;
-            if (errno == E2BIG) continue;
-            // EILSEQ or EINVAL: an unconvertible or incomplete sequence.
-            out.push_back(replacement);
-            SkipSequence(src, srcLeft);
-        }
-        return out;
-    }
-
-private:
-    // Skips one UTF-8 sequence (or one byte when the input is not UTF-8).
-    static void SkipSequence(char*& src, size_t& left) {
-        unsigned char lead = static_cast<unsigned char>(*src);
-        size_t len = 1;
-        if (lead >= 0xF0) len = 4;
-        else if (lead >= 0xE0) len = 3;
-        else if (lead >= 0xC0) len = 2;
-        for (size_t i = 1; i < len && i < left; ++i) {
-            if ((static_cast<unsigned char>(src[i]) & 0xC0) != 0x80) { len = i; break; }
-        }
-        if (len > left) len = left;
-        src += len;
-        left -= len;
-    }
-
-    iconv_t cd_;
-    std::mutex mutex_;
-};
-
-Converter& ToCp1251() {
-    static Converter c("CP1251", "UTF-8");
-    return c;
-}
-
-Converter& FromCp1251() {
-    static Converter c("UTF-8", "CP1251");
-    return c;
-}
-
-bool IsAscii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
 
 // The length of the well-formed UTF-8 sequence at the start of S (no
 // overlong form, no surrogate, nothing beyond U+10FFFF), or 0.
@@ -101,6 +30,72 @@ size_t Utf8SequenceLength(std::string_view s) {
         if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return 0;
     }
     return len;
+}
+
+// One converter per direction, opened on first use. iconv keeps shift state
+// only for stateful encodings; both of ours are stateless, so reuse is safe.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts, replacing every input sequence that cannot be converted by
+    // `replacement` and skipping it (SkipSequence).
+    std::string Convert(std::string_view in, char replacement) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        std::string out;
+        out.reserve(in.size() * 2 + 8);
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        char buffer[1024];
+        while (srcLeft > 0) {
+            char* dst = buffer;
+            size_t dstLeft = sizeof buffer;
+            size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            out.append(buffer, static_cast<size_t>(dst - buffer));
+            if (rc != static_cast<size_t>(-1)) continue;
+            if (errno == E2BIG) continue;
+            // EILSEQ or EINVAL: an unconvertible or incomplete sequence.
+            out.push_back(replacement);
+            SkipSequence(src, srcLeft);
+        }
+        return out;
+    }
+
+private:
+    // Skips one UTF-8 character (a whole character Windows-1251 lacks), or
+    // one byte where no well-formed UTF-8 sequence starts (the byte 0x98 of
+    // Windows-1251 text).
+    static void SkipSequence(char*& src, size_t& left) {
+        const size_t len = std::max<size_t>(Utf8SequenceLength(std::string_view(src, left)), 1);
+        src += len;
+        left -= len;
+    }
+
+    iconv_t cd_;
+    std::mutex mutex_;
+};
+
+Converter& ToCp1251() {
+    static Converter c("CP1251", "UTF-8");
+    return c;
+}
+
+Converter& FromCp1251() {
+    static Converter c("UTF-8", "CP1251");
+    return c;
+}
+
+bool IsAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
 }
 
 bool IsUtf8(std::string_view s) {
@@ -136,8 +131,6 @@ std::string Utf8ToCp1251(std::string_view text, char replacement) {
     }
     return out;
 }
-
-bool IsValidUtf8(std::string_view text) { return IsUtf8(text); }
 
 std::string Cp1251ToUtf8(std::string_view cp1251) {
     if (IsAscii(cp1251)) return std::string(cp1251);

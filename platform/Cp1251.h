@@ -7,14 +7,20 @@
 
 // Text in memory is UTF-8, but a file name from an old disk may hold
 // Windows-1251 bytes, which are no UTF-8. So each run of non-ASCII bytes is
-// converted as UTF-8 when it is well-formed UTF-8, and kept byte for byte
-// when it is not (it is Windows-1251 already). Replacement stands for a
-// character Windows-1251 lacks; callers that must tell it from a real "?"
-// give another.
+// converted as UTF-8 when it is well-formed UTF-8 (no overlong form, no
+// surrogate), and kept byte for byte when it is not (it is Windows-1251
+// already). Replacement stands for a character Windows-1251 lacks; callers
+// that must tell it from a real "?" give another.
+//
+// The rule's limit: a UTF-8 character with no ASCII byte between it and
+// Windows-1251 bytes of the same name ("Д" in UTF-8 typed right after
+// "\xCC" from an old disk) is taken with them as Windows-1251, its two
+// bytes as two characters. Converting the UTF-8 parts of such a run alone
+// cannot be done safely: Windows-1251 text holds well-formed UTF-8 too (a
+// capital followed by "Ё", "\xD0\xA8", reads as UTF-8 "Ш"), so a run is
+// taken as one or the other whole.
 std::string Utf8ToCp1251(std::string_view text, char replacement = '?');
 std::string Cp1251ToUtf8(std::string_view cp1251);
-// Text is well-formed UTF-8 (no overlong form, no surrogate).
-bool IsValidUtf8(std::string_view text);
 
 // Case conversion of single Windows-1251 bytes (Latin and Cyrillic letters).
 char Cp1251Upper(char c);

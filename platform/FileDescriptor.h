@@ -6,8 +6,14 @@ class TFd {
 public:
     TFd() = default;
     explicit TFd(int fd) : fd_(fd) {}
-    ~TFd() {
-        if (fd_ >= 0) ::close(fd_);
+    ~TFd() { Close(); }
+    TFd(TFd&& other) noexcept : fd_(other.Release()) {}
+    TFd& operator=(TFd&& other) noexcept {
+        if (this != &other) {
+            Close();
+            fd_ = other.Release();
+        }
+        return *this;
     }
     TFd(const TFd&) = delete;
     TFd& operator=(const TFd&) = delete;
@@ -20,5 +26,10 @@ public:
     }
 
 private:
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
     int fd_ = -1;
 };

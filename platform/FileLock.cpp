@@ -1,13 +1,15 @@
 #include "platform/FileLock.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/FileSystem.h"
+#include "platform/HiddenName.h"
+#include "platform/MessagePump.h"
 #include "platform/RegularFile.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -26,10 +28,11 @@ constexpr std::chrono::milliseconds kPoll{5};
 // The locks this process holds, by lock file (device, inode), with how many
 // TFileLock objects share each. A flock taken twice through two descriptors
 // conflicts with itself, so a second Acquire of a lock the process holds
-// (a writer inside a writer of the same file) shares the first one instead
-// of waiting for itself.
+// (a writer inside a writer of the same file, or one that ran from the
+// events pumped while the first waited) shares the first one instead of
+// waiting for itself.
 struct THeld {
-    int Fd = -1;
+    TFd Fd;  // closing it drops the lock
     int Count = 0;
     pid_t Owner = 0;  // a child made by fork inherits the table, not the locks
 };
@@ -45,12 +48,57 @@ std::map<TKey, THeld>& Held() {
     return held;
 }
 
+// The descriptor of the lock this process holds on Key, now shared once
+// more; -1 when it holds none. Called with HeldMutex locked.
+int ShareHeld(const TKey& key) {
+    auto held = Held().find(key);
+    if (held == Held().end()) return -1;
+    if (held->second.Owner == ::getpid()) {
+        ++held->second.Count;
+        return held->second.Fd.Get();
+    }
+    // The parent's: our inherited descriptor must not keep its lock.
+    Held().erase(held);
+    return -1;
+}
+
+constexpr int kLockOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// Opens the lock file for reading and writing: over NFS, and SMB on Linux
+// 5.5 and later, an exclusive flock is a byte-range lock, which needs a
+// descriptor open for writing. A new lock file is made writable for every
+// user (0666 whatever the umask), since a shared folder serves several. Where
+// writing is refused (a lock file another user made read-only, a read-only
+// file system) it is opened read-only, which locks on a local disk. Never a
+// link, and never anything that would block. An invalid TFd with errno set
+// when neither can be opened.
+TFd OpenLockFile(const std::string& lockName) {
+    int err = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        TFd fd(::open(lockName.c_str(), O_RDWR | kLockOpenFlags));
+        if (fd.Get() >= 0) return fd;
+        err = errno;
+        if (err != ENOENT) break;
+        fd = TFd(::open(lockName.c_str(), O_RDWR | O_CREAT | O_EXCL | kLockOpenFlags, 0666));
+        if (fd.Get() >= 0) {
+            ::fchmod(fd.Get(), 0666);
+            return fd;
+        }
+        err = errno;
+        if (err != EEXIST) break;  // another process made it meanwhile: open that
+    }
+    if (err == EACCES || err == EROFS) {
+        TFd fd(::open(lockName.c_str(), O_RDONLY | kLockOpenFlags));
+        if (fd.Get() >= 0) return fd;
+        if (errno != ENOENT) err = errno;  // else the refused creation says more
+    }
+    errno = err;
+    return TFd();
+}
+
 }  // namespace
 
-std::string LockFileNameOf(const std::string& fileName) {
-    const std::filesystem::path target(FinalTargetOf(fileName));
-    return (target.parent_path() / ("." + target.filename().string() + ".lock")).string();
-}
+std::string LockFileNameOf(const std::string& fileName) { return HiddenNameBeside(FinalTargetOf(fileName), ".lock"); }
 
 TFileLock::~TFileLock() { Release(); }
 
@@ -72,63 +120,47 @@ TFileLock& TFileLock::operator=(TFileLock&& other) noexcept {
 TFileLock TFileLock::Acquire(const std::string& fileName, std::chrono::milliseconds wait) {
     const std::string lockName = LockFileNameOf(fileName);
     auto fail = [&](int err) { throw std::runtime_error(lockName + ": " + std::strerror(err)); };
-    // Read-only suffices for flock, and lets every user of a shared folder
-    // lock through a lock file another user made. Never a link, and never
-    // anything that would block.
-    const int fd = ::open(lockName.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) fail(errno);
+    TFd fd = OpenLockFile(lockName);
+    if (fd.Get() < 0) fail(errno);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        fail(err);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw std::runtime_error(lockName + ": " + NotRegularFileReason(st.st_mode));
-    }
+    if (::fstat(fd.Get(), &st) != 0) fail(errno);
+    if (!S_ISREG(st.st_mode)) throw std::runtime_error(lockName + ": " + NotRegularFileReason(st.st_mode));
+    const TKey key{st.st_dev, st.st_ino};
     TFileLock lock;
     lock.device_ = st.st_dev;
     lock.inode_ = st.st_ino;
-    {
-        std::lock_guard<std::mutex> guard(HeldMutex());
-        auto held = Held().find({st.st_dev, st.st_ino});
-        if (held != Held().end() && held->second.Owner == ::getpid()) {
-            ::close(fd);
-            ++held->second.Count;
-            lock.fd_ = held->second.Fd;
-            return lock;
-        }
-        if (held != Held().end()) {
-            // The parent's: our inherited descriptor must not keep its lock.
-            ::close(held->second.Fd);
-            Held().erase(held);
-        }
-    }
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
-        const int err = errno;
-        if ((err != EWOULDBLOCK && err != EINTR) || std::chrono::steady_clock::now() >= deadline) {
-            ::close(fd);
-            fail(err);
+        int err = 0;
+        {
+            std::lock_guard<std::mutex> guard(HeldMutex());
+            lock.fd_ = ShareHeld(key);
+            if (lock.fd_ >= 0) return lock;
+            if (::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0) {
+                lock.fd_ = fd.Get();
+                Held().insert_or_assign(key, THeld{std::move(fd), 1, ::getpid()});
+                return lock;
+            }
+            err = errno;
         }
+        if ((err != EWOULDBLOCK && err != EINTR) || std::chrono::steady_clock::now() >= deadline) fail(err);
+        // Another instance holds the lock: the window stays alive meanwhile
+        // (it repaints, and a Stop is seen), as it does in a run's stop
+        // checks. A writer that runs from these events and wants the same
+        // file waits for the lock itself, or shares it once it is ours; each
+        // reads the file only once it holds the lock, so neither loses the
+        // other's change.
+        PumpMessages();
         std::this_thread::sleep_for(kPoll);
     }
-    std::lock_guard<std::mutex> guard(HeldMutex());
-    Held()[{st.st_dev, st.st_ino}] = THeld{fd, 1, ::getpid()};
-    lock.fd_ = fd;
-    return lock;
 }
 
 void TFileLock::Release() noexcept {
     if (fd_ < 0) return;
     std::lock_guard<std::mutex> guard(HeldMutex());
     auto held = Held().find({device_, inode_});
-    if (held != Held().end() && held->second.Owner == ::getpid() && --held->second.Count == 0) {
-        ::close(held->second.Fd);  // drops the lock
-        Held().erase(held);
-    }
+    if (held != Held().end() && held->second.Owner == ::getpid() && --held->second.Count == 0)
+        Held().erase(held);  // closes the descriptor: the lock goes
     fd_ = -1;
 }
 

@@ -6,10 +6,14 @@
 //
 // The lock is an advisory lock (flock) on a lock file beside the file's
 // final target (symbolic links followed, so that every link to one file
-// takes one lock): ".NAME.lock". A lock on the file itself would not do,
+// takes one lock): ".NAME.lock" (platform/HiddenName.h; NAME cut so that a
+// name of up to 255 bytes has one). A lock on the file itself would not do,
 // since the file is replaced by a rename and a new inode would be unlocked.
-// The lock file stays: removing it would let two processes lock two files
-// of one name. The kernel drops the lock when its process ends, however it
+// The lock file is opened for writing, which a flock over NFS or SMB needs,
+// and made writable for every user of a shared folder; one that this user
+// may not write is opened read-only and still locks on a local disk. The
+// lock file stays: removing it would let two processes lock two files of
+// one name. The kernel drops the lock when its process ends, however it
 // ends. Within one process the lock is shared: a second Acquire of a lock
 // the process holds (a writer called inside another writer of the same
 // file) succeeds at once, and the lock goes with the last of them.
@@ -27,9 +31,10 @@ public:
     TFileLock& operator=(const TFileLock&) = delete;
 
     // Takes the lock of FileName, waiting up to Wait while another process
-    // holds it. Throws std::runtime_error (the lock file's name and the
-    // reason) when the lock file cannot be made or is no regular file, or
-    // when the lock is still held after Wait.
+    // holds it; the wait pumps the window's events (PumpMessages), so that
+    // the window stays alive and a Stop is seen. Throws std::runtime_error
+    // (the lock file's name and the reason) when the lock file cannot be
+    // made or is no regular file, or when the lock is still held after Wait.
     static TFileLock Acquire(const std::string& fileName, std::chrono::milliseconds wait = DefaultWait());
     // The lock is held.
     bool Holds() const { return fd_ >= 0; }

@@ -139,10 +139,14 @@ bool WriteAt(int fd, int64_t offset, const void* buffer, size_t count) {
 
 std::string ReadFileBytes(const std::string& fileName, size_t maxBytes) {
     const TFd fd(OpenRegularFile(fileName, O_RDONLY));
+    return ReadOpenFileBytes(fd.Get(), fileName, maxBytes);
+}
+
+std::string ReadOpenFileBytes(int fd, const std::string& fileName, size_t maxBytes) {
     std::string bytes;
     std::vector<char> buffer(size_t{1} << 16);
     while (bytes.size() < maxBytes) {
-        const ssize_t n = ::read(fd.Get(), buffer.data(), std::min(buffer.size(), maxBytes - bytes.size()));
+        const ssize_t n = ::read(fd, buffer.data(), std::min(buffer.size(), maxBytes - bytes.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw std::runtime_error(fileName + ": " + std::strerror(errno));
         if (n == 0) break;
@@ -200,7 +204,12 @@ bool CopyFileReplace(const std::string& from, const std::string& to, bool replac
 
 bool MoveFileReplace(const std::string& from, const std::string& to, bool replace, std::string* error) {
     struct stat source;
-    if (::stat(from.c_str(), &source) != 0) {
+    if (::lstat(from.c_str(), &source) != 0) {
+        SetError(error, from + ": " + std::strerror(errno));
+        return false;
+    }
+    const bool link = S_ISLNK(source.st_mode);
+    if (link && ::stat(from.c_str(), &source) != 0) {
         SetError(error, from + ": " + std::strerror(errno));
         return false;
     }
@@ -220,10 +229,15 @@ bool MoveFileReplace(const std::string& from, const std::string& to, bool replac
         SetError(error, e.what());
         return false;
     }
-    if (std::rename(from.c_str(), target.c_str()) == 0) return true;
-    if (errno != EXDEV) {
-        SetError(error, to + ": " + std::strerror(errno));
-        return false;
+    // A link is not renamed: a relative one would lead nowhere from its new
+    // folder, and none can go to another device. What it leads to is copied
+    // and the link removed, as on another device.
+    if (!link) {
+        if (std::rename(from.c_str(), target.c_str()) == 0) return true;
+        if (errno != EXDEV) {
+            SetError(error, to + ": " + std::strerror(errno));
+            return false;
+        }
     }
     // Across devices: a copy, then the source removed. A source that cannot
     // be removed is not copied at all, and should its removal fail after all

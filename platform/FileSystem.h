@@ -40,6 +40,9 @@ bool WriteAt(int fd, int64_t offset, const void* buffer, size_t count);
 // std::runtime_error ("FileName: reason", e.g. "is a FIFO (named pipe), not
 // a regular file") when it cannot be read.
 std::string ReadFileBytes(const std::string& fileName, size_t maxBytes = SIZE_MAX);
+// Reads the rest of the file open at Fd, or up to MaxBytes of it; throws
+// like ReadFileBytes (FileName names the file in the message).
+std::string ReadOpenFileBytes(int fd, const std::string& fileName, size_t maxBytes = SIZE_MAX);
 
 bool FileExists(const std::string& fileName);       // a file, not a directory
 bool DirectoryExists(const std::string& dirName);
@@ -58,12 +61,16 @@ bool CopyFileReplace(const std::string& from, const std::string& to, bool replac
 // Moves `from` to `to`, replacing `to` when `replace` is set (never a `to`
 // that RefuseUnreplaceableTarget refuses; a link `to` stays a link, the
 // file taking its final target's place). `from` must be a regular file or a
-// link to one (a link moves as the link it is). Moving a file onto itself
-// does nothing. Across devices the file is copied first and the
-// source removed only after the copy succeeded; a source whose directory
-// does not let it be removed is not copied at all, and when removing it
-// fails after all the copy is taken back (a replaced `to` comes back). A
-// failed move leaves both files as they were.
+// link to one. Moving a file onto itself does nothing. Across devices the
+// file is copied first and the source removed only after the copy
+// succeeded; a source whose directory does not let it be removed is not
+// copied at all, and when removing it fails after all the copy is taken
+// back (a replaced `to` comes back). A failed move leaves both files as they
+// were. A link `from`, on one device as across devices, gives `to` a copy
+// of the file it leads to (its permissions and time kept) and is removed;
+// the file it led to stays where it is, as when a save moves a linked scan.
+// Renamed instead, a relative link would lead nowhere from another folder,
+// and any link would leave the result's pixels where the link led.
 bool MoveFileReplace(const std::string& from, const std::string& to, bool replace,
                      std::string* error = nullptr);
 

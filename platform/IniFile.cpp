@@ -1,12 +1,15 @@
 #include "platform/IniFile.h"
 
 #include "platform/Cp1251.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileSystem.h"
 #include "platform/IniText.h"
+#include "platform/RegularFile.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <filesystem>
+#include <fcntl.h>
 #include <stdexcept>
 
 // A line of a section that was read or changed. Lines of sections that
@@ -127,17 +130,21 @@ TIniFile::~TIniFile() {
 }
 
 void TIniFile::Load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(fileName_, ec)) return;  // a new file
-    // Only a regular file is read: a pipe would hold the reader.
-    if (!std::filesystem::is_regular_file(fileName_, ec)) {
+    // Only a regular file is read, opened without blocking: a pipe would
+    // hold the reader (platform/RegularFile.h).
+    std::string reason;
+    const TFd fd(TryOpenRegularFile(fileName_, O_RDONLY, &reason));
+    if (fd.Get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return;  // a new file
         state_ = TIniFileState::Unreadable;
+        unreadable_ = fileName_ + ": " + reason;
         return;
     }
     try {
-        bytes_ = ReadFileBytes(fileName_);
-    } catch (const std::exception&) {
+        bytes_ = ReadOpenFileBytes(fd.Get(), fileName_);
+    } catch (const std::exception& e) {
         state_ = TIniFileState::Unreadable;
+        unreadable_ = e.what();
         return;
     }
     state_ = IsIniText(bytes_) ? TIniFileState::Text : TIniFileState::NotText;
@@ -384,8 +391,7 @@ std::string TIniFile::Serialize() const {
 
 void TIniFile::UpdateFile() {
     if (!modified_) return;
-    if (state_ == TIniFileState::Unreadable)
-        throw std::runtime_error(fileName_ + ": the file exists but cannot be read");
+    if (state_ == TIniFileState::Unreadable) throw std::runtime_error(unreadable_);
     if (state_ == TIniFileState::NotText) throw std::runtime_error(fileName_ + ": the file is no ini text");
     WriteFileAtomically(fileName_, Serialize());
     modified_ = false;

@@ -36,7 +36,7 @@ enum class TIniFileState {
     New,         // no such file: it is made on writing
     Text,        // ini text, read
     NotText,     // read, but no ini text: readable, never rewritten
-    Unreadable,  // exists but cannot be read: never rewritten
+    Unreadable,  // exists but cannot be read (no regular file, no permission): never rewritten
 };
 
 class TIniFile {
@@ -97,6 +97,7 @@ private:
     std::string fileName_;
     TIniSectionMatch match_;
     TIniFileState state_ = TIniFileState::New;
+    std::string unreadable_;      // why a file that exists could not be read ("FileName: reason")
     std::string bytes_;           // the file as read; the views below point into it
     std::string_view preamble_;   // lines before the first section
     std::string_view newline_ = "\r\n";

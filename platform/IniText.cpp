@@ -1,5 +1,8 @@
 #include "platform/IniText.h"
 
+#include "platform/FileDescriptor.h"
+#include "platform/RegularFile.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -42,31 +45,20 @@ bool IsIniText(std::string_view bytes) {
 }
 
 bool NamesNoIniText(const std::string& fileName) {
-    // O_NONBLOCK: a pipe of that name must not hold the caller.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    const TFd fd(TryOpenRegularFile(fileName, O_RDONLY));
+    if (fd.Get() < 0) {
+        // Missing or unreadable: the writer says so itself. Something that
+        // is no regular file is refused.
         struct stat st {};
         return ::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
     }
-    struct stat st {};
-    bool noIni = ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode);
-    if (!noIni && S_ISREG(st.st_mode)) {
-        TIniTextCheck check;
-        char buffer[64 * 1024];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) break;  // cannot be read: the writer says so itself
-            if (n == 0) {
-                noIni = !check.Passed();
-                break;
-            }
-            if (!check.Feed(std::string_view(buffer, static_cast<size_t>(n)))) {
-                noIni = true;
-                break;
-            }
-        }
+    TIniTextCheck check;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;  // cannot be read: the writer says so itself
+        if (n == 0) return !check.Passed();
+        if (!check.Feed(std::string_view(buffer, static_cast<size_t>(n)))) return true;
     }
-    ::close(fd);
-    return noIni;
 }

@@ -28,6 +28,13 @@ std::string NotRegularFileReason(mode_t mode) {
 int TryOpenRegularFile(const std::string& fileName, int flags, std::string* reason, mode_t mode) {
     TFd fd(::open(fileName.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode));
     struct stat st {};
+    if (fd.Get() < 0 && (errno == EWOULDBLOCK || errno == EAGAIN) && ::stat(fileName.c_str(), &st) == 0 &&
+        S_ISREG(st.st_mode)) {
+        // A regular file under another's lease (Samba's kernel oplocks while
+        // a Windows client has the scan open): without O_NONBLOCK the open
+        // waits until the lease is broken, as it would on Windows.
+        fd = TFd(::open(fileName.c_str(), flags | O_NOCTTY | O_CLOEXEC, mode));
+    }
     if (fd.Get() < 0) {
         const int err = errno;
         // A FIFO without a reader refuses a writer (ENXIO), a socket anyone:

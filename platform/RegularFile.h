@@ -7,7 +7,9 @@
 // directory. Such a name must neither hang the program nor be taken for a
 // file, so it is opened without blocking (O_NONBLOCK, and O_NOCTTY so that a
 // terminal never becomes ours) and refused unless fstat finds a regular
-// file; the descriptor then blocks as usual.
+// file; the descriptor then blocks as usual. A regular file that another
+// holds under a lease (a Samba share's oplock) refuses a non-blocking open
+// at once: it is opened again, blocking, and so waits for the lease's break.
 #include <ext/stdio_filebuf.h>
 #include <istream>
 #include <string>

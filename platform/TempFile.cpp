@@ -1,6 +1,7 @@
 #include "platform/TempFile.h"
 
 #include "platform/FileSystem.h"
+#include "platform/HiddenName.h"
 
 #include <atomic>
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <signal.h>
 #include <stdexcept>
 #include <sys/file.h>
@@ -19,7 +19,6 @@
 namespace {
 
 constexpr const char* kSuffix = ".part";
-constexpr size_t kMaxNameBytes = 255;
 
 bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -62,14 +61,6 @@ bool RemoveIfStale(const std::string& path, pid_t owner) {
         removed = ::unlink(path.c_str()) == 0;
     ::close(fd);
     return removed;
-}
-
-// Cuts Name to at most Max bytes without splitting a UTF-8 character.
-std::string CutName(const std::string& name, size_t max) {
-    if (name.size() <= max) return name;
-    size_t end = max;
-    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
-    return name.substr(0, end);
 }
 
 }  // namespace
@@ -166,10 +157,7 @@ void TTempFile::Remove() noexcept {
 
 std::string TempNameBeside(const std::string& target) {
     static std::atomic<unsigned> counter{0};
-    const std::filesystem::path path(target);
-    const std::string tail = "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + kSuffix;
-    const std::string name = "." + CutName(path.filename().string(), kMaxNameBytes - 1 - tail.size()) + tail;
-    return (path.parent_path() / name).string();
+    return HiddenNameBeside(target, "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + kSuffix);
 }
 
 TTempFile CreateTempBeside(const std::string& target) {

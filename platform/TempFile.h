@@ -62,8 +62,8 @@ private:
 };
 
 // A fresh temporary name beside Target: ".NAME.PID.N.part" in Target's
-// directory (NAME shortened when the whole would exceed a file name's 255
-// bytes).
+// directory (NAME cut when the whole would exceed a file name's 255 bytes,
+// platform/HiddenName.h).
 std::string TempNameBeside(const std::string& target);
 // Creates a temporary file beside Target's final target (FinalTargetOf: a
 // link's file, so that CommitTo renames within that file's directory).

@@ -1,5 +1,6 @@
 #include "raster/FileReplacement.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/FileSystem.h"
 #include "platform/RegularFile.h"
 
@@ -46,17 +47,14 @@ void TFileReplacement::Commit() {
         return;
     }
     RefuseUnreplaceableTarget(finalTarget_);
-    // The caller made the file: it is opened without blocking all the same.
-    const int fd = TryOpenRegularFile(temp_, O_RDONLY);
-    if (fd < 0) Fail(target_, errno);
-    struct stat old;
-    if (::stat(finalTarget_.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-    if (::fsync(fd) != 0) {
-        int err = errno;
-        ::close(fd);
-        Fail(target_, err);
+    {
+        // The caller made the file: it is opened without blocking all the same.
+        const TFd fd(TryOpenRegularFile(temp_, O_RDONLY));
+        if (fd.Get() < 0) Fail(target_, errno);
+        struct stat old;
+        if (::stat(finalTarget_.c_str(), &old) == 0) ::fchmod(fd.Get(), old.st_mode & 07777);
+        if (::fsync(fd.Get()) != 0) Fail(target_, errno);
     }
-    ::close(fd);
     if (std::rename(temp_.c_str(), finalTarget_.c_str()) != 0) Fail(target_, errno);
     committed_ = true;
 }

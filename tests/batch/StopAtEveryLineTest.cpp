@@ -125,8 +125,9 @@ protected:
             const bool failed = failedPages.count(name) > 0;
             if (result == source) {
                 if (ReadFileBytes(source) == original[name]) continue;
+                EXPECT_FALSE(failed) << when << ": " << name << ", a failed page, was replaced by its result";
                 EXPECT_TRUE(Complete(name, result)) << when << ": " << result << " is not complete";
-                EXPECT_TRUE(failed || Oriented(result, ModelsIni)) << when << ": " << result << " has no orientation";
+                EXPECT_TRUE(Oriented(result, ModelsIni)) << when << ": " << result << " has no orientation";
                 continue;
             }
             if (fs::exists(source)) {
@@ -190,13 +191,17 @@ TEST_F(StopAtEveryLine, MoveAndCopyRunsWithoutImageStepsLoseNothing) {
 // The result replaces its scan (same name, ReplaceFiles): a TIFF scan saved
 // as a TIFF in place. Its orientation block is in the file before the file
 // takes the name, so the name holds the scan or the oriented result at
-// every line, and after a stop at any of them.
+// every line, and after a stop at any of them; a failed page's name holds
+// its scan throughout.
 TEST_F(StopAtEveryLine, InPlaceTiffResultIsNeverWithoutItsOrientation) {
     SaveInOrigPlace = true;
     RenameImages = false;
     names.clear();
     failedPages.clear();
     AddPristine("M-34-37-А-а-1.tif", {.Nomenclature = "M-34-37-А-а-1", .Scale = 25000, .Dpi = 100, .Skew = 1.2});
+    // A page whose frame is not found keeps its original in place.
+    AddPristine("M-34-37-А-а-2.tif", {.Nomenclature = "M-34-37-А-а-2", .Scale = 25000, .Dpi = 100, .Frame = false});
+    failedPages.insert(names.back());
     for (bool move : {true, false}) {
         SCOPED_TRACE(move ? "move" : "copy");
         StopAfterEveryLine(move);

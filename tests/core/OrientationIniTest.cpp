@@ -9,15 +9,19 @@
 #include "core/OrientationIni.h"
 #include "platform/Cp1251.h"
 #include "platform/FileLock.h"
+#include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/Locale.h"
 #include "tests/support/LockHolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -152,4 +156,64 @@ TEST_F(ModelsIni, NamesThatDifferOnlyInCaseGetSectionsOfTheirOwn) {
     EXPECT_EQ(Stored(upper), AsText(OrientationOf(0, 0)));
     EXPECT_EQ(Stored(lower), AsText(OrientationOf(0, 3)));
     EXPECT_EQ(Stored(cyrillic), AsText(OrientationOf(0, 2)));
+}
+
+// A models ini of the longest name a folder takes (255 bytes) is written:
+// its lock file's name is cut to fit, also inside a Cyrillic name, where
+// the cut must not split a character.
+TEST_F(ModelsIni, AModelsIniOfTheLongestNameIsWritten) {
+    std::string cyrillic;
+    for (int i = 0; i < 125; ++i) cyrillic += "М";
+    for (const std::string& name : {std::string(251, 'm') + ".ini", cyrillic + ".ini", "x" + cyrillic + ".ini"}) {
+        SCOPED_TRACE(name.size());
+        ASSERT_LE(name.size(), 255u);
+        const std::string models = dir.File(name);
+        ASSERT_TRUE(WriteOrientationIni(models, "/scans/M-34-37.bmp", OrientationOf(0, 0)));
+        TIniFile file(models, TIniSectionMatch::Exact);
+        EXPECT_EQ(file.ReadString("Image /scans/M-34-37.bmp", "PlaneX0", ""), AsText(OrientationOf(0, 0))[0]);
+        const std::string lockName = std::filesystem::path(LockFileNameOf(models)).filename().string();
+        EXPECT_LE(lockName.size(), 255u);
+        EXPECT_EQ(lockName.substr(lockName.size() - 5), ".lock");
+        EXPECT_TRUE(std::filesystem::exists(LockFileNameOf(models)));
+        EXPECT_TRUE(Cp1251ToUtf8(Utf8ToCp1251(lockName)) == lockName) << "a character split by the cut";
+    }
+}
+
+namespace {
+
+// The bytes this process has read so far (/proc/self/io's rchar).
+long long BytesReadByThisProcess() {
+    std::ifstream io("/proc/self/io");
+    for (std::string key; io >> key;) {
+        long long value = 0;
+        io >> value;
+        if (key == "rchar:") return value;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// A models ini setting that names a huge scan (a hand-edited settings file)
+// is refused at its first bytes at every image, not read whole first.
+TEST_F(ModelsIni, AHugeFileThatIsNoIniIsRefusedWithoutReadingItWhole) {
+    constexpr off_t kSize = off_t{256} << 20;
+    const std::string scan = dir.File("M-34-37.tif");
+    dir.Write("M-34-37.tif", std::string("II*\0\x08\0\0\0", 8));
+    ASSERT_EQ(::truncate(scan.c_str(), kSize), 0);  // sparse: quick to make
+    const long long before = BytesReadByThisProcess();
+    if (before < 0) GTEST_SKIP() << "no /proc/self/io";
+    for (int image = 0; image < 2; ++image) {
+        try {
+            WriteOrientationIni(scan, ImageOf(0, image), OrientationOf(0, image));
+            ADD_FAILURE() << "written";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), Format(MessageText(msgNotIniFileFmt), {scan}));
+        }
+    }
+    EXPECT_LT(BytesReadByThisProcess() - before, 1 << 20);
+    struct stat st {};
+    ASSERT_EQ(::stat(scan.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, kSize);
+    EXPECT_EQ(ReadFileBytes(scan, 8), std::string("II*\0\x08\0\0\0", 8));
 }

@@ -59,9 +59,9 @@ TEST(Cp1251, BytesThatAreNoUtf8AreKeptAsWindows1251) {
         {"a UTF-8 name cut inside a character", "\xD0\x9C\xD0", "\xD0\x9C\xD0"},
         {"a surrogate", "\xED\xA0\x80", "\xED\xA0\x80"},
         {"valid UTF-8 with a character the code page lacks", "Ν-37", "?-37"},
+        {"a UTF-8 name", "Номенклатура M-34", "\xCD\xEE\xEC\xE5\xED\xEA\xEB\xE0\xF2\xF3\xF0\xE0 M-34"},
+        {"a last byte that is a lead byte", "M-34-37-\xC0", "M-34-37-\xC0"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},
     };
     for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1251(c.text), c.expected) << c.name;
-    EXPECT_TRUE(IsValidUtf8("Номенклатура M-34"));
-    EXPECT_FALSE(IsValidUtf8("M-34-37-\xC0"));
-    EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // beyond U+10FFFF
 }

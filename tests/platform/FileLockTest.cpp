@@ -1,12 +1,15 @@
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
+#include "platform/MessagePump.h"
 #include "tests/support/LockHolder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -112,10 +115,8 @@ TEST(FileLock, OneProcessSharesItsLock) {
 namespace {
 
 // Runs Body in a child process as another user (nobody, when we are root;
-// else ourselves, with the lock file made unwritable) and returns its exit
-// code.
-int InAnotherUsersProcess(const std::string& lockFile, int (*body)(const std::string&), const std::string& file) {
-    if (::geteuid() != 0) ::chmod(lockFile.c_str(), 0444);
+// else ourselves) and returns its exit code.
+int InAnotherUsersProcess(int (*body)(const std::string&), const std::string& file) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
@@ -126,26 +127,126 @@ int InAnotherUsersProcess(const std::string& lockFile, int (*body)(const std::st
     return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
 }
 
+// How this process has FileName open (O_RDONLY, O_WRONLY or O_RDWR), read
+// from /proc; -1 when it has no descriptor of it.
+int AccessModeOfOpenFile(const std::string& fileName) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path(), ec) != fileName) continue;
+        std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+        for (std::string key; info >> key;) {
+            if (key != "flags:") continue;
+            std::string octal;
+            info >> octal;
+            return static_cast<int>(std::stoul(octal, nullptr, 8)) & O_ACCMODE;
+        }
+    }
+    return -1;
+}
+
+// Takes the lock of FileName: 10 + the lock file's access mode when it holds
+// it, 1 when it does not.
+int LockAndTellTheAccessMode(const std::string& fileName) {
+    try {
+        const TFileLock lock = TFileLock::Acquire(fileName, milliseconds(50));
+        return lock.Holds() ? 10 + AccessModeOfOpenFile(LockFileNameOf(fileName)) : 1;
+    } catch (const std::runtime_error&) {
+        return 1;
+    }
+}
+
+// Clears the pump hook on every way out of a test that sets one.
+struct TPumpHookReset {
+    ~TPumpHookReset() { SetPumpHook(nullptr); }
+};
+
 }  // namespace
 
-// In a shared folder the lock file was made by another user and cannot be
-// written by this one: it locks all the same (a lock needs no write access).
+// In a shared folder the lock file was made by another user. It is opened
+// for writing, which a lock over NFS or SMB needs, when this user may write
+// it (a lock file made here is writable for all); one made read-only for
+// others is opened read-only and locks all the same on a local disk.
 TEST(FileLock, ALockFileMadeByAnotherUserStillLocks) {
     std::string pattern = "/tmp/tessamorin-lock-XXXXXX";  // a folder every user may enter
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const std::string folder = pattern;
     ::chmod(folder.c_str(), 0755);
     const std::string file = folder + "/Models.ini";
-    TFileLock::Acquire(file, milliseconds(50)).Release();  // the lock file, ours, mode 0644
-    const int code = InAnotherUsersProcess(LockFileNameOf(file), [](const std::string& name) {
-        try {
-            return TFileLock::Acquire(name, milliseconds(50)).Holds() ? 0 : 1;
-        } catch (const std::runtime_error&) {
-            return 1;
-        }
-    }, file);
+    TFileLock::Acquire(file, milliseconds(50)).Release();  // the lock file, ours
+    const struct {
+        const char* what;
+        mode_t mode;
+        int accessMode;
+    } rows[] = {
+        {"as it was made", 0666, O_RDWR},
+        {"made read-only for others", ::geteuid() == 0 ? mode_t{0644} : mode_t{0444}, O_RDONLY},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ::chmod(LockFileNameOf(file).c_str(), row.mode);
+        EXPECT_EQ(InAnotherUsersProcess(LockAndTellTheAccessMode, file), 10 + row.accessMode);
+    }
     std::filesystem::remove_all(folder);
-    EXPECT_EQ(code, 0);
+}
+
+// A new lock file is writable for every user of the folder, whatever the
+// umask of the program that made it.
+TEST(FileLock, ANewLockFileIsWritableForEveryUser) {
+    TempDir dir;
+    const mode_t umask = ::umask(022);
+    const TFileLock lock = TFileLock::Acquire(dir.File("Models.ini"), milliseconds(50));
+    ::umask(umask);
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.File(".Models.ini.lock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(AccessModeOfOpenFile(dir.File(".Models.ini.lock")), O_RDWR);
+}
+
+// While another instance holds the lock, the wait runs the window's events.
+// A writer of the same file that runs from them (here once the other let
+// go) takes the lock, and the waiting one then shares it rather than wait
+// for itself.
+TEST(FileLock, TheWaitPumpsTheWindowsEvents) {
+    TempDir dir;
+    const std::string file = dir.File("Models.ini");
+    TLockHolder holder(file);
+    ASSERT_TRUE(holder.Held());
+    const TPumpHookReset reset;
+    int pumps = 0;
+    TFileLock fromEvents;
+    SetPumpHook([&] {
+        if (++pumps == 3) {
+            holder.Let();
+            fromEvents = TFileLock::Acquire(file, milliseconds(1000));
+        }
+    });
+    TWatchdog watchdog(10, "waiting for a lock");
+    TFileLock waiting = TFileLock::Acquire(file, milliseconds(5000));
+    EXPECT_GE(pumps, 3);
+    EXPECT_TRUE(fromEvents.Holds());
+    EXPECT_TRUE(waiting.Holds());
+    fromEvents.Release();
+    EXPECT_FALSE(OtherProcessCanLock(file)) << "the lock is still shared";
+    waiting.Release();
+    EXPECT_TRUE(OtherProcessCanLock(file));
+}
+
+// The other instance of a test cannot take the lock (its lock file cannot
+// be made): its process ends there and never comes back into the test,
+// which it would then run, and every test after it, a second time.
+TEST(FileLock, AHolderThatCannotLockEndsItsProcess) {
+    TempDir dir;
+    const pid_t parent = ::getpid();
+    try {
+        const TLockHolder holder(dir.File("no such folder/Models.ini"));
+        EXPECT_FALSE(holder.Held());
+    } catch (...) {
+    }
+    if (::getpid() != parent) {
+        dir.Write("child came back", "");
+        ::_exit(0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("child came back")));
 }
 
 // A lock file that is no regular file (a FIFO put there) fails the lock at

@@ -70,3 +70,46 @@ TEST_F(FileMoveAcrossDisks, CopyIsTakenBackWhenTheSourceStaysAfterAll) {
     EXPECT_EQ(ReadFileBytes(other.Path() + "old.tif"), "an older result");
     EXPECT_EQ(FilesIn(other.Path()), 1u);
 }
+
+// A source that is a symbolic link (a folder of links to the scans of a
+// shared folder): on one disk as across disks the target gets a copy of the
+// file the link leads to, the link goes, and that file stays where it is.
+// Renamed, a relative link would lead nowhere from the results folder, an
+// absolute one would leave the result in the shared folder; a plain file is
+// renamed.
+TEST(FileMove, ALinkMovesAsACopyOfTheFileItLeadsTo) {
+    TempDir dir;
+    const TOtherDiskDir other(dir.Path());
+    for (const char* folder : {"shared", "src", "results/M-34"}) fs::create_directories(dir.File(folder));
+    dir.Write("shared/M-34-37.tif", "the scan");
+    const std::string source = dir.File("src/M-34-37.tif");
+    const struct {
+        const char* what;
+        std::string link;  // empty: a plain file
+        std::string destFolder;
+    } rows[] = {
+        {"a plain file", "", dir.File("results/M-34/")},
+        {"a relative link", "../shared/M-34-37.tif", dir.File("results/M-34/")},
+        {"an absolute link", dir.File("shared/M-34-37.tif"), dir.File("results/M-34/")},
+        {"a relative link, to another disk", "../shared/M-34-37.tif", other.Path()},
+        {"an absolute link, to another disk", dir.File("shared/M-34-37.tif"), other.Path()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.destFolder.empty()) continue;  // no second file system here
+        if (row.link.empty()) dir.Write("src/M-34-37.tif", "a plain scan");
+        else fs::create_symlink(row.link, source);
+        const TFileStamp before = FileStampOf(source);
+        const std::string dest = row.destFolder + "M-34-37-moved.tif";
+        std::string error;
+        ASSERT_TRUE(MoveFileReplace(source, dest, true, &error)) << error;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(source)));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dest)));
+        EXPECT_EQ(ReadFileBytes(dest), row.link.empty() ? "a plain scan" : "the scan");
+        EXPECT_EQ(ReadFileBytes(dir.File("shared/M-34-37.tif")), "the scan");
+        if (row.link.empty() && row.destFolder == dir.File("results/M-34/")) {
+            EXPECT_EQ(FileStampOf(dest).Inode, before.Inode) << "renamed";
+        }
+        fs::remove(dest);
+    }
+}

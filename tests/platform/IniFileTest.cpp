@@ -3,9 +3,12 @@
 #include "platform/Cp1251.h"
 #include "platform/IniText.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,4 +201,48 @@ TEST(IniText, PiecesOfAFileAndTheFilesThatHoldNone) {
     EXPECT_TRUE(NamesNoIniText(dir.File("scan.bmp")));
     EXPECT_TRUE(NamesNoIniText(dir.File("folder")));
     EXPECT_TRUE(NamesNoIniText(dir.File("pipe")));  // and returns at once
+}
+
+// What a name stands for when the file is read: nothing yet (a new file,
+// also behind a link that leads nowhere yet), or something that cannot be
+// read, which is never written and says why.
+TEST(IniFile, WhatTheNameStandsFor) {
+    struct Row {
+        const char* what;
+        std::function<void(const TempDir& dir)> make;
+        TIniFileState state;
+        const char* reason;  // for a file that cannot be written
+    };
+    const Row rows[] = {
+        {"no file", [](const TempDir&) {}, TIniFileState::New, ""},
+        {"a link that leads nowhere yet",
+         [](const TempDir& dir) { std::filesystem::create_symlink("models/a.ini", dir.File("a.ini")); },
+         TIniFileState::New, ""},
+        {"a directory", [](const TempDir& dir) { std::filesystem::create_directory(dir.File("a.ini")); },
+         TIniFileState::Unreadable, "directory"},
+        {"a FIFO", [](const TempDir& dir) { ::mkfifo(dir.File("a.ini").c_str(), 0600); }, TIniFileState::Unreadable,
+         "FIFO"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempDir dir;
+        std::filesystem::create_directory(dir.File("models"));
+        row.make(dir);
+        TWatchdog watchdog(10, row.what);
+        TIniFile ini(dir.File("a.ini"));
+        EXPECT_EQ(ini.State(), row.state);
+        ini.WriteString("S", "k", "v");
+        if (row.state == TIniFileState::New) {
+            ini.UpdateFile();
+            EXPECT_EQ(dir.Read("a.ini"), "[S]\r\nk=v\r\n");
+            continue;
+        }
+        try {
+            ini.UpdateFile();
+            ADD_FAILURE() << "written";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(dir.File("a.ini") + ": ", 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find(row.reason), std::string::npos) << e.what();
+        }
+    }
 }

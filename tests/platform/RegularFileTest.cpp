@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -119,4 +122,69 @@ TEST(RegularFile, FifoWithAReaderIsRefusedForWriting) {
     char c;
     EXPECT_LE(::read(reader, &c, 1), 0) << "nothing came through the FIFO";
     ::close(reader);
+}
+
+namespace {
+
+// Another process holding a read lease on FileName (as Samba's kernel
+// oplocks hold a file a Windows client has open): it gives the lease up a
+// little after the kernel tells it that someone wants to write, and ends.
+class TLeaseHolder {
+public:
+    explicit TLeaseHolder(const std::string& fileName) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        sigset_t leaseBreak;
+        sigemptyset(&leaseBreak);
+        sigaddset(&leaseBreak, SIGIO);
+        sigset_t old;
+        ::sigprocmask(SIG_BLOCK, &leaseBreak, &old);  // the child waits for it
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(fileName.c_str(), O_RDONLY);
+            const char leased = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+            (void)!::write(ready[1], &leased, 1);
+            const struct timespec wait = {10, 0};
+            if (leased && ::sigtimedwait(&leaseBreak, nullptr, &wait) == SIGIO) {
+                ::usleep(200 * 1000);  // the writer waits meanwhile
+                ::fcntl(fd, F_SETLEASE, F_UNLCK);
+            }
+            ::_exit(0);
+        }
+        ::sigprocmask(SIG_SETMASK, &old, nullptr);
+        ::close(ready[1]);
+        char leased = 0;
+        leased_ = pid_ > 0 && ::read(ready[0], &leased, 1) == 1 && leased;
+        ::close(ready[0]);
+    }
+    ~TLeaseHolder() {
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    TLeaseHolder(const TLeaseHolder&) = delete;
+    TLeaseHolder& operator=(const TLeaseHolder&) = delete;
+    bool Leased() const { return leased_; }
+
+private:
+    pid_t pid_ = -1;
+    bool leased_ = false;
+};
+
+}  // namespace
+
+// A file under another's lease refuses a non-blocking open for writing at
+// once (EWOULDBLOCK): the open waits for the lease's break instead of
+// failing, and the file is written.
+TEST(RegularFile, AFileUnderALeaseWaitsForItsBreak) {
+    TempDir dir;
+    dir.Write("scan.tif", "the scan");
+    TLeaseHolder lease(dir.File("scan.tif"));
+    if (!lease.Leased()) GTEST_SKIP() << "no leases here";
+    TWatchdog watchdog(20, "opening a file under a lease");
+    std::string reason;
+    const int fd = TryOpenRegularFile(dir.File("scan.tif"), O_RDWR, &reason);
+    ASSERT_GE(fd, 0) << reason;
+    EXPECT_TRUE(Blocking(fd));
+    EXPECT_EQ(::pwrite(fd, "T", 1, 0), 1);
+    ::close(fd);
+    EXPECT_EQ(dir.Read("scan.tif"), "The scan");
 }

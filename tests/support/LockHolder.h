@@ -2,7 +2,7 @@
 // Another instance of the program holding a file's lock (platform/FileLock.h):
 // a child process that takes the lock of FileName, tells the parent so
 // through a pipe and holds it until the parent lets go (Let, or the end of
-// the object).
+// the object). Held() is false when the child could not take it.
 #include "platform/FileLock.h"
 
 #include <chrono>
@@ -17,12 +17,18 @@ public:
         if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);  // so that the parent's closing ends the wait
-            TFileLock lock = TFileLock::Acquire(fileName, std::chrono::milliseconds(5000));
-            char c = 1;
-            (void)!::write(ready[1], &c, 1);
-            (void)!::read(release[0], &c, 1);  // until the parent lets go
+            // The child never returns into the test: a failure to lock ends
+            // it, so that it does not run the rest of the tests a second time.
+            try {
+                ::close(ready[0]);
+                ::close(release[1]);  // so that the parent's closing ends the wait
+                TFileLock lock = TFileLock::Acquire(fileName, std::chrono::milliseconds(5000));
+                char c = 1;
+                (void)!::write(ready[1], &c, 1);
+                (void)!::read(release[0], &c, 1);  // until the parent lets go
+            } catch (...) {
+                ::_exit(1);
+            }
             ::_exit(0);
         }
         ::close(ready[1]);
