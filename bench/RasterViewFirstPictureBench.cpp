@@ -32,7 +32,9 @@
 // the time closing the file takes (it frees the whole picture), for
 // information.
 // Rounds alternate djpeg first and last; counters are medians of the rounds
-// (TESSAMORIN_BENCH_PAIRS, default 7), ratios pair by pair. Targets: first
+// (TESSAMORIN_BENCH_PAIRS, default 7), ratios pair by pair. Without djpeg
+// (Debian's libjpeg-turbo-progs) the benchmark is skipped with an error;
+// one djpeg run before the rounds tells. Targets: first
 // picture at most 1.2 decodes, no stretch over 100 ms, a visited zoom
 // repainted in at most 50 ms. The 1200 dpi sheet takes a few minutes to generate.
 //
@@ -316,6 +318,12 @@ TPicture Visit(uint8_t zoom) {
 void BM_JpegSheet(benchmark::State& state) {
     const int dpi = static_cast<int>(state.range(0));
     const std::string& file = JpegSheet(dpi);
+    // Without djpeg there is nothing to compare with: its time would be -1
+    // and every ratio negative.
+    if (DjpegMs(file) < 0) {
+        state.SkipWithError("djpeg did not run (Debian's libjpeg-turbo-progs)");
+        return;
+    }
     SetPumpHook(NotePump);
     {
         TRaster probe;
@@ -343,6 +351,11 @@ void BM_JpegSheet(benchmark::State& state) {
             View().Raster().Close();
             closes.push_back(Ms(closing));
             if (!decodeFirst) decode = DjpegMs(file);
+            if (decode < 0) {
+                state.SkipWithError("djpeg failed");
+                SetPumpHook(nullptr);
+                return;
+            }
             decodes.push_back(decode);
             for (int z = 0; z < 3; ++z) {
                 first[z].push_back(pictures[z].FirstMs);

@@ -404,6 +404,9 @@ private:
     // reduced-resolution subfiles kept as pyramid levels (RasterTiffPyramid.cpp).
     void ReadTiffInfo();
     void OpenPyramid(const std::string& fileName);
+    // Whether the file has a usable 1/16 subfile, learnt through tiff_,
+    // which is set back to the image's directory (RasterTiffPyramid.cpp).
+    bool FileHasPyramid();
 
     // ---- Helpers for openers and image operations -------------------------
     // Makes the first block the whole image: sets its rectangle and marks the

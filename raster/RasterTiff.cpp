@@ -1,6 +1,7 @@
 // Opening a TIFF file through the program's libtiff binding (TiffFile.h): its
 // tags fill the raster's fields, its orientation block is read, its
-// reduced-resolution subfiles become pyramid levels (RasterTiffPyramid.cpp),
+// reduced-resolution subfiles become pyramid levels (RasterTiffPyramid.cpp;
+// only looked at for an image read into a work copy),
 // and the image is read block by block when it is tiled with tiles small
 // enough to cache; otherwise it is read band by band into a work copy, or
 // whole with FullInMemory (RasterTiffCopy.cpp).
@@ -54,12 +55,19 @@ void TRaster::OpenTiff(const std::string& fileName) {
     if (tiled_ && tileBytes > kMaxTileBytes) RaiseError(MessageText(msgImageTooLarge));
 
     // A copy is read like a BMP, and its reduced-resolution subfiles serve
-    // no drawing: they are opened only to tell whether the file has a
-    // pyramid, and closed with the TIFF once the copy is made.
+    // no drawing: the image's own handle tells whether the file has a
+    // pyramid. Otherwise they are held open as pyramid levels. A file opened
+    // through a stream has none.
     const bool copy = !fullInMemory_ && (!tiled_ || tileBytes > kMaxBlockTileBytes);
-    if (byName) OpenPyramid(fileName);
+    bool hasPyramid = false;
+    if (byName && copy) {
+        hasPyramid = FileHasPyramid();
+    } else if (byName) {
+        OpenPyramid(fileName);
+        hasPyramid = HasPyramid();
+    }
     fileType_ = ftTiff;
-    fileFacts_ = {ftTiff, tiled_, HasPyramid()};
+    fileFacts_ = {ftTiff, tiled_, hasPyramid};
     if (fullInMemory_)
         LoadFullImage();
     else if (copy)

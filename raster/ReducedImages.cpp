@@ -46,9 +46,9 @@ TDIB* TReducedImages::Find(uint8_t zoomIndex, const TRect& cell, int32_t width, 
 }
 
 TDIB* TReducedImages::Make(uint8_t zoomIndex, const TRect& cell, TDIB& image, int32_t width, int32_t height) {
-    if (TDIB* made = Find(zoomIndex, cell, width, height)) return made;
     const int64_t index = CellIndex(cell, width, height);
     if (zoomIndex >= levels_.size() || index < 0) return nullptr;
+    TViewCashe& level = Level(zoomIndex, width, height);
     // From the next finer tile (a quarter of its area to average), else from
     // the image; only pixels inside the image count at its edges.
     const auto finerIndex = static_cast<uint8_t>(zoomIndex + 1);
@@ -65,7 +65,6 @@ TDIB* TReducedImages::Make(uint8_t zoomIndex, const TRect& cell, TDIB& image, in
         a.ClipRight = static_cast<int32_t>(std::min<int64_t>(cell.Left + kCell, width));
         a.ClipBottom = static_cast<int32_t>(std::min<int64_t>(cell.Top + kCell, height));
     }
-    TViewCashe& level = levels_[zoomIndex];
     const auto side = static_cast<int32_t>(ZoomCeil(kCell, zoomIndex));
     TDIB& tile = level.Make(static_cast<size_t>(index), side, side);
     ReduceByArea(tile, InsideImage(cell.Left, width, zoomIndex), InsideImage(cell.Top, height, zoomIndex),

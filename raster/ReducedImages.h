@@ -39,8 +39,9 @@ public:
     // The tile of the cell whose top-left corner is Cell's, at zoom index
     // 0..3, of an image of width x height; nullptr when it is not made yet.
     TDIB* Find(uint8_t zoomIndex, const TRect& cell, int32_t width, int32_t height);
-    // The same, made from `image` (width x height pixels, any format) when
-    // missing; nullptr for a zoom index above 3 or a cell outside the image.
+    // The same, made from `image` (width x height pixels, any format): the
+    // caller found it missing (a tile already made is made again). nullptr
+    // for a zoom index above 3 or a cell outside the image.
     TDIB* Make(uint8_t zoomIndex, const TRect& cell, TDIB& image, int32_t width, int32_t height);
     // Frees every tile: the image changed or closed.
     void Clear();

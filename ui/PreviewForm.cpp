@@ -43,6 +43,7 @@
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
 #include <filesystem>
 
 TPreviewForm* PreviewForm = nullptr;
@@ -53,6 +54,9 @@ constexpr int kFormWidth = 700;
 constexpr int kFormHeight = 518;
 constexpr int kTopStripHeight = 24;
 constexpr int kGridRows = 26;
+// The least widths of the raster panel and of the file and info columns.
+constexpr int kRasterMinWidth = 70;
+constexpr int kColumnMinWidth = 50;
 
 QWidget* Panel(const char* name) { return Named(new QWidget, name); }
 
@@ -103,6 +107,18 @@ QToolButton* FlatToggle(const char* name, const char* hint, QStyle::StandardPixm
     button->setCheckable(true);
     button->setChecked(true);
     return button;
+}
+
+// Two widths that lie side by side within `room` pixels: as they are when
+// they fit, else both shrunk in their proportion (each at least
+// kColumnMinWidth).
+void FitSideBySide(int32_t& first, int32_t& second, int room) {
+    const int64_t sum = int64_t{first} + second;
+    if (sum <= room) return;
+    const int64_t shrunk = std::max<int64_t>(room, 2 * kColumnMinWidth);
+    const int64_t firstShare = std::clamp<int64_t>(first * shrunk / sum, kColumnMinWidth, shrunk - kColumnMinWidth);
+    first = static_cast<int32_t>(firstShare);
+    second = static_cast<int32_t>(shrunk - firstShare);
 }
 
 }  // namespace
@@ -330,10 +346,15 @@ void TPreviewForm::ConnectHandlers() {
 // ---- Panels and the settings they keep -------------------------------------------
 
 void TPreviewForm::RestorePanels() {
-    // A panel is at most as large as the screen it shows on.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // The panels fit the screen the window shows on (the sizes may come
+    // from a larger one): the file and info columns lie side by side at the
+    // right, so their widths together, with the splitters' handles and the
+    // raster panel's least width, are at most the screen's; each height is
+    // at most the screen's, as the two lie in different columns.
+    if (const QScreen* screen = this->screen()) {
         const QSize room = screen->availableGeometry().size();
-        for (int32_t* width : {&PreviewFileCntrPnlWidth, &PreviewInfoPnlWidth}) *width = std::min(*width, room.width());
+        FitSideBySide(PreviewFileCntrPnlWidth, PreviewInfoPnlWidth,
+                      room.width() - kRasterMinWidth - sptRight->handleWidth() - sptInfo->handleWidth());
         for (int32_t* height : {&PreviewDirsPnlHeight, &PreviewLogInfoPnlHeight})
             *height = std::min(*height, room.height());
     }
@@ -372,9 +393,9 @@ void TPreviewForm::btnInfoClick() {
 void TPreviewForm::SetMinimumSizes() {
     const int rightMin = 70 + (btnInfo->isChecked() ? pnlInfo->minimumWidth() : 0);
     pnlRight->setMinimumWidth(rightMin);
-    pnlRaster->setMinimumWidth(70);
-    pnlFileCtrl->setMinimumWidth(50);
-    pnlInfo->setMinimumWidth(50);
+    pnlRaster->setMinimumWidth(kRasterMinWidth);
+    pnlFileCtrl->setMinimumWidth(kColumnMinWidth);
+    pnlInfo->setMinimumWidth(kColumnMinWidth);
     pnlDirs->setMinimumHeight(std::min(130, PreviewDirsPnlHeight));
 }
 
@@ -487,10 +508,10 @@ bool TPreviewForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
         case Qt::Key_Escape: close(); return true;
         case Qt::Key_Up:
         case Qt::Key_Down: {
-            const int step = key == Qt::Key_Down ? 1 : -1;
-            if (focusWidget() == lbxFiles && (shift & (Qt::ControlModifier | Qt::ShiftModifier)))
-                return StepSelection(step, shift);
-            if (step > 0)
+            // With Ctrl or Shift at the list: the list's own step, a step of
+            // a selection (ListCurrentChanged).
+            if (focusWidget() == lbxFiles && (shift & (Qt::ControlModifier | Qt::ShiftModifier))) return false;
+            if (key == Qt::Key_Down)
                 btnNextFileClick();
             else
                 btnPrevFileClick();
@@ -544,14 +565,13 @@ bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
         const QWidget* target = focusWidget() ? focusWidget() : this;
         if (widget == target && widget->window() == this && isVisible()) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (widget == lbxFiles) selectionInput_ = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+            if (widget == lbxFiles) NoteListInput(key->modifiers(), key->key());
             bool used = false;
             Guarded([&] { used = FormKeyDown(key->key(), key->modifiers()); });
             return used;
         }
     } else if (watched == lbxFiles->viewport()) {
-        if (type == QEvent::MouseButtonPress)
-            selectionInput_ = static_cast<QMouseEvent*>(event)->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+        if (type == QEvent::MouseButtonPress) NoteListInput(static_cast<QMouseEvent*>(event)->modifiers(), Qt::Key_unknown);
         if (type == QEvent::MouseMove) {
             Guarded([&] { ListMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint()); });
         } else if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&

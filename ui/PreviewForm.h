@@ -230,6 +230,8 @@ private:
     void ClearItems();
     // The selected entries' rows, top to bottom.
     std::vector<int> SelectedRows() const;
+    // Adds the entries of these paths to the selection, in runs of
+    // neighbouring rows (ui/RowRuns.h).
     void SelectPaths(const std::vector<std::string>& paths);
     // The list's current entry changed by the operator: opened at once, or
     // after the pause when a Ctrl or Shift selection is going on.
@@ -237,11 +239,10 @@ private:
     // Opens the current entry unless its file is open already (after the
     // pause, or when the program selects an entry).
     void OpenCurrentEntry();
-    // Up or Down at the list with Ctrl or Shift: a step of a selection, as
-    // the mouse makes one (Shift extends it, Ctrl adds the entry stepped to);
-    // the entry that ends it opens after the pause. True when the key is
-    // used up.
-    bool StepSelection(int step, Qt::KeyboardModifiers shift);
+    // A key (Qt::Key_unknown for a mouse press) at the list, with the
+    // modifiers held: whether the changes of the current entry it makes
+    // belong to a selection, and whether it is a Ctrl step (Ctrl+Up/Down).
+    void NoteListInput(Qt::KeyboardModifiers modifiers, int key);
     // Makes the entry of `path` current again, still waiting to open.
     void KeepWaitingEntry(const std::string& path);
     void ListMouseMove(const QPoint& pos);
@@ -281,6 +282,10 @@ private:
     // The last input to the list held Ctrl or Shift: its changes of the
     // current entry belong to a selection, and open after openPause_.
     bool selectionInput_ = false;
+    // The last input to the list was Ctrl+Up or Ctrl+Down: the entry it
+    // steps to joins the selection (a Ctrl-click's own toggle does that for
+    // the mouse).
+    bool ctrlStep_ = false;
     QTimer* openPause_ = nullptr;
     // A file is being opened; the window was asked to close meanwhile.
     bool opening_ = false;

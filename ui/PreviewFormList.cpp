@@ -18,6 +18,7 @@
 #include "ui/PreviewListing.h"
 #include "ui/PreviewMessages.h"
 #include "ui/PreviewSort.h"
+#include "ui/RowRuns.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 constexpr int kListHintMs = 1000;
@@ -182,10 +184,10 @@ std::vector<int> TPreviewForm::SelectedRows() const {
 void TPreviewForm::SelectPaths(const std::vector<std::string>& paths) {
     if (paths.empty()) return;
     const std::unordered_set<std::string> wanted(paths.begin(), paths.end());
-    QItemSelection selection;
+    std::vector<int> rows;
     for (int row = 0; row < files_->Count(); ++row)
-        if (wanted.count(files_->Item(row)->Path)) selection.select(files_->index(row), files_->index(row));
-    lbxFiles->selectionModel()->select(selection, QItemSelectionModel::Select);
+        if (wanted.count(files_->Item(row)->Path)) rows.push_back(row);
+    lbxFiles->selectionModel()->select(RowRunSelection(*files_, rows), QItemSelectionModel::Select);
 }
 
 // The entry with exactly this path, or else the first that is the same
@@ -214,12 +216,24 @@ void TPreviewForm::SelectIndex(int index) {
 
 void TPreviewForm::ListCurrentChanged() {
     if (selectionInput_) {
+        // The list's own Ctrl step moves the current entry and the anchor of
+        // the next Shift step, and leaves the selection as it is; the entry
+        // stepped to joins the selection, as a Ctrl-click adds the entry
+        // clicked.
+        if (std::exchange(ctrlStep_, false))
+            lbxFiles->selectionModel()->select(lbxFiles->currentIndex(), QItemSelectionModel::Select);
         // Each further step of the selection puts the open off again.
         openPause_->start();
         return;
     }
     openPause_->stop();
     lbxFilesClick();
+}
+
+void TPreviewForm::NoteListInput(Qt::KeyboardModifiers modifiers, int key) {
+    selectionInput_ = modifiers & (Qt::ControlModifier | Qt::ShiftModifier);
+    ctrlStep_ = (key == Qt::Key_Up || key == Qt::Key_Down) && (modifiers & Qt::ControlModifier) &&
+                !(modifiers & Qt::ShiftModifier);
 }
 
 void TPreviewForm::OpenCurrentEntry() {
@@ -249,18 +263,6 @@ void TPreviewForm::ShowRunMessages(int row) {
     edtLogInfo->clear();
     edtLogInfo->setPlainText(QString::fromStdString(files_->Item(row)->Messages));
     rasterView_->setFocus();
-}
-
-bool TPreviewForm::StepSelection(int step, Qt::KeyboardModifiers shift) {
-    // Shift: the list's own step, which extends the selection from its anchor.
-    if (shift & Qt::ShiftModifier) return false;
-    // Ctrl: the entry stepped to joins the selection, as a Ctrl-click adds it
-    // (the list's own Ctrl step would leave it out).
-    const int row = ItemIndex() + step;
-    if (!files_->Item(row)) return true;
-    lbxFiles->selectionModel()->setCurrentIndex(files_->index(row), QItemSelectionModel::Select);
-    lbxFiles->scrollTo(files_->index(row));
-    return true;
 }
 
 void TPreviewForm::btnNextFileClick() { SelectIndex(ItemIndex() + 1); }

@@ -232,3 +232,10 @@ std::string TiffLastError(TIFF* tif) {
 void TiffClearLastError(TIFF* tif) {
     if (tif) ClientOf(TIFFClientdata(tif))->LastError.clear();
 }
+
+void TiffForgetFaults(TIFF* tif) {
+    if (!tif) return;
+    TTiffClient* client = ClientOf(TIFFClientdata(tif));
+    client->Corrupted = false;
+    client->LastError.clear();
+}

@@ -64,6 +64,9 @@ void TiffCheckCorrupted(TIFF* tif);
 // forgetting it before a call whose errors matter.
 std::string TiffLastError(TIFF* tif);
 void TiffClearLastError(TIFF* tif);
+// Forgets both (a refused read, the last error text): after looking at a
+// further directory of the file, whose faults are not the image's.
+void TiffForgetFaults(TIFF* tif);
 
 // Mutes libtiff's process-wide warning and error output. Done by the open
 // functions; callers that use libtiff without them may call it too.

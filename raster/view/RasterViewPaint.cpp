@@ -76,8 +76,10 @@ void TRasterView::paintEvent(QPaintEvent* event) {
         }
     }
     if (OnPaintOverlay) OnPaintOverlay(*this, painter);
-    // What this paint covered it has drawn, or left again.
-    undrawn_ = (undrawn_ - event->region()) + undrawn;
+    // What this paint covered it has drawn, or left again; what lies
+    // outside the client (a smaller client now) no paint will cover, and
+    // whatever of the image comes into view again is painted then.
+    undrawn_ = ((undrawn_ - event->region()) + undrawn) & viewport()->rect();
     pictureComplete_ = undrawn_.isEmpty();
     if (!pictureComplete_) morePaint_->start();
 }

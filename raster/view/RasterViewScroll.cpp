@@ -147,8 +147,11 @@ void TRasterView::scrollContentsBy(int dx, int dy) {
     if (HasHorizontalBar()) scrollX_ = horizontalScrollBar()->value();
     if (HasVerticalBar()) scrollY_ = verticalScrollBar()->value();
     if (settingRanges_) return;
-    // What is left undrawn moves with the pixels.
+    // What is left undrawn moves with the pixels. What leaves the client
+    // goes: the scroll that brings it back uncovers it, and that strip is
+    // painted (and left for later again when its tiles are not made yet).
     undrawn_.translate(dx, dy);
+    undrawn_ &= viewport()->rect();
     viewport()->scroll(dx, dy);
 }
 

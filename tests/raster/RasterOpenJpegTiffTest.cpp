@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -309,6 +311,69 @@ TEST_F(RasterOpenJpegTiff, ReducedResolutionSubfilesBecomePyramidLevels) {
     EXPECT_TRUE(r.HasPyramidLevel(3));
     r.Close();
     EXPECT_FALSE(r.HasPyramidLevel(3));
+}
+
+namespace {
+
+// A 256 x 64 image (stripped, or in 16-pixel tiles) followed by two 1/16
+// subfiles in 16-pixel tiles; the first of them claims a million bits per
+// sample values, more than the file holds, so that reading that directory
+// is refused as corrupted.
+void WriteTiffWithDamagedFirstSixteenth(const std::string& path, bool tiled) {
+    WriteMultiTiff(path, {{256, 64, tiled ? 16 : 0, 0}, {16, 4, 16, 1}, {16, 4, 16, 1}});
+    // The BitsPerSample entry of the second directory (little-endian file):
+    // its count raised to a million.
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto u32 = [&bytes](size_t at) {
+        uint32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    const auto u16 = [&bytes](size_t at) {
+        uint16_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 2);
+        return v;
+    };
+    ASSERT_EQ(bytes.substr(0, 2), "II");
+    const size_t first = u32(4);
+    const size_t second = u32(first + 2 + 12 * size_t(u16(first)));
+    bool patched = false;
+    for (size_t e = 0; e < u16(second); ++e) {
+        const size_t entry = second + 2 + 12 * e;
+        if (u16(entry) != TIFFTAG_BITSPERSAMPLE) continue;
+        const uint32_t count = 1000000;
+        std::memcpy(bytes.data() + entry + 4, &count, 4);
+        patched = true;
+    }
+    ASSERT_TRUE(patched);
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+}  // namespace
+
+// Whether a TIFF has a pyramid is the same whether the image is read in
+// blocks (its subfiles held open as levels) or into a work copy (its
+// subfiles only looked at, through the image's own handle): a damaged
+// subfile does not count, the next one of its ratio does, and the damage
+// is not the image's, which opens as it is.
+TEST_F(RasterOpenJpegTiff, PyramidOfATiffReadInBlocksOrIntoAWorkCopy) {
+    for (bool tiled : {true, false}) {
+        SCOPED_TRACE(tiled ? "in blocks" : "into a work copy");
+        const std::string f = File(tiled ? "blocks.tif" : "copy.tif");
+        WriteTiffWithDamagedFirstSixteenth(f, tiled);
+        TRaster r;
+        r.LoadFromFile(f);
+        EXPECT_EQ(r.FileType(), tiled ? ftTiff : ftBmp);
+        EXPECT_EQ(r.FileFacts().FileType, ftTiff);
+        EXPECT_TRUE(r.FileFacts().HasPyramid);
+        EXPECT_EQ(r.HasPyramidLevel(0), tiled) << "levels are held only for an image read in blocks";
+        EXPECT_EQ(r.Width(), 256);
+        EXPECT_EQ(r.Height(), 64);
+    }
 }
 
 // A zoomed point one past the level's edge still names the level's last tile.

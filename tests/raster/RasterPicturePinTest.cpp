@@ -7,11 +7,13 @@
 // before; jumping straight to a coarse zoom; a part of the image at an
 // offset).
 //
-// The values were made by the plain code: libjpeg's R, G, B rows with red
-// and blue exchanged afterwards, and each reduced picture made whole. Faster
-// code (decoding straight into B, G, R, reduced pictures made piece by
-// piece) must keep every pixel. The JPEG pixels depend on libjpeg-turbo as
-// Debian 12 ships it: a library upgrade that changes them shows here first.
+// The pins are the pixels of the plain way: a JPEG's bitmap is libjpeg's
+// R, G, B rows with red and blue exchanged, and a reduced picture is the
+// whole image reduced at once, each painter pixel the average of the area
+// it shows. Decoding straight into B, G, R and making the pictures tile by
+// tile, as the raster does, must give them to the pixel. The JPEG pixels
+// depend on libjpeg-turbo as Debian 12 ships it: a library upgrade that
+// changes them shows here first.
 #include "raster/Raster.h"
 
 #include "tests/raster/JpegTestFiles.h"

@@ -15,6 +15,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace fs = std::filesystem;
 using previewscans::TSheetScan;
 
@@ -371,6 +374,26 @@ TEST_F(PreviewBrowsing, LeavingResultMode) {
     EXPECT_FALSE(preview.ResultMode());
     EXPECT_EQ(Names(preview).size(), 3u);
     EXPECT_EQ(preview.CurrentFile(), scans + "/M-34-37-А-а-1.bmp");
+}
+
+// Files still listed when the folder is read again (as it is whenever the
+// window is activated) stay selected, whatever came and went around them;
+// the selection is put back in runs of neighbouring entries.
+TEST_F(PreviewBrowsing, SelectionSurvivesReadingTheFolderAgain) {
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp", "f.bmp"}) Bytes(name, 10);
+    TPreviewForm& preview = Browse(dir.Path());
+    ASSERT_EQ(Names(preview), (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp", "f.bmp"}));
+    SelectRows(preview, {0, 1, 3, 4, 5});
+    std::filesystem::remove(dir.File("b.bmp"));
+    Bytes("c2.bmp", 10);
+    preview.ListDirectory();
+    ASSERT_EQ(Names(preview), (std::vector<std::string>{"a.bmp", "c.bmp", "c2.bmp", "d.bmp", "e.bmp", "f.bmp"}));
+    std::vector<std::string> selected;
+    for (const QModelIndex& index : preview.lbxFiles->selectionModel()->selectedRows())
+        selected.push_back(preview.Files().Item(index.row())->Name);
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, (std::vector<std::string>{"a.bmp", "d.bmp", "e.bmp", "f.bmp"}));
+    EXPECT_EQ(preview.lbxFiles->selectionModel()->selection().size(), 2) << "a.bmp, and d.bmp to f.bmp";
 }
 
 // The panels come from the settings and go back into them on closing.

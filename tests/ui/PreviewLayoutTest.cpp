@@ -6,6 +6,8 @@
 #include "ui/PreviewFacts.h"
 
 #include <QAbstractItemDelegate>
+#include <QScreen>
+#include <QSplitter>
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
 
@@ -109,4 +111,26 @@ TEST_F(PreviewLayout, WindowKeepsTheSizeTheOperatorGaveIt) {
     EXPECT_TRUE(WaitUntil([&] { return preview.geometry() == given; }, 1000));
     EXPECT_EQ(preview.geometry(), given);
     EXPECT_GT(preview.pnlRaster->width(), 600);
+}
+
+// Column widths kept by a session on a larger screen (1500 and 1000 pixels
+// on a 4K screen) fit the window's screen together with the image's least
+// width, each column keeping its share of the two (bounded one by one, the
+// file column was squeezed to its least width while the info column kept
+// all it could).
+TEST_F(PreviewLayout, ColumnWidthsFromALargerScreenFitItsScreenSideBySide) {
+    PreviewFileCntrPnlWidth = 1500;
+    PreviewInfoPnlWidth = 1000;
+    TPreviewForm& preview = Browse(dir.Path());
+    const int screen = preview.screen()->availableGeometry().width();
+    ASSERT_LT(screen, 2500) << "a screen smaller than the session's";
+    preview.resize(screen, preview.height());
+    QCoreApplication::processEvents();
+    const int handles = preview.sptRight->handleWidth() + preview.sptInfo->handleWidth();
+    const int file = preview.pnlFileCtrl->width(), info = preview.pnlInfo->width();
+    EXPECT_LE(file + info + handles + preview.pnlRaster->minimumWidth(), screen);
+    EXPECT_NEAR(double(file) / info, 1.5, 0.02) << file << " " << info;
+    preview.close();
+    EXPECT_LE(PreviewFileCntrPnlWidth + PreviewInfoPnlWidth + handles + preview.pnlRaster->minimumWidth(), screen);
+    EXPECT_NEAR(double(PreviewFileCntrPnlWidth) / PreviewInfoPnlWidth, 1.5, 0.02);
 }

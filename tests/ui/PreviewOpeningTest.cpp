@@ -38,6 +38,19 @@ protected:
         QTest::mouseClick(preview.lbxFiles->viewport(), Qt::LeftButton, keys, rect.center());
     }
 
+    // The selected rows, top to bottom.
+    static std::vector<int> Selected(const TPreviewForm& preview) {
+        std::vector<int> rows;
+        for (const QModelIndex& index : preview.lbxFiles->selectionModel()->selectedRows()) rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
+    // A key pressed `times` times at the widget that has the keyboard focus.
+    static void Press(Qt::Key key, Qt::KeyboardModifiers keys, int times) {
+        for (int i = 0; i < times; ++i) QTest::keyClick(QApplication::focusWidget(), key, keys);
+    }
+
     std::vector<std::string> Scans(int count) {
         std::vector<std::string> paths;
         for (int i = 1; i <= count; ++i) {
@@ -82,55 +95,114 @@ TEST_F(PreviewOpening, SelectionWithCtrlOrShiftOpensOnlyTheFileThatEndsIt) {
 // pressed quickly one after the other they open nothing on the way, the
 // selection holds every entry passed, and the entry that ends it opens
 // once the operator pauses, alone. (Each of them once opened every file it
-// passed, as a plain Down does.)
+// passed, as a plain Down does.) A Ctrl step moves the anchor of the next
+// Shift step, as a Ctrl-click does: Shift+Up after Ctrl+Down keeps the
+// entries the Ctrl steps added (a Shift+Up that counted from the anchor
+// before them dropped the last one).
 TEST_F(PreviewOpening, ShiftOrCtrlWithArrowKeysAtTheListOpensOnlyTheFileThatEndsIt) {
     const std::vector<std::string> paths = Scans(7);
     TPreviewForm& preview = Browse(dir.Path(), paths[0]);
     RecordOpens(preview);
-    preview.activateWindow();
-    preview.lbxFiles->setFocus();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == preview.lbxFiles; }, 2000));
-    const auto selected = [&] {
-        std::vector<int> rows;
-        for (const QModelIndex& index : preview.lbxFiles->selectionModel()->selectedRows()) rows.push_back(index.row());
-        std::sort(rows.begin(), rows.end());
-        return rows;
-    };
-    const auto press = [](Qt::Key key, Qt::KeyboardModifiers keys, int times) {
-        for (int i = 0; i < times; ++i) QTest::keyClick(QApplication::focusWidget(), key, keys);
-    };
+    ASSERT_EQ(FocusOn(preview.lbxFiles), preview.lbxFiles);
 
-    press(Qt::Key_Down, Qt::ShiftModifier, 3);
+    Press(Qt::Key_Down, Qt::ShiftModifier, 3);
     EXPECT_TRUE(opens.empty());
     EXPECT_EQ(preview.CurrentFile(), paths[0]) << "the open file stays until the pause";
-    EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(Selected(preview), (std::vector<int>{0, 1, 2, 3}));
     ASSERT_TRUE(WaitUntil([&] { return !opens.empty(); }, 3000));
     QTest::qWait(TPreviewForm::kSelectionPauseMs + 100);  // and nothing after it
     EXPECT_EQ(opens, std::vector<std::string>{paths[3]});
     EXPECT_EQ(preview.ItemIndex(), 3);
 
     opens.clear();
-    press(Qt::Key_Down, Qt::ControlModifier, 2);
+    Press(Qt::Key_Down, Qt::ControlModifier, 2);
     EXPECT_TRUE(opens.empty());
-    EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(Selected(preview), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(preview.ItemIndex(), 5);
     ASSERT_TRUE(WaitUntil([&] { return !opens.empty(); }, 3000));
     QTest::qWait(TPreviewForm::kSelectionPauseMs + 100);
     EXPECT_EQ(opens, std::vector<std::string>{paths[5]});
     EXPECT_EQ(preview.CurrentFile(), paths[5]);
 
-    // Back up with Shift: the selection shrinks towards its anchor, and the
-    // entry it ends on opens.
+    // Back up with Shift from the last Ctrl step: the range from there (its
+    // anchor) joins what was selected, and the entry it ends on opens.
     opens.clear();
-    press(Qt::Key_Up, Qt::ShiftModifier, 2);
+    Press(Qt::Key_Up, Qt::ShiftModifier, 2);
     EXPECT_TRUE(opens.empty());
+    EXPECT_EQ(Selected(preview), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(preview.ItemIndex(), 3);
     ASSERT_TRUE(WaitUntil([&] { return !opens.empty(); }, 3000));
     EXPECT_EQ(opens, std::vector<std::string>{paths[3]});
 
     // A plain Down opens the next file at once and selects it alone.
     opens.clear();
-    press(Qt::Key_Down, Qt::NoModifier, 1);
+    Press(Qt::Key_Down, Qt::NoModifier, 1);
     EXPECT_EQ(opens, std::vector<std::string>{paths[4]});
-    EXPECT_EQ(selected(), std::vector<int>{4});
+    EXPECT_EQ(Selected(preview), std::vector<int>{4});
+}
+
+// The keys and the mouse make the same selection from the same steps, in
+// quick succession: Shift+Down x 3, Ctrl+Down x 2, Shift+Up x 2 as a
+// Shift-click on row 3, Ctrl-clicks on rows 4 and 5 and a Shift-click on
+// row 3. Only the entry that ends it opens.
+TEST_F(PreviewOpening, KeysSelectAsTheMouseDoes) {
+    const std::vector<std::string> paths = Scans(7);
+    TPreviewForm& preview = Browse(dir.Path(), paths[0]);
+    RecordOpens(preview);
+    ClickRow(preview, 3, Qt::ShiftModifier);
+    ClickRow(preview, 4, Qt::ControlModifier);
+    ClickRow(preview, 5, Qt::ControlModifier);
+    ClickRow(preview, 3, Qt::ShiftModifier);
+    const std::vector<int> byMouse = Selected(preview);
+    EXPECT_EQ(byMouse, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(preview.ItemIndex(), 3);
+    ASSERT_TRUE(WaitUntil([&] { return !opens.empty(); }, 3000));
+    EXPECT_EQ(opens, std::vector<std::string>{paths[3]});
+
+    preview.SelectIndex(0);
+    opens.clear();
+    ASSERT_EQ(FocusOn(preview.lbxFiles), preview.lbxFiles);
+    Press(Qt::Key_Down, Qt::ShiftModifier, 3);
+    Press(Qt::Key_Down, Qt::ControlModifier, 2);
+    Press(Qt::Key_Up, Qt::ShiftModifier, 2);
+    EXPECT_TRUE(opens.empty());
+    EXPECT_EQ(Selected(preview), byMouse);
+    EXPECT_EQ(preview.ItemIndex(), 3);
+    ASSERT_TRUE(WaitUntil([&] { return !opens.empty(); }, 3000));
+    QTest::qWait(TPreviewForm::kSelectionPauseMs + 100);
+    EXPECT_EQ(opens, std::vector<std::string>{paths[3]});
+}
+
+// At the ends of the list a Ctrl or Shift step has nowhere to go: the
+// selection and the current entry stay, and nothing opens.
+TEST_F(PreviewOpening, CtrlOrShiftStepsAtTheEndsOfTheListChangeNothing) {
+    const std::vector<std::string> paths = Scans(4);
+    TPreviewForm& preview = Browse(dir.Path(), paths[0]);
+    RecordOpens(preview);
+    ASSERT_EQ(FocusOn(preview.lbxFiles), preview.lbxFiles);
+    const auto expectStill = [&](int row) {
+        EXPECT_EQ(Selected(preview), std::vector<int>{row});
+        EXPECT_EQ(preview.ItemIndex(), row);
+        QTest::qWait(TPreviewForm::kSelectionPauseMs + 100);
+        EXPECT_TRUE(opens.empty());
+        EXPECT_EQ(preview.CurrentFile(), paths[size_t(row)]);
+    };
+    Press(Qt::Key_Up, Qt::ControlModifier, 1);
+    expectStill(0);
+    Press(Qt::Key_Up, Qt::ShiftModifier, 1);
+    expectStill(0);
+
+    preview.SelectIndex(3);
+    opens.clear();
+    ASSERT_EQ(FocusOn(preview.lbxFiles), preview.lbxFiles);
+    Press(Qt::Key_Down, Qt::ControlModifier, 1);
+    expectStill(3);
+    Press(Qt::Key_Down, Qt::ShiftModifier, 1);
+    expectStill(3);
+    // The step that has somewhere to go still goes.
+    Press(Qt::Key_Up, Qt::ControlModifier, 1);
+    EXPECT_EQ(Selected(preview), (std::vector<int>{2, 3}));
+    EXPECT_EQ(preview.ItemIndex(), 2);
 }
 
 // While a file opens, the raster runs the window's events (here: keys at

@@ -2,8 +2,10 @@
 // wrote (with the header reserve and the orientation), of a JPEG and of a
 // BMP without resolution; the report's bytes.
 #include "core/FixedFloat.h"
+#include "core/TiffOrientationBlock.h"
 #include "platform/Locale.h"
 #include "tests/ui/PreviewTestSupport.h"
+#include "raster/tiff/TiffHeaderReserve.h"
 #include "ui/PreviewFacts.h"
 
 #include <QAction>
@@ -138,6 +140,35 @@ TEST_F(PreviewReport, ReportOfASmallFolder) {
 
 namespace {
 
+// Writes the image into the TIFF's current directory as R, G, B in Deflate
+// tiles of tileWidth x tileHeight (white past its edges) and ends the
+// directory; the caller sets any further tags first.
+void WriteDeflateTiles(TIFF* tif, const QImage& image, int tileWidth, int tileHeight) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(rgb.width()));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(rgb.height()));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(tileWidth));
+    TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(tileHeight));
+    std::vector<uint8_t> tile(size_t(tileWidth) * tileHeight * 3);
+    for (int y = 0; y < rgb.height(); y += tileHeight)
+        for (int x = 0; x < rgb.width(); x += tileWidth) {
+            std::fill(tile.begin(), tile.end(), uint8_t(255));
+            for (int r = 0; r < tileHeight && y + r < rgb.height(); ++r) {
+                const int n = std::min(tileWidth, rgb.width() - x);
+                std::memcpy(tile.data() + size_t(r) * tileWidth * 3, rgb.constScanLine(y + r) + size_t(x) * 3,
+                            size_t(n) * 3);
+            }
+            TIFFWriteEncodedTile(tif, TIFFComputeTile(tif, uint32_t(x), uint32_t(y), 0, 0), tile.data(),
+                                 tmsize_t(tile.size()));
+        }
+    TIFFWriteDirectory(tif);
+}
+
 // A scan as a stripped LZW TIFF followed by tiled reduced-resolution
 // subfiles at 1/2 .. 1/16 (each the scan scaled down), as pyramid tools add
 // them to a scan.
@@ -150,35 +181,38 @@ void WriteStrippedTiffWithPyramid(const std::string& path, const QImage& scan) {
     TIFF* tif = TIFFOpen(path.c_str(), "a");
     ASSERT_NE(tif, nullptr);
     for (int ratio = 2; ratio <= 16; ratio *= 2) {
-        const QImage level = scan.scaled(scan.width() / ratio, scan.height() / ratio, Qt::IgnoreAspectRatio,
-                                         Qt::SmoothTransformation)
-                                 .convertToFormat(QImage::Format_RGB888);
-        constexpr int kTile = 64;
         TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
-        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(level.width()));
-        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(level.height()));
-        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-        TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(kTile));
-        TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(kTile));
-        std::vector<uint8_t> tile(size_t(kTile) * kTile * 3);
-        for (int y = 0; y < level.height(); y += kTile)
-            for (int x = 0; x < level.width(); x += kTile) {
-                std::fill(tile.begin(), tile.end(), uint8_t(255));
-                for (int r = 0; r < kTile && y + r < level.height(); ++r) {
-                    const int n = std::min(kTile, level.width() - x);
-                    std::memcpy(tile.data() + size_t(r) * kTile * 3, level.constScanLine(y + r) + size_t(x) * 3,
-                                size_t(n) * 3);
-                }
-                TIFFWriteEncodedTile(tif, TIFFComputeTile(tif, uint32_t(x), uint32_t(y), 0, 0), tile.data(),
-                                     tmsize_t(tile.size()));
-            }
-        TIFFWriteDirectory(tif);
+        WriteDeflateTiles(tif,
+                          scan.scaled(scan.width() / ratio, scan.height() / ratio, Qt::IgnoreAspectRatio,
+                                      Qt::SmoothTransformation),
+                          64, 64);
     }
     TIFFClose(tif);
+}
+
+// A scan as the run's TIFF results carry it (tiled, the header area
+// reserved, the orientation fitted to its frame and its four ground
+// corners in the block), but in Deflate tiles of 2048 x 1024 pixels, too
+// large to cache: the raster reads it into a work copy. Ground gets the
+// corners stored.
+void WriteOrientedTiffOfLargeTiles(const std::string& path, const QImage& scan, TPointsArray& ground) {
+    constexpr int kTileWidth = 2048, kTileHeight = 1024;
+    constexpr double kDpi = 150;
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(kDpi));
+    TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(kDpi));
+    WriteDeflateTiles(tif, scan, kTileWidth, kTileHeight);
+    TIFFClose(tif);
+    ASSERT_TRUE(ReserveTiffHeader(path, kTiffHeaderReserve, true, 0));
+    const previewscans::TRenderedScan& frame = previewscans::Render({});
+    float dx = 0, dy = 0;
+    TOrientation t;
+    ComputeOrientation(scan.width(), scan.height(), kTileWidth, kTileHeight, kDpi, frame.PlateCorners,
+                       frame.GroundCorners, dx, dy, t);
+    ASSERT_TRUE(WriteTiffOrientation(path, t, frame.GroundCorners, true, true));
+    ground = frame.GroundCorners;
 }
 
 // The fields of the report's line that starts with `number` and a tab.
@@ -195,39 +229,62 @@ std::vector<std::string> ReportFields(const std::string& report, const std::stri
 }  // namespace
 
 // A TIFF is a TIFF in the grid and the report, also when the preview holds
-// its pixels in a BMP work copy, as it does for a stripped one: its type,
-// its pyramid and its orientation rows, for strips and tiles alike. (A
-// stripped TIFF once showed as "BMP" without those rows.)
+// its pixels in a BMP work copy, as it does for a stripped one and for one
+// whose tiles are too large to cache: its type, its pyramid and its
+// orientation rows, with the ground points of an oriented one, for strips
+// and tiles alike. (A stripped TIFF once showed as "BMP" without those
+// rows.) A stripped TIFF has no place for an orientation block (the block
+// is found through the first tile's offset), so the oriented file of a
+// work copy is the one of large tiles.
 TEST_F(PreviewReport, StrippedAndTiledTiffsShowAsTiffInTheGridAndTheReport) {
     const QImage scan = previewscans::Render({}).Image;
     const std::string strips = dir.File("M-34-37-А-а-1.tif");
     const std::string tiles = dir.File("M-34-37-А-а-2.tif");
+    const std::string largeTiles = dir.File("M-34-37-А-а-3.tif");
     WriteStrippedTiffWithPyramid(strips, scan);
     previewscans::WriteScan(tiles);
+    TPointsArray ground;
+    WriteOrientedTiffOfLargeTiles(largeTiles, scan, ground);
+    ASSERT_EQ(ground.size(), 4u);
     Folder("out");
     TPreviewForm& preview = Browse(dir.Path(), strips);
     const TRaster& raster = preview.RasterView().Raster();
     ASSERT_EQ(raster.FileType(), ftBmp) << "the stripped TIFF's pixels are read into a BMP work copy";
-    const auto rowsFrom = [&](const std::string& caption) {
-        std::vector<std::string> grid = Grid(preview), rows;
+    // The grid's row of the caption, and with `toEnd` every row after it.
+    const auto rowsFrom = [&](const std::string& caption, bool toEnd = false) {
+        std::vector<std::string> grid = Grid(preview);
         const auto at = std::find_if(grid.begin(), grid.end(),
                                      [&](const std::string& row) { return row.rfind(caption, 0) == 0; });
-        if (at != grid.end()) rows.push_back(*at);
-        return rows;
+        if (at == grid.end()) return std::vector<std::string>{};
+        return std::vector<std::string>(at, toEnd ? grid.end() : at + 1);
     };
     EXPECT_EQ(rowsFrom("Тип"), std::vector<std::string>{"Тип = TIFF"});
     EXPECT_EQ(rowsFrom("Пирамида"), std::vector<std::string>{"Пирамида = да"});
-    EXPECT_EQ(rowsFrom("Ориентирован"), std::vector<std::string>{"Ориентирован = нет"});
+    EXPECT_EQ(rowsFrom("Ориентирован", true), std::vector<std::string>{"Ориентирован = нет"});
     preview.btnNextFile->click();
     ASSERT_EQ(preview.CurrentFile(), tiles);
     EXPECT_EQ(rowsFrom("Тип"), std::vector<std::string>{"Тип = TIFF Tiled"});
     EXPECT_EQ(rowsFrom("Пирамида"), std::vector<std::string>{"Пирамида = нет"});
-    EXPECT_EQ(rowsFrom("Ориентирован"), std::vector<std::string>{"Ориентирован = нет"});
+    EXPECT_EQ(rowsFrom("Ориентирован", true), std::vector<std::string>{"Ориентирован = нет"});
+    preview.btnNextFile->click();
+    ASSERT_EQ(preview.CurrentFile(), largeTiles);
+    ASSERT_EQ(raster.FileType(), ftBmp) << "the large tiles are read into a BMP work copy";
+    EXPECT_EQ(rowsFrom("Тип"), std::vector<std::string>{"Тип = TIFF Tiled"});
+    EXPECT_EQ(rowsFrom("Пирамида"), std::vector<std::string>{"Пирамида = нет"});
+    std::vector<std::string> oriented = {"Ориентирован = да"};
+    for (size_t k = 0; k < ground.size(); ++k) {
+        oriented.push_back(" = ");
+        oriented.push_back("Точка " + std::to_string(k + 1) + "  X = " + FixedFloatText(ground[k].X, 7, 1));
+        oriented.push_back("Точка " + std::to_string(k + 1) + "  Y = " + FixedFloatText(ground[k].Y, 7, 1));
+    }
+    EXPECT_EQ(rowsFrom("Ориентирован", true), oriented);
 
     const std::string report = Report(preview);
-    const std::vector<std::string> first = ReportFields(report, "1"), second = ReportFields(report, "2");
+    const std::vector<std::string> first = ReportFields(report, "1"), second = ReportFields(report, "2"),
+                                   third = ReportFields(report, "3");
     ASSERT_EQ(first.size(), 13u) << report;
     ASSERT_EQ(second.size(), 13u) << report;
+    ASSERT_EQ(third.size(), 13u) << report;
     EXPECT_EQ(first[2], "M-34-37-А-а-1.tif");
     EXPECT_EQ(first[5], "TIFF");
     EXPECT_EQ(first[11], "да");
@@ -236,6 +293,10 @@ TEST_F(PreviewReport, StrippedAndTiledTiffsShowAsTiffInTheGridAndTheReport) {
     EXPECT_EQ(second[5], "TIFF Tiled");
     EXPECT_EQ(second[11], "нет");
     EXPECT_EQ(second[12], "нет");
+    EXPECT_EQ(third[2], "M-34-37-А-а-3.tif");
+    EXPECT_EQ(third[5], "TIFF Tiled");
+    EXPECT_EQ(third[11], "нет");
+    EXPECT_EQ(third[12], "да");
 }
 
 // A file without resolution gets empty centimetre columns (no division by

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace drawtest;
@@ -53,6 +54,16 @@ protected:
             it = written.emplace(key, f).first;
         }
         raster.LoadFromFile(it->second);
+    }
+    // A JPEG of 4000 x 3000 pixels (8 x 6 cells of the reduced tiles of an
+    // image held whole).
+    std::string SheetJpeg() {
+        const std::string f = dir.File("sheet.jpg");
+        jpegtest::TJpegSpec spec;
+        spec.Width = 4000;
+        spec.Height = 3000;
+        jpegtest::WriteJpeg(f, spec);
+        return f;
     }
     TRaster& Image() { return view.Raster(); }
     QImage Screen() { return Shown(*view.viewport()); }
@@ -392,14 +403,10 @@ TEST_F(RasterView, FirstPictureFillsInOverSeveralPaints) {
 // and at the first visit of a zoom: its reduced tiles are made a row of
 // cells a paint, only where the client shows the image, and the paints
 // that follow complete the picture one paint makes without a limit. A
-// visited zoom is drawn again at once. (The whole reduced picture was once
-// made in one paint, which held the window for up to 0.65 s.)
+// visited zoom is drawn again at once. (One paint that made the whole
+// reduced picture would hold the window for up to 0.65 s.)
 TEST_F(RasterView, PicturesOfAnImageHeldWholeFillInOverSeveralPaints) {
-    const std::string f = dir.File("sheet.jpg");
-    jpegtest::TJpegSpec spec;
-    spec.Width = 4000;  // 8 x 6 cells of the reduced tiles
-    spec.Height = 3000;
-    jpegtest::WriteJpeg(f, spec);
+    const std::string f = SheetJpeg();
     view.SetTileTimeBudget(std::chrono::milliseconds(0));  // a row of cells a paint
     const auto fillIn = [this](int minPaints) {
         int paints = 0;
@@ -441,11 +448,7 @@ TEST_F(RasterView, PicturesOfAnImageHeldWholeFillInOverSeveralPaints) {
 // not of the whole client; the picture is whole at the end, also when the
 // view scrolls before they come (what is left moves with the pixels).
 TEST_F(RasterView, FollowingPaintsDrawWhatWasLeftAlsoAfterAScroll) {
-    const std::string f = dir.File("sheet.jpg");
-    jpegtest::TJpegSpec spec;
-    spec.Width = 4000;
-    spec.Height = 3000;
-    jpegtest::WriteJpeg(f, spec);
+    const std::string f = SheetJpeg();
     struct TPaintRegions : QObject {
         std::vector<QRegion> Regions;
         bool eventFilter(QObject*, QEvent* event) override {
@@ -470,6 +473,42 @@ TEST_F(RasterView, FollowingPaintsDrawWhatWasLeftAlsoAfterAScroll) {
     view.SetTileTimeBudget(std::chrono::milliseconds::max());
     Image().SetCached(true);  // every tile made again in one paint
     EXPECT_EQ(DifferingPixels(filled, Repainted(*view.viewport())), 0);
+}
+
+// What a paint left undrawn and a scroll or a smaller client takes out of
+// view is nobody's to draw: the picture still completes (a part no paint
+// covers kept PictureComplete false until the operator scrolled back, and
+// a loop waiting for the picture never ended). Brought back into view, the
+// part is drawn: the screen then shows what a full repaint shows.
+TEST_F(RasterView, UndrawnPartsTakenOutOfViewLeaveThePictureComplete) {
+    const std::string f = SheetJpeg();
+    QScrollBar* bar = view.verticalScrollBar();
+    const std::vector<std::tuple<const char*, std::function<void()>, std::function<void()>>> ways = {
+        {"page up", [&] { bar->triggerAction(QAbstractSlider::SliderPageStepSub); },
+         [&] { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); }},
+        {"smaller client", [&] { ShowWithClient(view, kClientWidth / 2, kClientHeight / 2); },
+         [&] { ShowWithClient(view, kClientWidth, kClientHeight); }},
+    };
+    Image().SetZoom(2);  // 1000 x 750, larger than the client
+    Image().LoadFromFile(f);
+    for (const auto& [name, away, back] : ways) {
+        SCOPED_TRACE(name);
+        view.SetTileTimeBudget(std::chrono::milliseconds(0));  // a row of cells a paint
+        Image().SetCached(true);                                // no tile made yet
+        view.CenterOn({2000, 1500});
+        view.viewport()->repaint();
+        ASSERT_FALSE(view.PictureComplete());
+        away();  // before the paints that follow
+        for (int i = 0; i < 100 && !view.PictureComplete(); ++i) Flush();
+        EXPECT_TRUE(view.PictureComplete());
+        back();
+        for (int i = 0; i < 100 && !view.PictureComplete(); ++i) Flush();
+        EXPECT_TRUE(view.PictureComplete());
+        const QImage filled = Screen();
+        view.SetTileTimeBudget(std::chrono::milliseconds::max());
+        Image().SetCached(true);  // every tile made again in one paint
+        EXPECT_EQ(DifferingPixels(filled, Repainted(*view.viewport())), 0);
+    }
 }
 
 // Enlarged, a cross stands on its point inside the pixel's square (on the
