@@ -161,12 +161,14 @@ class EndOnSignal : public ProgramProcess, public ::testing::WithParamInterface<
 }  // namespace
 
 // The preview has opened the scan when the signal comes. Its panels are
-// saved as it had them: the settings ask for panels wider than its window,
-// which gives them the room it has.
+// saved as it had them: the settings ask for panels wider and higher than
+// its window (700 x 518 pixels, on a screen that holds them), which gives
+// them the room it has.
 TEST_P(EndOnSignal, PreviewSavesItsPanelsThenTheProgramEndsLeavingNoWorkCopy) {
     WriteStripScan(scan);
     dir.Write("Tessamorin.ini",
-              "[Interface]\r\nPreviewFileCntrPnlWidth=600\r\nPreviewInfoPnlWidth=600\r\nPreviewInfoPnlVisible=1\r\n");
+              "[Interface]\r\nPreviewFileCntrPnlWidth=600\r\nPreviewInfoPnlWidth=600\r\nPreviewInfoPnlVisible=1\r\n"
+              "PreviewDirsPnlHeight=550\r\n");
     Start({"-v", scan});
     ASSERT_TRUE(WaitFor([&] { return !WorkCopiesIn(temp).empty(); }, 60s)) << "the preview opens the scan";
     // The work copy is complete once its size stays the same for half a
@@ -193,7 +195,10 @@ TEST_P(EndOnSignal, PreviewSavesItsPanelsThenTheProgramEndsLeavingNoWorkCopy) {
     const int32_t info = SavedInteger(settings, "Interface", "PreviewInfoPnlWidth");
     EXPECT_GE(files, 50);
     EXPECT_GE(info, 50);
-    EXPECT_LT(files + info, 700) << "the widths the panels had in the 700 pixels wide preview, not those asked for";
+    EXPECT_LT(files + info, 700) << "the widths the panels had, not those asked for";
+    const int32_t dirs = SavedInteger(settings, "Interface", "PreviewDirsPnlHeight");
+    EXPECT_GE(dirs, 50);
+    EXPECT_LT(dirs, 518) << "the height the directory panel had, not that asked for";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndOnSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
