@@ -1,9 +1,11 @@
-// The main window activated with 10 000 files of a folder selected: every
-// activation (a return from the preview, a dialog or another program) reads
-// both file lists again; when the folder changed, it fills them again and
-// puts the operator's selection back. Target: at most 50 ms. Google Benchmark reports the mean; the minimum and the median
-// of the repetitions are the figures to quote:
-//     ./UiActivationBench --benchmark_repetitions=15 --benchmark_report_aggregates_only=true
+// The main window activated with 10 000 files of a folder selected on both
+// pages: every activation (a return from the preview, a dialog or another
+// program) reads both file lists again; when the folder changed, it fills
+// them again and puts the operator's selection back. Target: at most 50 ms.
+// The minimum and the median of the repetitions are the figures to quote
+// (Google Benchmark's aggregates give the mean and the median; the JSON
+// output has every repetition):
+//     ./UiActivationBench --benchmark_repetitions=15 --benchmark_format=json
 // The window is a real (offscreen) one, as in the program.
 #include "core/Settings.h"
 #include "platform/FileSystem.h"
@@ -40,8 +42,8 @@ void MakeFolder(int files) {
     }
 }
 
-// Both pages on the folder, every file of page 1 selected, as after
-// "Выделить все".
+// Both pages on the folder, every file selected on both: page 1 by
+// "Выделить все", page 2 as Ctrl+A in its list selects them.
 void ShowFolderAllSelected(int files) {
     MakeFolder(files);
     SetProgramDirectory(gRoot);
@@ -51,11 +53,13 @@ void ShowFolderAllSelected(int files) {
     MainForm->SetSourceDir(2, gScans);
     MainForm->pgcMain->setCurrentIndex(0);
     MainForm->btnSelectAllClick();
+    MainForm->flbSrc2Files->selectAll();
     QCoreApplication::processEvents();
 }
 
 void EndFolder(benchmark::State& state) {
-    state.counters["selected"] = static_cast<double>(MainForm->flbSrc1Files->selectedItems().size());
+    state.counters["selected"] = static_cast<double>(MainForm->flbSrc1Files->selectedItems().size() +
+                                                     MainForm->flbSrc2Files->selectedItems().size());
     DestroyForms();
     std::filesystem::remove_all(gRoot);
 }

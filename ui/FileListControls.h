@@ -68,7 +68,8 @@ public:
 private:
     std::vector<std::string> Matching(const std::vector<std::string>& names) const;
     std::vector<std::string> SelectedNames() const;
-    // Lists Shown (sorted), keeping the names selected before selected.
+    // Makes the entries the names of Shown (sorted); those of them that were
+    // selected stay selected.
     void Fill(std::vector<std::string> shown);
 
     std::string directory_;

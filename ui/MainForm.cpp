@@ -258,6 +258,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     HintWnd->HideHint();
     SaveSettings(this);
+    closed_ = true;
     event->accept();
     QCoreApplication::quit();
 }

@@ -124,6 +124,9 @@ public:
     THint* HintWindow() const { return HintWnd; }
     TWorkFrame* WorkFrame() const { return workFrame_; }
     bool Running() const { return running_; }
+    // The window's close was accepted: the settings are saved and the
+    // program is ending.
+    bool Closed() const { return closed_; }
 
     // ISettingsWindow
     int PageCount() const override;
@@ -179,6 +182,7 @@ private:
     bool commandLineApplied_ = false;
     bool running_ = false;
     bool closeAfterRun_ = false;
+    bool closed_ = false;
     // Paths of the selection list and the identities (device, inode) of
     // their files, so that a second spelling of a listed file is refused.
     std::unordered_set<std::string> selectionKeys_;

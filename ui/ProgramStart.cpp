@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 
 void ConnectResultsViewer() {
@@ -55,6 +56,9 @@ namespace {
 
 constexpr int kClosingTickMs = 50;
 
+// The closing under way; it goes with the main window.
+QPointer<QTimer> gClosing;
+
 // The innermost modal window goes as Esc would close it (a message box with
 // its escape button); true when there was one.
 bool DismissModalWindow() {
@@ -69,22 +73,35 @@ bool DismissModalWindow() {
     return true;
 }
 
+// One step out, as the operator would take it: the innermost modal window,
+// then the preview (its close saves its panels and, after a "-v" start,
+// closes the main window), then the main window. Once the main window's
+// close was accepted (the settings saved), only the quit is asked again: a
+// close accepted before the main loop ran found no loop to end, and closing
+// the closed window again would send it no close event.
+void CloseOneStep() {
+    if (MainForm->Closed()) {
+        QCoreApplication::quit();
+        return;
+    }
+    if (DismissModalWindow()) return;
+    if (PreviewForm && PreviewForm->isVisible())
+        PreviewForm->close();
+    else
+        MainForm->close();
+}
+
 }  // namespace
 
 void CloseProgramOnSignal() {
+    // Nothing to close without the main window: main makes it before its
+    // loop runs and destroys it after.
+    if (!MainForm) return;
     RequestStop();
-    if (!MainForm) {
-        // Before the windows exist: once they do.
-        QTimer::singleShot(kClosingTickMs, CloseProgramOnSignal);
-        return;
-    }
-    if (MainForm->findChild<QTimer*>("closingOnSignal")) return;
+    if (gClosing) return;
     // Each tick takes one step out: the innermost modal loop must return
     // before the next one can.
-    auto* closing = new QTimer(MainForm);
-    closing->setObjectName("closingOnSignal");
-    QObject::connect(closing, &QTimer::timeout, MainForm, [] {
-        if (!DismissModalWindow()) MainForm->close();
-    });
-    closing->start(kClosingTickMs);
+    gClosing = new QTimer(MainForm);
+    QObject::connect(gClosing, &QTimer::timeout, MainForm, CloseOneStep);
+    gClosing->start(kClosingTickMs);
 }

@@ -19,11 +19,13 @@ void ConnectResultsViewer();
 // After the message loop: the windows go, in the reverse order.
 void EndProgram();
 
-// A signal to end (platform/qt/QuitSignals.h) ends the program as closing
-// its main window does, with nobody at the desktop to answer: a run is asked
-// to stop, every dialog or message box that is open or opens on the way out
-// is dismissed as its Esc would dismiss it, and the main window is closed
-// again until it closes (during a run it closes once the run has ended at
-// its next stop point). Its closing saves the settings; the windows, going,
-// remove their work copies.
+// A signal to end (platform/qt/QuitSignals.h) ends the program as the
+// operator closing its windows would, with nobody at the desktop to answer:
+// a run is asked to stop, every dialog or message box that is open or opens
+// on the way out is dismissed as its Esc would dismiss it, an open preview
+// is closed (it saves its panel settings; after a "-v" start its close
+// closes the main window), and the main window is closed again until it
+// closes (during a run it closes once the run has ended at its next stop
+// point). Its closing saves the settings once; the windows, going, remove
+// their work copies.
 void CloseProgramOnSignal();

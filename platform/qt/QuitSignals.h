@@ -11,6 +11,15 @@
 // async-signal-safe); a socket notifier on the pipe's other end runs OnQuit
 // when the event loop (the main loop, a modal dialog's or a run's pumping)
 // next looks at its events.
+//
+// A signal ignored when the program starts (SIGHUP under nohup, SIGINT for a
+// job started in the background) stays ignored: whoever started the program
+// asked that it outlive the terminal.
+//
+// A second SIGTERM or SIGINT (after a first one of either) ends the process
+// at once, with the signal's default action: the way out when closing is
+// stuck in a step that pumps no events. SIGHUP never does so: a logout sends
+// it right after SIGTERM, and the terminal and its shell may each send one.
 #include <functional>
 
 void InstallQuitSignals(std::function<void()> onQuit);

@@ -1,13 +1,35 @@
 // The program ends on SIGTERM, SIGHUP and SIGINT (a logout, a `kill`, a
-// closed terminal, Ctrl+C) as it ends when its main window closes. The
-// program runs as a child process of its own, from a copy in a scratch
-// folder (its program directory) with a temporary folder of its own; its
-// preview holds the work copy of a stripped LZW TIFF when the signal comes.
-// It ends within seconds, has saved its settings, and leaves no work copy.
+// closed terminal, Ctrl+C) as it ends when the operator closes its windows.
+// The whole program runs as a child process of its own, from a copy in a
+// scratch folder (its program directory) with a temporary folder of its own:
+// its preview holds the work copy of a stripped LZW TIFF when the signal
+// comes, or a message box waits for an answer. It ends within seconds, has
+// saved its settings (the preview's panels as they were), and leaves no work
+// copy. Inside this test program, the same closing (what the signal runs on
+// the window thread) meets open dialogs and a run.
+#include "batch/BatchMessages.h"
+#include "core/MessageTable.h"
+#include "platform/Cp1251.h"
+#include "platform/FileSystem.h"
+#include "platform/IniFile.h"
 #include "platform/ProgramDir.h"
 #include "tests/batch/ImageRunSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/ProgramStartSupport.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/AdvParamsForm.h"
+#include "ui/ParamsForm.h"
+#include "ui/PreviewForm.h"
+#include "ui/ProgramStart.h"
 
+#include <QCheckBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -41,6 +63,30 @@ std::vector<std::string> WorkCopiesIn(const std::string& dir) {
     return names;
 }
 
+// The size of a work copy; 0 also when it went meanwhile.
+uintmax_t SizeOf(const std::string& file) {
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(file, ec);
+    return ec ? 0 : size;
+}
+
+// A value of the settings file, as an integer; -1 when it holds none.
+int32_t SavedInteger(const std::string& file, const char* section, const char* key) {
+    return TIniFile(file).ReadInteger(section, key, -1);
+}
+
+// A scan stored as an LZW TIFF in strips: the preview and the run read it
+// into a BMP work copy when they open it.
+void WriteStripScan(const std::string& path) {
+    TScanSpec spec;
+    spec.Dpi = 300;
+    TScanFileOptions file;
+    file.Dpi = spec.Dpi;
+    file.TiffLayout = TTiffLayout::Strips;
+    file.TiffCompression = TTiffCompression::Lzw;
+    WriteScanFile(TSyntheticScan(ScanOptions(spec)).Render(), path, file);
+}
+
 template <class Done>
 bool WaitFor(const Done& done, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -51,7 +97,7 @@ bool WaitFor(const Done& done, std::chrono::milliseconds limit) {
     return true;
 }
 
-class EndOnSignal : public ::testing::TestWithParam<int> {
+class ProgramProcess : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(temp);
@@ -60,15 +106,6 @@ protected:
         fs::create_hard_link(BuiltProgram(), program, ec);
         if (ec) fs::copy_file(BuiltProgram(), program, ec);
         ASSERT_FALSE(ec) << "the program is built beside the tests: " << BuiltProgram();
-        // A sheet scanned at 300 dpi, stored as an LZW TIFF in strips: the
-        // preview reads it into a BMP work copy when it opens it.
-        TScanSpec spec;
-        spec.Dpi = 300;
-        TScanFileOptions file;
-        file.Dpi = spec.Dpi;
-        file.TiffLayout = TTiffLayout::Strips;
-        file.TiffCompression = TTiffCompression::Lzw;
-        WriteScanFile(TSyntheticScan(ScanOptions(spec)).Render(), scan, file);
     }
     void TearDown() override {
         if (pid > 0) {
@@ -115,22 +152,53 @@ protected:
     const std::string temp = dir.File("tmp");
     const std::string home = dir.File("home");
     const std::string scan = dir.File("M-34-37-А-а-1.tif");
+    const std::string settings = dir.File("Tessamorin.ini");
     pid_t pid = -1;
 };
 
+class EndOnSignal : public ProgramProcess, public ::testing::WithParamInterface<int> {};
+
 }  // namespace
 
-TEST_P(EndOnSignal, EndsWithinSecondsSavingTheSettingsAndLeavingNoWorkCopy) {
+// The preview has opened the scan when the signal comes. Its panels are
+// saved as it had them: the settings ask for panels wider and higher than
+// its window (700 x 518 pixels, on a screen that holds them), which gives
+// them the room it has.
+TEST_P(EndOnSignal, PreviewSavesItsPanelsThenTheProgramEndsLeavingNoWorkCopy) {
+    WriteStripScan(scan);
+    dir.Write("Tessamorin.ini",
+              "[Interface]\r\nPreviewFileCntrPnlWidth=600\r\nPreviewInfoPnlWidth=600\r\nPreviewInfoPnlVisible=1\r\n"
+              "PreviewDirsPnlHeight=550\r\n");
     Start({"-v", scan});
-    ASSERT_TRUE(WaitFor([&] { return !WorkCopiesIn(temp).empty(); }, 60s)) << "the preview opened the scan";
-    ASSERT_TRUE(WaitFor([&] { return fs::file_size(temp + "/" + WorkCopiesIn(temp)[0]) > 0; }, 60s));
+    ASSERT_TRUE(WaitFor([&] { return !WorkCopiesIn(temp).empty(); }, 60s)) << "the preview opens the scan";
+    // The work copy is complete once its size stays the same for half a
+    // second.
+    uintmax_t size = 0;
+    int same = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::vector<std::string> copies = WorkCopiesIn(temp);
+            const uintmax_t now = copies.empty() ? 0 : SizeOf(temp + "/" + copies[0]);
+            same = now > 0 && now == size ? same + 1 : 0;
+            size = now;
+            return same >= 25;
+        },
+        60s))
+        << "the preview opened the scan";
 
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(pid, GetParam()), 0);
-    EXPECT_EQ(Ended(10s), 0) << "ended as by closing its main window";
+    EXPECT_EQ(Ended(10s), 0) << "ended as by closing its windows";
     EXPECT_LT(std::chrono::steady_clock::now() - sent, 10s);
     EXPECT_EQ(WorkCopiesIn(temp), std::vector<std::string>{});
-    EXPECT_TRUE(fs::is_regular_file(dir.File("Tessamorin.ini"))) << "the settings were saved";
+    const int32_t files = SavedInteger(settings, "Interface", "PreviewFileCntrPnlWidth");
+    const int32_t info = SavedInteger(settings, "Interface", "PreviewInfoPnlWidth");
+    EXPECT_GE(files, 50);
+    EXPECT_GE(info, 50);
+    EXPECT_LT(files + info, 700) << "the widths the panels had, not those asked for";
+    const int32_t dirs = SavedInteger(settings, "Interface", "PreviewDirsPnlHeight");
+    EXPECT_GE(dirs, 50);
+    EXPECT_LT(dirs, 518) << "the height the directory panel had, not that asked for";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndOnSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
@@ -139,3 +207,174 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndOnSignal, ::testing::Values(SIGTERM, SIGHUP
                                                 : info.param == SIGHUP ? "SIGHUP"
                                                                        : "SIGINT");
                          });
+
+// A message box waits for an answer (a command line naming a missing file)
+// when the signal comes: it goes as Esc would answer it, and the program
+// ends.
+TEST_F(ProgramProcess, MessageBoxOpenIsDismissedAndTheProgramEnds) {
+    // The start removes this leftover once the program listens to signals,
+    // just before its window shows the box.
+    WriteFileAtomically(temp + "/Rstr9991.bmp", "left over");
+    Start({dir.File("missing.tif")});
+    ASSERT_TRUE(WaitFor([&] { return WorkCopiesIn(temp).empty(); }, 60s)) << "the program started";
+    std::this_thread::sleep_for(500ms);
+
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(Ended(10s), 0) << "ended as by closing its window";
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 10s);
+    EXPECT_TRUE(fs::is_regular_file(settings)) << "the settings were saved";
+}
+
+namespace {
+
+// Drags a splitter's handle by Dx pixels with the mouse, as the operator
+// resizes a panel.
+void DragHandle(QSplitter* splitter, int index, int dx) {
+    QSplitterHandle* handle = splitter->handle(index);
+    const QPoint from = handle->rect().center();
+    const QPoint to = from + QPoint(dx, 0);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(handle->mapToGlobal(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
+    QCoreApplication::processEvents();
+}
+
+// The closing a signal runs on the window thread, inside this test program.
+class EndOnSignalInProgram : public UiTest {
+protected:
+    void TearDown() override {
+        UndoProgramStart();
+        UiTest::TearDown();
+    }
+    std::string Settings() const { return dir.File(kSettingsFileName); }
+
+    // Once closed, the main window's close is never run again: its settings
+    // are saved once. The main loop, when it runs after the close (a close
+    // accepted before the loop began), ends.
+    void ExpectClosedOnce() {
+        ASSERT_TRUE(fs::exists(Settings())) << "the settings were saved";
+        fs::remove(Settings());
+        WaitUntil([] { return false; }, 300);
+        EXPECT_FALSE(fs::exists(Settings())) << "the settings are saved once";
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        watchdog.start(5000);
+        EXPECT_EQ(QApplication::exec(), 0) << "the main loop ended";
+    }
+};
+
+}  // namespace
+
+// After a "-v" start the operator hid the preview's info column and widened
+// its right-hand panel: the preview closes first and saves them, and its
+// close closes the main window.
+TEST_F(EndOnSignalInProgram, AfterDashVThePreviewSavesItsPanelsAsTheOperatorLeftThem) {
+    const std::string scan = dir.File("M-34-37-А-а-1.tif");
+    WriteSheetScan(scan);
+    StartProgram({"-v", scan});
+    ASSERT_TRUE(WaitUntil([] { return PreviewForm->isVisible() && !PreviewForm->Opening(); }));
+    ASSERT_TRUE(PreviewForm->btnInfo->isChecked());
+    QTest::mouseClick(PreviewForm->btnInfo, Qt::LeftButton);
+    const int before = PreviewForm->pnlFileCtrl->width();
+    DragHandle(PreviewForm->sptRight, 1, -40);
+    const int widened = PreviewForm->pnlFileCtrl->width();
+    ASSERT_GT(widened, before);
+
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    CloseProgramOnSignal();
+    ASSERT_TRUE(WaitUntil([] { return MainForm->Closed(); }));
+    EXPECT_LT(sinceSignal.elapsed(), 5000);
+    EXPECT_FALSE(PreviewForm->isVisible());
+    EXPECT_EQ(SavedInteger(Settings(), "Interface", "PreviewInfoPnlVisible"), 0);
+    EXPECT_EQ(SavedInteger(Settings(), "Interface", "PreviewFileCntrPnlWidth"), widened);
+    ExpectClosedOnce();
+}
+
+// The settings dialog and, over it, the advanced one: each goes as Esc would
+// close it (nothing edited in them is stored), one after the other, and the
+// main window closes.
+TEST_F(EndOnSignalInProgram, OpenDialogsGoAsByEscThenTheMainWindowCloses) {
+    StartProgram({});
+    ASSERT_TRUE(MainForm->isVisible());
+    bool advancedShown = false;
+    QElapsedTimer sinceSignal;
+    WhenModalShows([&](QWidget*) {
+        ParamsForm->chbOrient->setChecked(false);
+        WhenModalShows([&](QWidget* shown) {
+            advancedShown = shown == AdvParamsForm;
+            sinceSignal.start();
+            CloseProgramOnSignal();
+        });
+        QTest::mouseClick(ParamsForm->btnAdvanced, Qt::LeftButton);
+    });
+    // Dialogs the closing leaves open are rejected here, late.
+    bool leftOpen = false;
+    QTimer rescue;
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            leftOpen = true;
+            dialog->reject();
+        }
+    });
+    rescue.start(5000);
+    QTest::mouseClick(MainForm->btnSetup, Qt::LeftButton);
+    ASSERT_TRUE(advancedShown);
+    EXPECT_FALSE(leftOpen) << "the closing dismissed the dialogs";
+    ASSERT_TRUE(WaitUntil([] { return MainForm->Closed(); }));
+    EXPECT_LT(sinceSignal.elapsed(), 5000);
+    EXPECT_FALSE(AdvParamsForm->isVisible());
+    EXPECT_FALSE(ParamsForm->isVisible());
+    EXPECT_FALSE(MainForm->isVisible());
+    EXPECT_TRUE(OrientRasters) << "the dialog was cancelled";
+    EXPECT_EQ(TIniFile(Settings()).ReadString("Params", "OrientRasters", ""), "1");
+    ExpectClosedOnce();
+}
+
+// A run that reads its scan: the run stops at its next stop point, its work
+// copy goes, the scan stays as it was, and the main window closes within
+// seconds.
+TEST_F(EndOnSignalInProgram, ARunStopsAtItsNextStopPointAndTheProgramEnds) {
+    UseProgramDirWithTemplates(dir.Path());
+    PinRunClock();
+    const std::string scan = dir.File("M-34-37-А-а-1.tif");
+    const std::string out = dir.File("Out");
+    WriteStripScan(scan);
+    const std::string scanBytes = dir.Read("M-34-37-А-а-1.tif");
+    dir.Write(kSettingsFileName,
+              Utf8ToCp1251("[Params]\r\nOrientRasters=1\r\nTessamorinMode=1\r\nCalcFrameCoords=0\r\nProcessImages=1\r\n"
+                           "RotateImages=1\r\nCropImages=1\r\nConvertImages=1\r\nConvertFormat=2\r\n"
+                           "SaveInOrigPlace=0\r\nSaveResultsDir=" + out + "\r\nModelsIni=" + dir.File("Models.ini") +
+                           "\r\n"));
+    StartProgram({scan});
+    ASSERT_EQ(MainForm->SelectedPaths(), std::vector<std::string>{scan});
+
+    // The signal comes once the run holds the scan's work copy.
+    bool signalled = false;
+    QElapsedTimer sinceSignal;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (signalled || WorkCopiesIn(TempDirectory()).empty()) return;
+        signalled = true;
+        sinceSignal.start();
+        CloseProgramOnSignal();
+    });
+    watch.start(10);
+    QTest::mouseClick(MainForm->btnStart, Qt::LeftButton);
+    ASSERT_TRUE(signalled) << "the run made a work copy";
+    ASSERT_TRUE(WaitUntil([] { return MainForm->Closed(); }, 10000));
+    EXPECT_LT(sinceSignal.elapsed(), 5000);
+    const std::vector<std::string> log = MainWindowRunLog();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [](const std::string& line) { return line.find(MessageText(msgRunStopped)) != std::string::npos; }))
+        << "the run was stopped";
+    EXPECT_EQ(WorkCopiesIn(TempDirectory()), std::vector<std::string>{});
+    EXPECT_EQ(dir.Read("M-34-37-А-а-1.tif"), scanBytes);
+    EXPECT_TRUE(!fs::exists(out) || fs::is_empty(out)) << "no result, nor a part of one";
+
+    ExpectClosedOnce();
+}

@@ -455,14 +455,15 @@ TEST_F(MainWindow, ClosingDuringARunStopsItAndClosesAfterwards) {
 }
 
 // The lists are read again when the window is activated: new files show,
-// vanished ones go, and the operator's selection stays.
+// vanished ones go, and the operator's selection stays: runs of neighbouring
+// entries (one joined across a file that went, one up to the list's end).
 TEST_F(MainWindow, ActivationReadsTheListsAgainKeepingTheSelection) {
     const std::string scans = Folder(
         "scans", {"1.tif", "2.tif", "3.tif", "4.tif", "4.txt", "5.tif", "6.tif", "7.tif", "8.tif"});
     TMainForm& main = Main();
     main.SetSourceDir(1, scans);
     main.SetFilterIndex(1, 2);  // TIFF
-    SelectRows(main.flbSrc1Files, {1, 2, 4, 7});
+    SelectRows(main.flbSrc1Files, {0, 1, 3, 5, 6, 7});
     dir.Write("scans/0.tif", "");
     dir.Write("scans/0.txt", "");
     fs::remove(scans + "/3.tif");
@@ -475,13 +476,14 @@ TEST_F(MainWindow, ActivationReadsTheListsAgainKeepingTheSelection) {
             if (main.flbSrc1Files->item(row)->isSelected()) names.push_back(main.flbSrc1Files->item(row)->text().toStdString());
         return names;
     };
-    EXPECT_EQ(selected(), (std::vector<std::string>{"2.tif", "5.tif", "8.tif"}));
+    const std::vector<std::string> kept = {"1.tif", "2.tif", "4.tif", "6.tif", "7.tif", "8.tif"};
+    EXPECT_EQ(selected(), kept);
 
     // Nothing changed in the folder: the entries stay as they are.
     const QListWidgetItem* first = main.flbSrc1Files->item(0);
     main.FormActivate();
     EXPECT_EQ(main.flbSrc1Files->item(0), first);
-    EXPECT_EQ(selected(), (std::vector<std::string>{"2.tif", "5.tif", "8.tif"}));
+    EXPECT_EQ(selected(), kept);
 }
 
 // Without a settings file both pages show the directory the program was

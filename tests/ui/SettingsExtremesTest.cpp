@@ -8,6 +8,7 @@
 #include "batch/windows/AutoForm.h"
 #include "batch/windows/HandsForm.h"
 #include "batch/windows/ResultsHandOver.h"
+#include "batch/windows/RunWindowMessages.h"
 #include "batch/windows/WorkFrame.h"
 #include "core/Format.h"
 #include "core/MessageTable.h"
@@ -90,6 +91,8 @@ struct TRow {
     int64_t Value;
 };
 
+void PrintTo(const TRow& row, std::ostream* out) { *out << row.Key->Name << "=" << row.Value; }
+
 std::vector<TRow> Rows() {
     std::vector<TRow> rows;
     for (const TKey& key : kKeys)
@@ -105,12 +108,13 @@ bool ManualKey(const TKey& key) {
 }
 
 // An operator who answers every message box with its first button ("Да",
-// "OK") and skips a file in the manual window (Esc).
+// "OK"), noting its text, and skips a file in the manual window (Esc).
 class TOperator : public QObject {
 public:
     TOperator() {
-        connect(&timer_, &QTimer::timeout, this, [] {
+        connect(&timer_, &QTimer::timeout, this, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                answered.push_back(box->text().toStdString());
                 if (!box->buttons().isEmpty()) box->buttons().first()->click();
             } else if (HandsForm && HandsForm->isVisible() && HandsForm->Orienting()) {
                 QTest::keyClick(HandsForm, Qt::Key_Escape);
@@ -118,6 +122,7 @@ public:
         });
         timer_.start(10);
     }
+    std::vector<std::string> answered;  // the texts of the boxes, in order
 
 private:
     QTimer timer_;
@@ -265,6 +270,10 @@ TEST_P(SettingsExtremes, StartEveryWindowAndOneRunWithTheValue) {
 
     MainForm->close();
     EXPECT_FALSE(MainForm->isVisible());
+    // The one box the run asks (an automatic run offers its results); an
+    // error box would mean a value reached code that could not take it.
+    const std::vector<std::string> offer = {MessageText(msgOfferResultsCheck)};
+    EXPECT_EQ(answers.answered, ManualKey(*row.Key) ? std::vector<std::string>{} : offer);
     // Bounded values are saved as bounded; values kept for the run as read.
     const std::string saved = SavedValue(row.Key->Name);
     if (row.Key->Check == TCheck::KeptForRun || row.Key->Check == TCheck::CropMargin) {
