@@ -257,6 +257,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     HintWnd->HideHint();
+    // Saving may wait for another instance's lock on the file with the
+    // window's events running: nothing may be started meanwhile.
+    setEnabled(false);
     SaveSettings(this);
     closed_ = true;
     event->accept();
