@@ -7,6 +7,7 @@
 #include "platform/MountPoints.h"
 #include "platform/qt/WholeTextHint.h"
 #include "ui/ErrorBox.h"
+#include "ui/RowRuns.h"
 
 #include <QApplication>
 #include <QItemSelection>
@@ -210,22 +211,15 @@ void TFileListBox::Fill(std::vector<std::string> shown) {
             entry->setData(kNameRole, QByteArray::fromStdString(shown[size_t(row)]));
         }
     }
-    // Runs of selected rows; both lists are sorted.
-    QItemSelection selection;
-    int runStart = -1;
+    // The rows of the names selected before (both lists are sorted), put
+    // back as runs of neighbouring rows.
+    std::vector<int> rows;
     size_t next = 0;  // in selected
-    for (int row = 0; row <= count(); ++row) {
-        bool isSelected = false;
-        if (row < count()) {
-            while (next < selected.size() && selected[next] < shown[size_t(row)]) ++next;
-            isSelected = next < selected.size() && selected[next] == shown[size_t(row)];
-        }
-        if (isSelected && runStart < 0) runStart = row;
-        if (!isSelected && runStart >= 0) {
-            selection.select(model()->index(runStart, 0), model()->index(row - 1, 0));
-            runStart = -1;
-        }
+    for (int row = 0; row < count(); ++row) {
+        while (next < selected.size() && selected[next] < shown[size_t(row)]) ++next;
+        if (next < selected.size() && selected[next] == shown[size_t(row)]) rows.push_back(row);
     }
+    const QItemSelection selection = RowRunSelection(*model(), rows);
     if (!selection.isEmpty()) selectionModel()->select(selection, QItemSelectionModel::Select);
     setUpdatesEnabled(true);
     shown_ = std::move(shown);
