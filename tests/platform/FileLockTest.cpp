@@ -231,6 +231,46 @@ TEST(FileLock, TheWaitPumpsTheWindowsEvents) {
     EXPECT_TRUE(OtherProcessCanLock(file));
 }
 
+// A wait for a lock another instance keeps ends early: when its give-up
+// test says so (a Stop seen among the events it runs), or when the program,
+// ending, cuts every wait (a signal that came during this one). The lock
+// is still tried once after the cut: one let go meanwhile is taken.
+TEST(FileLock, AWaitEndsWhenItGivesUpOrWaitsAreCut) {
+    TempDir dir;
+    const std::string file = dir.File("Tessamorin.ini");
+    TLockHolder holder(file);
+    ASSERT_TRUE(holder.Held());
+    const TPumpHookReset reset;
+    struct TCutReset {
+        ~TCutReset() { TFileLock::CutWaitsAt(std::chrono::steady_clock::time_point::max()); }
+    } cutReset;
+    TWatchdog watchdog(30, "waiting for a lock that is given up");
+    const milliseconds longWait(10000);
+    const struct {
+        const char* what;
+        bool giveUp;  // else the waits are cut
+    } rows[] = {{"given up", true}, {"waits cut", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        int pumps = 0;
+        bool stop = false;
+        SetPumpHook([&] {
+            if (++pumps != 3) return;
+            if (row.giveUp)
+                stop = true;
+            else
+                TFileLock::CutWaitsAt(std::chrono::steady_clock::now() + milliseconds(50));
+        });
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_THROW(TFileLock::Acquire(file, longWait, [&] { return stop; }), std::runtime_error);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(2000));
+        EXPECT_GE(pumps, 3);
+    }
+    SetPumpHook(nullptr);
+    holder.Let();
+    EXPECT_TRUE(TFileLock::Acquire(file, longWait, [] { return true; }).Holds()) << "tried once after the cut";
+}
+
 // The other instance of a test cannot take the lock (its lock file cannot
 // be made): its process ends there and never comes back into the test,
 // which it would then run, and every test after it, a second time.

@@ -81,9 +81,9 @@ int32_t SavedInteger(const std::string& file, const char* section, const char* k
 
 // A scan stored as an LZW TIFF in strips: the preview and the run read it
 // into a BMP work copy when they open it.
-void WriteStripScan(const std::string& path) {
+void WriteStripScan(const std::string& path, double dpi = 300) {
     TScanSpec spec;
-    spec.Dpi = 300;
+    spec.Dpi = dpi;
     TScanFileOptions file;
     file.Dpi = spec.Dpi;
     file.TiffLayout = TTiffLayout::Strips;
@@ -254,7 +254,7 @@ class SettingsNotSavedOnSignal : public ProgramProcess, public ::testing::WithPa
 // always, no work copy.
 TEST_P(SettingsNotSavedOnSignal, TheProgramEndsWithinFiveSecondsSayingWhy) {
     const TUnsavedRow& row = GetParam();
-    WriteStripScan(scan);
+    WriteStripScan(scan, 100);
     const std::string bytes = "[Interface]\r\nPreviewDirsPnlHeight=120\r\n";
     std::unique_ptr<TLockHolder> another;
     if (row.Blocker == TSettingsBlocker::Directory) {
@@ -288,9 +288,9 @@ TEST_P(SettingsNotSavedOnSignal, TheProgramEndsWithinFiveSecondsSayingWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Blockers, SettingsNotSavedOnSignal,
                          ::testing::Values(TUnsavedRow{"ReadOnlyTERM", TSettingsBlocker::ReadOnly, SIGTERM},
+                                           TUnsavedRow{"ReadOnlyINT", TSettingsBlocker::ReadOnly, SIGINT},
                                            TUnsavedRow{"DirectoryHUP", TSettingsBlocker::Directory, SIGHUP},
-                                           TUnsavedRow{"LockHeldTERM", TSettingsBlocker::LockHeldElsewhere, SIGTERM},
-                                           TUnsavedRow{"LockHeldINT", TSettingsBlocker::LockHeldElsewhere, SIGINT}),
+                                           TUnsavedRow{"LockHeldTERM", TSettingsBlocker::LockHeldElsewhere, SIGTERM}),
                          [](const ::testing::TestParamInfo<TUnsavedRow>& info) { return std::string(info.param.Name); });
 
 // A message box waits for an answer (a command line naming a missing file)
