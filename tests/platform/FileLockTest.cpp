@@ -202,16 +202,27 @@ TEST(FileLock, ANewLockFileIsWritableForEveryUser) {
     EXPECT_EQ(AccessModeOfOpenFile(dir.File(".Models.ini.lock")), O_RDWR);
 }
 
+namespace {
+
+// Another instance holds the lock of the file, and the test waits for it
+// with a pump hook of its own.
+class FileLockHeldElsewhere : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(holder.Held()); }
+
+    TempDir dir;
+    const std::string file = dir.File("Models.ini");
+    TLockHolder holder{file};
+    const TPumpHookReset reset;
+};
+
+}  // namespace
+
 // While another instance holds the lock, the wait runs the window's events.
 // A writer of the same file that runs from them (here once the other let
 // go) takes the lock, and the waiting one then shares it rather than wait
 // for itself.
-TEST(FileLock, TheWaitPumpsTheWindowsEvents) {
-    TempDir dir;
-    const std::string file = dir.File("Models.ini");
-    TLockHolder holder(file);
-    ASSERT_TRUE(holder.Held());
-    const TPumpHookReset reset;
+TEST_F(FileLockHeldElsewhere, TheWaitPumpsTheWindowsEvents) {
     int pumps = 0;
     TFileLock fromEvents;
     SetPumpHook([&] {
@@ -235,12 +246,7 @@ TEST(FileLock, TheWaitPumpsTheWindowsEvents) {
 // test says so (a Stop seen among the events it runs), or when the program,
 // ending, cuts every wait (a signal that came during this one). The lock
 // is still tried once after the cut: one let go meanwhile is taken.
-TEST(FileLock, AWaitEndsWhenItGivesUpOrWaitsAreCut) {
-    TempDir dir;
-    const std::string file = dir.File("Tessamorin.ini");
-    TLockHolder holder(file);
-    ASSERT_TRUE(holder.Held());
-    const TPumpHookReset reset;
+TEST_F(FileLockHeldElsewhere, AWaitEndsWhenItGivesUpOrWaitsAreCut) {
     struct TCutReset {
         ~TCutReset() { TFileLock::CutWaitsAt(std::chrono::steady_clock::time_point::max()); }
     } cutReset;
