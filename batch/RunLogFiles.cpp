@@ -27,8 +27,12 @@ void SaveRunLog(const std::vector<std::string>& lines, bool append, TDateTime da
     const std::string fileName = AppFilePath(kRunLogFileName);
     // Held from reading the old log to the rename: another instance saving
     // its log meanwhile would otherwise have its log replaced by ours (it
-    // read the file before our rename), or we would lose its.
-    const TFileLock lock = TFileLock::Acquire(fileName);
+    // read the file before our rename), or we would lose its. A Stop asked
+    // while waiting for it ends the wait; the stop that ended the run does
+    // not: that run's log is worth the wait.
+    const bool stoppedBefore = StopFlagSet();
+    const TFileLock lock = TFileLock::Acquire(fileName, TFileLock::DefaultWait(),
+                                              [stoppedBefore] { return !stoppedBefore && StopFlagSet(); });
     std::string text;
     if (append && FileExists(fileName)) {
         text = ReadFileBytes(fileName);

@@ -10,7 +10,8 @@
 // link stays a link, the file it leads to getting the log. "Log.txt" is
 // read and written back under its lock (platform/FileLock.h), so that
 // instances of the program saving their logs at once each keep theirs; a
-// lock not had within TFileLock's wait fails the save.
+// lock not had within TFileLock's wait, or before a Stop asked during that
+// wait, fails the save.
 #include "platform/Clock.h"
 
 #include <string>

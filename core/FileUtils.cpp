@@ -142,6 +142,8 @@ bool StopRequested() {
     return stopFlag;
 }
 
+bool StopFlagSet() { return stopFlag; }
+
 bool IsUNCPath(const std::string& path) { return path.size() >= 2 && path[0] == '/' && path[1] == '/'; }
 
 std::string ShortenDirName(const std::string& dir) {

@@ -14,10 +14,12 @@ std::string AppFilePath(const std::string& name);
 // Raises Exception "Файл не найден: %s" when the file does not exist.
 void CheckFileExists(const std::string& fileName);
 
-// The program-wide stop flag. StopRequested first pumps the window messages.
+// The program-wide stop flag. StopRequested first pumps the window messages;
+// StopFlagSet reads the flag alone (a wait that pumps them itself).
 void ClearStopRequest();
 void RequestStop();
 bool StopRequested();
+bool StopFlagSet();
 
 bool IsUNCPath(const std::string& path);  // starts with "//"
 // "/a/b/c" -> "/../c"; "/c" stays; UNC paths stay.

@@ -1,5 +1,6 @@
 #include "core/OrientationIni.h"
 
+#include "core/FileUtils.h"
 #include "core/GeometryMessages.h"
 #include "core/Helpers.h"
 #include "core/MessageTable.h"
@@ -53,10 +54,11 @@ bool WriteOrientationIni(const std::string& iniFile, const std::string& imageNam
     if (!FileKeepsName(imageName)) RaiseErrorFmt(MessageText(msgFileWriteErrorFmt), {iniFile});
     // Other instances of the program write the same file: from reading it
     // to renaming the new copy over it, nobody else may, or one of the two
-    // changes would be lost.
+    // changes would be lost. A stop ends the wait for them: the run ends
+    // without this orientation rather than after the wait.
     TFileLock lock;
     try {
-        lock = TFileLock::Acquire(iniFile);
+        lock = TFileLock::Acquire(iniFile, TFileLock::DefaultWait(), StopFlagSet);
     } catch (const std::exception&) {
         RaiseErrorFmt(MessageText(msgFileLockFailedFmt), {iniFile});
     }

@@ -12,7 +12,8 @@
 // file when missing, under the file's lock (platform/FileLock.h), so that
 // instances of the program writing at once keep each other's sections.
 // True when done; raises Exception, leaving the file as it was, when the
-// lock cannot be had (1110), the file cannot be read (1100) or is no ini
+// lock cannot be had (1110: another instance kept it, or a stop was asked
+// while waiting for it), the file cannot be read (1100) or is no ini
 // text (1111: an image named by mistake), it cannot be written (1101), or
 // it could not give ImageName back (1101: a character Windows-1251 lacks, a
 // control character, a blank at either end).

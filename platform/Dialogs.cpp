@@ -12,6 +12,11 @@ TClipboardHook& ClipHook() {
     return hook;
 }
 
+bool& BoxesUnattended() {
+    static bool unattended = false;
+    return unattended;
+}
+
 TBoxOwner& CurrentOwner() {
     static TBoxOwner owner;
     return owner;
@@ -36,12 +41,25 @@ void SetMessageBoxHook(TMessageBoxHook hook) { BoxHook() = std::move(hook); }
 
 const TBoxOwner& MessageBoxOwner() { return CurrentOwner(); }
 
+int EscapeAnswer(unsigned buttons) {
+    if (buttons & mbCancel) return mrCancel;
+    if (buttons & mbNo) return mrNo;
+    if (buttons & mbYes) return mrYes;
+    return mrOk;
+}
+
+void SetBoxesUnattended(bool on) { BoxesUnattended() = on; }
+
 int ShowMessageBox(const std::string& text, const std::string& caption, TMsgDlgType type, unsigned buttons) {
     return ShowMessageBox(TBoxOwner{}, text, caption, type, buttons);
 }
 
 int ShowMessageBox(const TBoxOwner& owner, const std::string& text, const std::string& caption, TMsgDlgType type,
                    unsigned buttons) {
+    if (BoxesUnattended()) {
+        std::cerr << caption << ": " << text << std::endl;
+        return EscapeAnswer(buttons);
+    }
     const TOwnerScope scope(owner);
     if (BoxHook()) return BoxHook()(text, caption, type, buttons);
     std::cerr << caption << ": " << text << '\n';

@@ -36,6 +36,13 @@ int ShowMessageBox(const TBoxOwner& owner, const std::string& text, const std::s
                    unsigned buttons);
 // The owner of the box being shown, for the hook (ActiveWindow outside one).
 const TBoxOwner& MessageBoxOwner();
+// What Esc answers in a box with these buttons: Cancel, else No, else the
+// first button offered (Yes, OK).
+int EscapeAnswer(unsigned buttons);
+// Nobody is at the desktop to answer a box (a signal asked the program to
+// end): while on, a box is not shown; its caption and text go to standard
+// error and it is answered as Esc would answer it.
+void SetBoxesUnattended(bool on);
 
 void SetClipboardHook(TClipboardHook hook);
 // Puts text on the clipboard; false when there is no clipboard or it failed.

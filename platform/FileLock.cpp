@@ -6,6 +6,7 @@
 #include "platform/MessagePump.h"
 #include "platform/RegularFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -22,6 +23,13 @@
 namespace {
 
 std::atomic<long long> defaultWaitMs{10000};
+
+using TClock = std::chrono::steady_clock;
+
+// When every wait ends (CutWaitsAt), in ticks of the clock.
+std::atomic<TClock::rep> waitsCutAt{TClock::time_point::max().time_since_epoch().count()};
+
+TClock::time_point WaitsCutAt() { return TClock::time_point(TClock::duration(waitsCutAt.load())); }
 
 constexpr std::chrono::milliseconds kPoll{5};
 
@@ -117,9 +125,11 @@ TFileLock& TFileLock::operator=(TFileLock&& other) noexcept {
     return *this;
 }
 
-TFileLock TFileLock::Acquire(const std::string& fileName, std::chrono::milliseconds wait) {
+TFileLock TFileLock::Acquire(const std::string& fileName, std::chrono::milliseconds wait,
+                             const std::function<bool()>& giveUp) {
     const std::string lockName = LockFileNameOf(fileName);
     auto fail = [&](int err) { throw std::runtime_error(lockName + ": " + std::strerror(err)); };
+    auto heldElsewhere = [&] { throw std::runtime_error(lockName + ": held by another process"); };
     TFd fd = OpenLockFile(lockName);
     if (fd.Get() < 0) fail(errno);
     struct stat st {};
@@ -129,7 +139,7 @@ TFileLock TFileLock::Acquire(const std::string& fileName, std::chrono::milliseco
     TFileLock lock;
     lock.device_ = st.st_dev;
     lock.inode_ = st.st_ino;
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+    const TClock::time_point deadline = TClock::now() + wait;
     for (;;) {
         int err = 0;
         {
@@ -143,7 +153,9 @@ TFileLock TFileLock::Acquire(const std::string& fileName, std::chrono::milliseco
             }
             err = errno;
         }
-        if ((err != EWOULDBLOCK && err != EINTR) || std::chrono::steady_clock::now() >= deadline) fail(err);
+        if (err != EWOULDBLOCK && err != EINTR) fail(err);
+        // Waits cut meanwhile (the program is ending) end this one too.
+        if (TClock::now() >= std::min(deadline, WaitsCutAt())) heldElsewhere();
         // Another instance holds the lock: the window stays alive meanwhile
         // (it repaints, and a Stop is seen), as it does in a run's stop
         // checks. A writer that runs from these events and wants the same
@@ -151,6 +163,7 @@ TFileLock TFileLock::Acquire(const std::string& fileName, std::chrono::milliseco
         // reads the file only once it holds the lock, so neither loses the
         // other's change.
         PumpMessages();
+        if (giveUp && giveUp()) heldElsewhere();
         std::this_thread::sleep_for(kPoll);
     }
 }
@@ -167,3 +180,7 @@ void TFileLock::Release() noexcept {
 std::chrono::milliseconds TFileLock::DefaultWait() { return std::chrono::milliseconds(defaultWaitMs.load()); }
 
 void TFileLock::SetDefaultWait(std::chrono::milliseconds wait) { defaultWaitMs = wait.count(); }
+
+void TFileLock::CutWaitsAt(std::chrono::steady_clock::time_point deadline) {
+    waitsCutAt = deadline.time_since_epoch().count();
+}

@@ -18,6 +18,7 @@
 // the process holds (a writer called inside another writer of the same
 // file) succeeds at once, and the lock goes with the last of them.
 #include <chrono>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -32,10 +33,14 @@ public:
 
     // Takes the lock of FileName, waiting up to Wait while another process
     // holds it; the wait pumps the window's events (PumpMessages), so that
-    // the window stays alive and a Stop is seen. Throws std::runtime_error
-    // (the lock file's name and the reason) when the lock file cannot be
-    // made or is no regular file, or when the lock is still held after Wait.
-    static TFileLock Acquire(const std::string& fileName, std::chrono::milliseconds wait = DefaultWait());
+    // the window stays alive and a Stop is seen. The wait ends early when
+    // GiveUp, asked after each round of events, says so (a Stop was asked),
+    // and at the latest when waits are cut (CutWaitsAt); the lock is always
+    // tried once. Throws std::runtime_error (the lock file's name and the
+    // reason) when the lock file cannot be made or is no regular file, or
+    // when the lock is still held when the wait ends.
+    static TFileLock Acquire(const std::string& fileName, std::chrono::milliseconds wait = DefaultWait(),
+                             const std::function<bool()>& giveUp = {});
     // The lock is held.
     bool Holds() const { return fd_ >= 0; }
     // Drops the lock.
@@ -46,6 +51,11 @@ public:
     // hung one does not hold a run for ever. Tests shorten it.
     static std::chrono::milliseconds DefaultWait();
     static void SetDefaultWait(std::chrono::milliseconds wait);
+
+    // The program is ending and must be gone soon (a signal asked it to end):
+    // every wait for a lock, begun or to begin, ends by Deadline. Waits are
+    // not cut again once Deadline is time_point::max() (the default).
+    static void CutWaitsAt(std::chrono::steady_clock::time_point deadline);
 
 private:
     int fd_ = -1;  // the process's descriptor of the lock file, shared

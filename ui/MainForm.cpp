@@ -260,7 +260,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     // Saving may wait for another instance's lock on the file with the
     // window's events running: nothing may be started meanwhile.
     setEnabled(false);
-    SaveSettings(this);
+    settingsSaved_ = SaveSettings(this);
     closed_ = true;
     event->accept();
     QCoreApplication::quit();

@@ -127,6 +127,8 @@ public:
     // The window's close was accepted: the settings are saved and the
     // program is ending.
     bool Closed() const { return closed_; }
+    // False once the close could not save the settings.
+    bool SettingsSaved() const { return settingsSaved_; }
 
     // ISettingsWindow
     int PageCount() const override;
@@ -183,6 +185,7 @@ private:
     bool running_ = false;
     bool closeAfterRun_ = false;
     bool closed_ = false;
+    bool settingsSaved_ = true;
     // Paths of the selection list and the identities (device, inode) of
     // their files, so that a second spelling of a listed file is refused.
     std::unordered_set<std::string> selectionKeys_;

@@ -6,6 +6,8 @@
 #include "batch/RunLeftovers.h"
 #include "batch/windows/ResultsHandOver.h"
 #include "core/FileUtils.h"
+#include "platform/Dialogs.h"
+#include "platform/FileLock.h"
 #include "platform/Locale.h"
 #include "platform/qt/QtServices.h"
 #include "ui/CommandLine.h"
@@ -17,6 +19,8 @@
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
+
+#include <chrono>
 
 void ConnectResultsViewer() {
     TResultsViewer& viewer = ResultsViewer();
@@ -50,11 +54,22 @@ void StartProgram(const std::vector<std::string>& args) {
     MainForm->show();
 }
 
-void EndProgram() { DestroyForms(); }
+int EndProgram(int loopResult) {
+    const bool settingsSaved = !MainForm || MainForm->SettingsSaved();
+    DestroyForms();
+    if (loopResult != 0) return loopResult;
+    return settingsSaved ? 0 : kExitSettingsNotSaved;
+}
 
 namespace {
 
 constexpr int kClosingTickMs = 50;
+
+// How long after the signal a wait for another instance's lock may last
+// (the settings, "Log.txt", the models ini file): the rest of the way out
+// (closing the windows, removing the work copies) fits in the seconds left
+// of the five a logout grants.
+constexpr std::chrono::milliseconds kLockWaitWhenEnding{3000};
 
 // The closing under way; it goes with the main window.
 QPointer<QTimer> gClosing;
@@ -99,6 +114,9 @@ void CloseProgramOnSignal() {
     if (!MainForm) return;
     RequestStop();
     if (gClosing) return;
+    // Nobody is there to answer a box, nor to wait for another instance.
+    SetBoxesUnattended(true);
+    TFileLock::CutWaitsAt(std::chrono::steady_clock::now() + kLockWaitWhenEnding);
     // Each tick takes one step out: the innermost modal loop must return
     // before the next one can.
     gClosing = new QTimer(MainForm);

@@ -16,8 +16,14 @@ void StartProgram(const std::vector<std::string>& args);
 // selection list (ResultsViewer(), batch/windows/ResultsHandOver.h).
 void ConnectResultsViewer();
 
-// After the message loop: the windows go, in the reverse order.
-void EndProgram();
+// The program's exit status, besides 0.
+inline constexpr int kExitNoDesktop = 1;         // no desktop to show the window on
+inline constexpr int kExitSettingsNotSaved = 2;  // the main window's close could not save the settings
+
+// After the message loop: the windows go, in the reverse order. Returns the
+// program's exit status: the loop's own when it is not 0, else
+// kExitSettingsNotSaved when the settings could not be saved, else 0.
+int EndProgram(int loopResult = 0);
 
 // A signal to end (platform/qt/QuitSignals.h) ends the program as the
 // operator closing its windows would, with nobody at the desktop to answer:
@@ -28,4 +34,10 @@ void EndProgram();
 // closes (during a run it closes once the run has ended at its next stop
 // point). Its closing saves the settings once; the windows, going, remove
 // their work copies.
+//
+// The program must then be gone within seconds (a logout kills what
+// lingers): every wait for another instance's lock on a file ends within
+// three seconds of the signal, and a message box that would wait for an
+// answer nobody gives goes to standard error instead (a settings file that
+// cannot be written: the exit status then says so).
 void CloseProgramOnSignal();

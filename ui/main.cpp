@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         std::cerr << (display.empty() ? MessageText(msgNoDesktop)
                                       : Format(MessageText(msgDisplayUnreachableFmt), {display}))
                   << std::endl;
-        return 1;
+        return kExitNoDesktop;
     }
     QApplication app(argc, argv);
     UseInterfaceFont();
@@ -36,7 +36,5 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     InstallQuitSignals(CloseProgramOnSignal);
     StartProgram(args);
-    const int result = app.exec();
-    EndProgram();
-    return result;
+    return EndProgram(app.exec());
 }

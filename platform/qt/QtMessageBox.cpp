@@ -58,13 +58,12 @@ int QtMessageBox(const std::string& text, const std::string& caption, TMsgDlgTyp
         QPushButton* b = box.addButton(QString::fromUtf8(def.Text), def.Role);
         b->setProperty("modalResult", static_cast<int>(def.Result));
         if (!first) first = b;
-        // Esc answers Cancel, else No, else the only button.
-        if (def.Button == mbCancel || (def.Button == mbNo && !(buttons & mbCancel))) escape = b;
+        if (def.Result == EscapeAnswer(buttons)) escape = b;
     }
     box.setDefaultButton(static_cast<QPushButton*>(first));
-    box.setEscapeButton(escape ? escape : first);
+    box.setEscapeButton(escape);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
-    if (!clicked) clicked = escape ? escape : first;
+    if (!clicked) clicked = escape;
     return clicked->property("modalResult").toInt();
 }

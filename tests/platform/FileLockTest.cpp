@@ -202,16 +202,27 @@ TEST(FileLock, ANewLockFileIsWritableForEveryUser) {
     EXPECT_EQ(AccessModeOfOpenFile(dir.File(".Models.ini.lock")), O_RDWR);
 }
 
+namespace {
+
+// Another instance holds the lock of the file, and the test waits for it
+// with a pump hook of its own.
+class FileLockHeldElsewhere : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(holder.Held()); }
+
+    TempDir dir;
+    const std::string file = dir.File("Models.ini");
+    TLockHolder holder{file};
+    const TPumpHookReset reset;
+};
+
+}  // namespace
+
 // While another instance holds the lock, the wait runs the window's events.
 // A writer of the same file that runs from them (here once the other let
 // go) takes the lock, and the waiting one then shares it rather than wait
 // for itself.
-TEST(FileLock, TheWaitPumpsTheWindowsEvents) {
-    TempDir dir;
-    const std::string file = dir.File("Models.ini");
-    TLockHolder holder(file);
-    ASSERT_TRUE(holder.Held());
-    const TPumpHookReset reset;
+TEST_F(FileLockHeldElsewhere, TheWaitPumpsTheWindowsEvents) {
     int pumps = 0;
     TFileLock fromEvents;
     SetPumpHook([&] {
@@ -229,6 +240,41 @@ TEST(FileLock, TheWaitPumpsTheWindowsEvents) {
     EXPECT_FALSE(OtherProcessCanLock(file)) << "the lock is still shared";
     waiting.Release();
     EXPECT_TRUE(OtherProcessCanLock(file));
+}
+
+// A wait for a lock another instance keeps ends early: when its give-up
+// test says so (a Stop seen among the events it runs), or when the program,
+// ending, cuts every wait (a signal that came during this one). The lock
+// is still tried once after the cut: one let go meanwhile is taken.
+TEST_F(FileLockHeldElsewhere, AWaitEndsWhenItGivesUpOrWaitsAreCut) {
+    struct TCutReset {
+        ~TCutReset() { TFileLock::CutWaitsAt(std::chrono::steady_clock::time_point::max()); }
+    } cutReset;
+    TWatchdog watchdog(30, "waiting for a lock that is given up");
+    const milliseconds longWait(10000);
+    const struct {
+        const char* what;
+        bool giveUp;  // else the waits are cut
+    } rows[] = {{"given up", true}, {"waits cut", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        int pumps = 0;
+        bool stop = false;
+        SetPumpHook([&] {
+            if (++pumps != 3) return;
+            if (row.giveUp)
+                stop = true;
+            else
+                TFileLock::CutWaitsAt(std::chrono::steady_clock::now() + milliseconds(50));
+        });
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_THROW(TFileLock::Acquire(file, longWait, [&] { return stop; }), std::runtime_error);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(2000));
+        EXPECT_GE(pumps, 3);
+    }
+    SetPumpHook(nullptr);
+    holder.Let();
+    EXPECT_TRUE(TFileLock::Acquire(file, longWait, [] { return true; }).Holds()) << "tried once after the cut";
 }
 
 // The other instance of a test cannot take the lock (its lock file cannot

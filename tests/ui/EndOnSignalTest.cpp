@@ -5,8 +5,9 @@
 // its preview holds the work copy of a stripped LZW TIFF when the signal
 // comes, or a message box waits for an answer. It ends within seconds, has
 // saved its settings (the preview's panels as they were), and leaves no work
-// copy. Inside this test program, the same closing (what the signal runs on
-// the window thread) meets open dialogs and a run.
+// copy; when the settings cannot be saved, it still ends within 5 s and says
+// why on standard error. Inside this test program, the same closing (what
+// the signal runs on the window thread) meets open dialogs and a run.
 #include "batch/BatchMessages.h"
 #include "core/MessageTable.h"
 #include "platform/Cp1251.h"
@@ -14,6 +15,7 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramDir.h"
 #include "tests/batch/ImageRunSupport.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/ProgramStartSupport.h"
 #include "tests/ui/UiTestSupport.h"
@@ -34,7 +36,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -77,9 +81,9 @@ int32_t SavedInteger(const std::string& file, const char* section, const char* k
 
 // A scan stored as an LZW TIFF in strips: the preview and the run read it
 // into a BMP work copy when they open it.
-void WriteStripScan(const std::string& path) {
+void WriteStripScan(const std::string& path, double dpi = 300) {
     TScanSpec spec;
-    spec.Dpi = 300;
+    spec.Dpi = dpi;
     TScanFileOptions file;
     file.Dpi = spec.Dpi;
     file.TiffLayout = TTiffLayout::Strips;
@@ -134,7 +138,35 @@ protected:
         for (std::string& e : env) envp.push_back(e.data());
         argp.push_back(nullptr);
         envp.push_back(nullptr);
-        ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argp.data(), envp.data()), 0);
+        // What it says on standard error goes into a file.
+        posix_spawn_file_actions_t actions;
+        ASSERT_EQ(::posix_spawn_file_actions_init(&actions), 0);
+        ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                           0644);
+        const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argp.data(), envp.data());
+        ::posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(spawned, 0);
+    }
+
+    // What the program wrote on standard error.
+    std::string StandardError() const { return dir.Read("stderr.txt"); }
+
+    // The preview opened with "-v" has made the scan's work copy, complete
+    // once its size stays the same for half a second.
+    void WaitForPreviewWorkCopy() {
+        ASSERT_TRUE(WaitFor([&] { return !WorkCopiesIn(temp).empty(); }, 60s)) << "the preview opens the scan";
+        uintmax_t size = 0;
+        int same = 0;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const std::vector<std::string> copies = WorkCopiesIn(temp);
+                const uintmax_t now = copies.empty() ? 0 : SizeOf(temp + "/" + copies[0]);
+                same = now > 0 && now == size ? same + 1 : 0;
+                size = now;
+                return same >= 25;
+            },
+            60s))
+            << "the preview opened the scan";
     }
 
     // The program's exit status once it ended, within the limit; -1 when it
@@ -142,8 +174,12 @@ protected:
     int Ended(std::chrono::milliseconds limit) {
         int status = 0;
         const bool ended = WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, limit);
-        if (!ended) return -1;
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
         pid = -1;
+        if (!ended) return -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
     }
 
@@ -153,6 +189,7 @@ protected:
     const std::string home = dir.File("home");
     const std::string scan = dir.File("M-34-37-А-а-1.tif");
     const std::string settings = dir.File("Tessamorin.ini");
+    const std::string standardError = dir.File("stderr.txt");
     pid_t pid = -1;
 };
 
@@ -170,21 +207,7 @@ TEST_P(EndOnSignal, PreviewSavesItsPanelsThenTheProgramEndsLeavingNoWorkCopy) {
               "[Interface]\r\nPreviewFileCntrPnlWidth=600\r\nPreviewInfoPnlWidth=600\r\nPreviewInfoPnlVisible=1\r\n"
               "PreviewDirsPnlHeight=550\r\n");
     Start({"-v", scan});
-    ASSERT_TRUE(WaitFor([&] { return !WorkCopiesIn(temp).empty(); }, 60s)) << "the preview opens the scan";
-    // The work copy is complete once its size stays the same for half a
-    // second.
-    uintmax_t size = 0;
-    int same = 0;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const std::vector<std::string> copies = WorkCopiesIn(temp);
-            const uintmax_t now = copies.empty() ? 0 : SizeOf(temp + "/" + copies[0]);
-            same = now > 0 && now == size ? same + 1 : 0;
-            size = now;
-            return same >= 25;
-        },
-        60s))
-        << "the preview opened the scan";
+    WaitForPreviewWorkCopy();
 
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(pid, GetParam()), 0);
@@ -207,6 +230,68 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndOnSignal, ::testing::Values(SIGTERM, SIGHUP
                                                 : info.param == SIGHUP ? "SIGHUP"
                                                                        : "SIGINT");
                          });
+
+namespace {
+
+// What keeps the settings from being saved.
+enum class TSettingsBlocker { ReadOnly, Directory, LockHeldElsewhere };
+
+struct TUnsavedRow {
+    const char* Name;
+    TSettingsBlocker Blocker;
+    int Signal;
+};
+
+class SettingsNotSavedOnSignal : public ProgramProcess, public ::testing::WithParamInterface<TUnsavedRow> {};
+
+}  // namespace
+
+// The settings cannot be saved when the signal comes: the file is
+// read-only, a directory stands in its place, or another instance holds its
+// lock and never lets go. Nobody is there to answer a box: the program ends
+// within 5 s all the same (the wait for the lock cut to fit), says why on
+// standard error and in its exit status, leaves the file as it was and, as
+// always, no work copy.
+TEST_P(SettingsNotSavedOnSignal, TheProgramEndsWithinFiveSecondsSayingWhy) {
+    const TUnsavedRow& row = GetParam();
+    WriteStripScan(scan, 100);
+    const std::string bytes = "[Interface]\r\nPreviewDirsPnlHeight=120\r\n";
+    std::unique_ptr<TLockHolder> another;
+    if (row.Blocker == TSettingsBlocker::Directory) {
+        fs::create_directory(settings);
+    } else {
+        dir.Write("Tessamorin.ini", bytes);
+        if (row.Blocker == TSettingsBlocker::ReadOnly)
+            fs::permissions(settings, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        else
+            another = std::make_unique<TLockHolder>(settings);
+    }
+    if (another) {
+        ASSERT_TRUE(another->Held());
+    }
+    Start({"-v", scan});
+    WaitForPreviewWorkCopy();
+
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(pid, row.Signal), 0);
+    EXPECT_EQ(Ended(10s), kExitSettingsNotSaved) << "the exit status says the settings were not saved";
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 5s);
+    EXPECT_NE(StandardError().find("Невозможно записать файл настроек: " + settings), std::string::npos)
+        << StandardError();
+    EXPECT_EQ(WorkCopiesIn(temp), std::vector<std::string>{});
+    if (row.Blocker == TSettingsBlocker::Directory) {
+        EXPECT_TRUE(fs::is_directory(settings));
+    } else {
+        EXPECT_EQ(dir.Read("Tessamorin.ini"), bytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blockers, SettingsNotSavedOnSignal,
+                         ::testing::Values(TUnsavedRow{"ReadOnlyTERM", TSettingsBlocker::ReadOnly, SIGTERM},
+                                           TUnsavedRow{"ReadOnlyINT", TSettingsBlocker::ReadOnly, SIGINT},
+                                           TUnsavedRow{"DirectoryHUP", TSettingsBlocker::Directory, SIGHUP},
+                                           TUnsavedRow{"LockHeldTERM", TSettingsBlocker::LockHeldElsewhere, SIGTERM}),
+                         [](const ::testing::TestParamInfo<TUnsavedRow>& info) { return std::string(info.param.Name); });
 
 // A message box waits for an answer (a command line naming a missing file)
 // when the signal comes: it goes as Esc would answer it, and the program

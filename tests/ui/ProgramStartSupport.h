@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "platform/MessagePump.h"
@@ -53,6 +54,9 @@ inline void UndoProgramStart() {
     SetShellOpenHook(nullptr);
     SetLocaleSettings(TLocaleSettings{});
     SetClockHook({});
+    // A signal's closing leaves these behind.
+    SetBoxesUnattended(false);
+    TFileLock::CutWaitsAt(std::chrono::steady_clock::time_point::max());
 }
 
 // The lines of the run window's log, as the operator reads them.

@@ -2,11 +2,23 @@
 // steps: automatically (the window's log is the run's log line for line,
 // and the sheets are oriented on the ground) and by hand (an operator who
 // clicks the true corners in the manual orientation window, with the run
-// window docked beside the image).
+// window docked beside the image), and a Stop while the orientation waits
+// for another instance's lock on the models ini file.
+#include "batch/BatchMessages.h"
+#include "batch/ImageStepMessages.h"
+#include "core/Format.h"
+#include "core/MessageTable.h"
 #include "tests/batch/windows/CornerClicker.h"
 #include "tests/batch/windows/RunWindowTestSupport.h"
+#include "tests/support/LockHolder.h"
 
+#include <QElapsedTimer>
 #include <QSplitter>
+#include <QTimer>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
 
 using namespace handstest;
 
@@ -85,4 +97,51 @@ TEST_F(RunWindowScans, ManualRunDocksBesideTheImageAndTheOperatorOrientsEachScan
     QTest::mouseClick(frame->btnStopClose, Qt::LeftButton);
     EXPECT_FALSE(HandsForm->isVisible());
     ExpectOriented(source.Selected, specs);
+}
+
+// Another instance holds the models ini file's lock and keeps it while the
+// first scan's orientation waits for it; the operator clicks Stop. The wait
+// sees the Stop at once: the file stays byte for byte as the other
+// instance left it, the orientation counts as not written, so the scan,
+// converted and to be moved, stays where it is; the run ends before the
+// second scan.
+TEST_F(RunWindowScans, StopWhileTheOrientationWaitsForAnotherInstanceEndsTheRunAtOnce) {
+    TessamorinMode = true;
+    SaveResultMode = 1;
+    ProcessImages = ConvertImages = true;
+    ConvertFormat = 0;  // BMP
+    DeleteSourceFiles = true;
+    SaveInOrigPlace = false;
+    source.Selected = {Scan("M-34-37-А-а-1.jpg", specs[0]), Scan("M-34-37-А-а-2.jpg", specs[1])};
+    const std::string scanBytes = ReadFile(source.Selected[0]);
+    const std::string result = SaveResultsDir + "/M-34-37-А-а-1.bmp";
+    const std::string others = "[Image /elsewhere/M-34-37-А-а-3.bmp]\r\nPlaneX0=1\r\n";
+    dir.Write("Models.ini", others);
+    const TLockHolder another(ModelsIni);
+    ASSERT_TRUE(another.Held());
+
+    // Once the result is saved, its orientation waits for the lock: Stop.
+    bool saved = false;
+    QElapsedTimer sinceStop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (saved || !fs::exists(result)) return;
+        saved = true;
+        QTimer::singleShot(100, frame, [&] {
+            sinceStop.start();
+            QTest::mouseClick(frame->btnStopClose, Qt::LeftButton);
+        });
+    });
+    watch.start(5);
+    Start();
+
+    ASSERT_TRUE(sinceStop.isValid()) << "the result was saved and Stop clicked during the run";
+    EXPECT_LT(sinceStop.elapsed(), 1000) << "the run ended at once after the Stop";
+    EXPECT_EQ(dir.Read("Models.ini"), others);
+    EXPECT_EQ(ReadFile(source.Selected[0]), scanBytes) << "the scan stays";
+    EXPECT_TRUE(WindowLogged(Format(MessageText(msgIniOrientationErrorFmt), {ModelsIni})));
+    EXPECT_TRUE(WindowLogged(MessageText(msgSourceKeptUnoriented)));
+    EXPECT_TRUE(WindowLogged(MessageText(msgRunStopped)));
+    EXPECT_TRUE(WindowLogged("Всего обработано растров: 1"));
+    EXPECT_FALSE(fs::exists(SaveResultsDir + "/M-34-37-А-а-2.bmp"));
 }

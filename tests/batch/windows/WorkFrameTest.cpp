@@ -5,11 +5,13 @@
 
 #include "core/MessageTable.h"
 #include "platform/Cp1251.h"
+#include "tests/support/LockHolder.h"
 
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTimer>
 
+#include <memory>
 #include <sys/fsuid.h>
 #include <unistd.h>
 
@@ -237,6 +239,56 @@ TEST_F(WorkFrame, LogFilesThatCannotBeWrittenAreReportedAndTheOldOnesKept) {
     EXPECT_EQ(dir.Read("Files.txt"), "old\r\n");
     EXPECT_EQ(ButtonText(), "Закрыть");
     EXPECT_EQ(PercentText(), "Работа окончена");
+}
+
+// Another instance holds the lock of "Log.txt" while the run's log waits
+// for it. A Stop clicked during that wait ends it at once: the window says
+// the log could not be written, and the old log stays. The stop that ended
+// a run does not: its log waits for the other instance and is written once
+// that lets go.
+TEST_F(WorkFrame, AStopDuringTheLogsWaitForAnotherInstanceEndsIt) {
+    const struct {
+        const char* what;
+        bool stopRun;  // the run is stopped in its second file; else Stop comes during the log's wait
+    } rows[] = {{"Stop during the wait", false}, {"a stopped run", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        dir.Write("Log.txt", "старый лог\r\n");
+        fs::remove(dir.File("Files.txt"));
+        auto another = std::make_unique<TLockHolder>(dir.File("Log.txt"));
+        ASSERT_TRUE(another->Held());
+        BatchExtensions() = QuickSteps([&](int step, TBatchRun& run) {
+            if (row.stopRun && run.CurrentIndex == 1 && step == stepHistogram) frame->btnStopCloseClick();
+        });
+        // "Files.txt" is written just before the log waits for its lock.
+        bool waiting = false;
+        QElapsedTimer sinceWaiting;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (waiting || !fs::exists(dir.File("Files.txt"))) return;
+            waiting = true;
+            QTimer::singleShot(100, frame, [&] {
+                sinceWaiting.start();
+                if (row.stopRun)
+                    another.reset();  // the other instance lets go
+                else
+                    QTest::mouseClick(frame->btnStopClose, Qt::LeftButton);
+            });
+        });
+        watch.start(5);
+        Start();
+        watch.stop();
+
+        ASSERT_TRUE(sinceWaiting.isValid());
+        EXPECT_LT(sinceWaiting.elapsed(), 1000);
+        if (row.stopRun) {
+            EXPECT_NE(Cp1251ToUtf8(dir.Read("Log.txt")).find("Выполнение прервано"), std::string::npos);
+        } else {
+            EXPECT_EQ(WindowLog().back(), "Невозможно записать лог-файл на диск");
+            EXPECT_EQ(dir.Read("Log.txt"), "старый лог\r\n");
+        }
+        EXPECT_EQ(ButtonText(), "Закрыть");
+    }
 }
 
 // A run that finds nothing says so in a line the automatic run's window
