@@ -248,7 +248,8 @@ void TMainForm::UpdateInfo() {
         for (int i = 0; i < ParamsForm->cmbFileFormats->count(); ++i)
             state.FormatNames.push_back(ParamsForm->cmbFileFormats->itemText(i).toStdString());
     QStringList lines;
-    for (const std::string& line : InfoLines(state)) lines << QString::fromStdString(line);
+    // The folders named in it may be names from an old disk.
+    for (const std::string& line : InfoLines(state)) lines << ShownText(line);
     memInfo->setPlainText(lines.join('\n'));
     memInfo->moveCursor(QTextCursor::Start);
 }

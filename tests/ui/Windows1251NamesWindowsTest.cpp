@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QListView>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -130,6 +131,8 @@ TEST_F(Windows1251NamesWindows, NamesShowAsCyrillicLogKeepsTheirBytesAndKeptFold
     TypeFolder(shownMaps);
     EXPECT_EQ(main.SearchDirectory(), maps);
     EXPECT_EQ(Items(main.flbSrc2Files), kShownNames);
+    EXPECT_NE(main.memInfo->toPlainText().toStdString().find("сохранены в каталоге Результаты"), std::string::npos)
+        << "the explanation names the results folder";
     RunAnswering("Да");
 
     const std::vector<std::string> shownLog = MainWindowRunLog();
