@@ -20,22 +20,25 @@ const char* const kSectionPrefix = "Image ";
 const char* const kAuthor = "Tessamorin";
 constexpr int32_t kSurvey = 2;
 
-// The first character of Name that Windows-1251 lacks (UTF-8), or empty.
-// Only a run of non-ASCII bytes that is UTF-8 can hold one: any other run is
-// Windows-1251 bytes already.
-std::string FirstCharacterNotCp1251(const std::string& name) {
+// The UTF-8 character at the start of S: its lead byte and what follows it.
+std::string_view FirstCharacter(std::string_view s) {
+    size_t n = 1;
+    while (n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) ++n;
+    return s.substr(0, n);
+}
+
+// The first character of Name that Windows-1251 lacks, or empty. Only a run
+// of non-ASCII bytes that is UTF-8 can hold one (any other run is
+// Windows-1251 bytes already); such a run converts character by character.
+std::string FirstCharacterNotCp1251(std::string_view name) {
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
     for (size_t i = 0; i < name.size(); ++i) {
-        if (static_cast<unsigned char>(name[i]) < 0x80) continue;
-        size_t end = i;
-        while (end < name.size() && static_cast<unsigned char>(name[end]) >= 0x80) ++end;
-        const std::string run = name.substr(i, end - i);
+        if (ascii(name[i])) continue;
+        const size_t end = std::find_if(name.begin() + i, name.end(), ascii) - name.begin();
+        const std::string_view run = name.substr(i, end - i);
         if (Utf8ToCp1251(run, '\0').find('\0') != std::string::npos)
-            for (size_t c = 0; c < run.size();) {
-                size_t next = c + 1;
-                while (next < run.size() && (static_cast<unsigned char>(run[next]) & 0xC0) == 0x80) ++next;
-                if (Utf8ToCp1251(run.substr(c, next - c), '\0') == std::string(1, '\0')) return run.substr(c, next - c);
-                c = next;
-            }
+            for (std::string_view c = run; !c.empty(); c.remove_prefix(FirstCharacter(c).size()))
+                if (Utf8ToCp1251(FirstCharacter(c), '\0') == std::string(1, '\0')) return std::string(FirstCharacter(c));
         i = end;
     }
     return {};
