@@ -6,3 +6,7 @@ constexpr int msgCannotOpenFileFmt = 1100;  // "Не могу открыть ф�
 constexpr int msgFileWriteErrorFmt = 1101;  // "Ошибка записи файла: %s"
 constexpr int msgFileLockFailedFmt = 1110;  // another instance holds the models ini, or no lock can be made
 constexpr int msgNotIniFileFmt = 1111;      // the models ini names a file that is no ini text
+// An image name that cannot be a section's name in the models ini, and why.
+constexpr int msgNameCharNotCp1251Fmt = 1112;  // a character Windows-1251 lacks
+constexpr int msgNameByteNotIniFmt = 1113;     // a control byte (or 0x98)
+constexpr int msgNameBlankEndFmt = 1114;       // a blank at either end

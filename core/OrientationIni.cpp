@@ -21,17 +21,46 @@ const char* const kSectionPrefix = "Image ";
 const char* const kAuthor = "Tessamorin";
 constexpr int32_t kSurvey = 2;
 
+// The UTF-8 character at the start of S: its lead byte and what follows it.
+std::string_view FirstCharacter(std::string_view s) {
+    size_t n = 1;
+    while (n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) ++n;
+    return s.substr(0, n);
+}
+
+// The first character of Name that Windows-1251 lacks, or empty. Only a run
+// of non-ASCII bytes that is UTF-8 can hold one (any other run is
+// Windows-1251 bytes already); such a run converts character by character.
+std::string FirstCharacterNotCp1251(std::string_view name) {
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (ascii(name[i])) continue;
+        const size_t end = std::find_if(name.begin() + i, name.end(), ascii) - name.begin();
+        const std::string_view run = name.substr(i, end - i);
+        if (Utf8ToCp1251(run, '\0').find('\0') != std::string::npos)
+            for (std::string_view c = run; !c.empty(); c.remove_prefix(FirstCharacter(c).size()))
+                if (Utf8ToCp1251(FirstCharacter(c), '\0') == std::string(1, '\0')) return std::string(FirstCharacter(c));
+        i = end;
+    }
+    return {};
+}
+
 // The file gives the section's name back as written, in the Windows-1251
 // bytes it is compared by: every character is one of Windows-1251's (one it
 // lacks would be written as "?" and stand for other names too, whose
 // orientation it would then replace; a name from an old disk is such bytes
 // already), no control character ends the section's line early, and no
-// blank at either end is trimmed away.
-bool FileKeepsName(const std::string& name) {
+// blank at either end is trimmed away. Raises, naming the image and the
+// reason, for a name the file cannot keep.
+void CheckFileKeepsName(const std::string& name, const std::string& iniFile) {
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    if (name.empty() || blank(name.front()) || blank(name.back())) return false;
-    const std::string bytes = Utf8ToCp1251(name, '\0');  // a NUL for a character it lacks
-    return std::all_of(bytes.begin(), bytes.end(), IsIniLineByte);
+    if (name.empty()) RaiseErrorFmt(MessageText(msgFileWriteErrorFmt), {iniFile});
+    if (blank(name.front()) || blank(name.back())) RaiseErrorFmt(MessageText(msgNameBlankEndFmt), {name});
+    if (const std::string c = FirstCharacterNotCp1251(name); !c.empty())
+        RaiseErrorFmt(MessageText(msgNameCharNotCp1251Fmt), {name, c});
+    const std::string bytes = Utf8ToCp1251(name);
+    const auto bad = std::find_if_not(bytes.begin(), bytes.end(), IsIniLineByte);
+    if (bad != bytes.end()) RaiseErrorFmt(MessageText(msgNameByteNotIniFmt), {name, int{static_cast<unsigned char>(*bad)}});
 }
 
 void WriteSection(TIniFile& ini, const std::string& section, TDateTime now, const TOrientation& t) {
@@ -51,7 +80,7 @@ void WriteSection(TIniFile& ini, const std::string& section, TDateTime now, cons
 
 bool WriteOrientationIni(const std::string& iniFile, const std::string& imageName, const TOrientation& t) {
     const TDateTime now = Now();  // date and time of one instant
-    if (!FileKeepsName(imageName)) RaiseErrorFmt(MessageText(msgFileWriteErrorFmt), {iniFile});
+    CheckFileKeepsName(imageName, iniFile);
     // Other instances of the program write the same file: from reading it
     // to renaming the new copy over it, nobody else may, or one of the two
     // changes would be lost. A stop ends the wait for them: the run ends

@@ -11,6 +11,7 @@
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
+#include "platform/PathSpelling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,7 @@ struct TSettingEntry {
     const char* Key;
     std::variant<int32_t*, bool*, uint8_t*, float*, std::string*> Variable;
     bool EmptyKeepsValue = false;  // an empty text leaves the variable as it is
+    bool Path = false;             // a path, found again in the spelling that exists
 };
 
 // The "Params" section, in file order.
@@ -38,7 +40,7 @@ const TSettingEntry kParamsEntries[] = {
     {"TessamorinMode", &TessamorinMode},
     {"SaveResultMode", &SaveResultMode},
     {"OrientSC", &OrientSC},
-    {"ModelsIni", &ModelsIni, true},
+    {"ModelsIni", &ModelsIni, true, true},
     {"CalcFrameCoords", &CalcFrameCoords},
     {"SaveNomenCrdsFmt", &SaveNomenCrdsFmt},
     {"ProcessImages", &ProcessImages},
@@ -55,7 +57,7 @@ const TSettingEntry kParamsEntries[] = {
     {"Prefix", &Prefix},
     {"DeleteSourceFiles", &DeleteSourceFiles},
     {"ReplaceFiles", &ReplaceFiles},
-    {"SaveResultsDir", &SaveResultsDir, true},
+    {"SaveResultsDir", &SaveResultsDir, true, true},
     {"SaveInOrigPlace", &SaveInOrigPlace},
     {"SaveDirStructure", &SaveDirStructure},
     {"CropLeft", &CropLeft},
@@ -93,6 +95,15 @@ const TSettingEntry kPreviewEntries[] = {
     {"PreviewShowHints", &PreviewShowHints},
 };
 
+// A path as the file keeps it, in Windows-1251: a name the program holds as
+// UTF-8 text and a name from an old disk, held as its Windows-1251 bytes,
+// are written alike. Read back, each name takes the spelling that exists
+// (platform/PathSpelling.h), so that the path leads where it led.
+std::string ReadPath(const TIniFile& ini, const std::string& section, const std::string& key,
+                     const std::string& def) {
+    return ExistingSpelling(ini.ReadString(section, key, def));
+}
+
 // Reads one setting with its current value as the default. A Byte keeps
 // only the low 8 bits of the integer; a Single is read in the user's number
 // format.
@@ -112,7 +123,7 @@ void ReadSetting(const TIniFile& ini, const std::string& section, const TSetting
                     std::fabs(d) <= 3.4e38)
                     *v = static_cast<float>(d);
             } else {
-                std::string text = ini.ReadString(section, e.Key, *v);
+                std::string text = e.Path ? ReadPath(ini, section, e.Key, *v) : ini.ReadString(section, e.Key, *v);
                 if (!(e.EmptyKeepsValue && text.empty())) *v = text;
             }
         },
@@ -143,14 +154,14 @@ void LoadWindowState(const TIniFile& ini, ISettingsWindow& w) {
 
     std::vector<std::string> history;
     for (int n = 0; ini.ValueExists(kInterface, "Item" + std::to_string(n)); ++n) {
-        std::string dir = ini.ReadString(kInterface, "Item" + std::to_string(n), "");
+        std::string dir = ReadPath(ini, kInterface, "Item" + std::to_string(n), "");
         if (DirectoryExists(dir)) history.push_back(dir);
     }
     w.SetDirHistory(history);
 
-    std::string dir1 = ini.ReadString(kInterface, "Dir1", "");
+    std::string dir1 = ReadPath(ini, kInterface, "Dir1", "");
     if (DirectoryExists(dir1) && CountFiles(dir1, 300) <= 300) w.SetSourceDir(1, dir1);
-    std::string dir2 = ini.ReadString(kInterface, "Dir2", "");
+    std::string dir2 = ReadPath(ini, kInterface, "Dir2", "");
     if (DirectoryExists(dir2)) w.SetSourceDir(2, dir2);
 }
 
@@ -166,7 +177,7 @@ void LoadWindowFilters(const TIniFile& ini, ISettingsWindow& w) {
 void LoadInterface(const TIniFile& ini, ISettingsWindow* window) {
     MaxSaveDirs = ini.ReadInteger(kInterface, "MaxSaveDirs", MaxSaveDirs);
     if (window) LoadWindowState(ini, *window);
-    std::string previewDir = ini.ReadString(kInterface, "PreviewDir", "");
+    std::string previewDir = ReadPath(ini, kInterface, "PreviewDir", "");
     if (DirectoryExists(previewDir)) PreviewDir = previewDir;
     PreviewZoom = ini.ReadInteger(kInterface, "PreviewZoom", PreviewZoom);
     if (window) LoadWindowFilters(ini, *window);

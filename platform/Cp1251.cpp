@@ -137,6 +137,21 @@ std::string Cp1251ToUtf8(std::string_view cp1251) {
     return FromCp1251().Convert(cp1251, '?');
 }
 
+std::string Cp1251RunsToUtf8(std::string_view text) {
+    if (IsUtf8(text)) return std::string(text);
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (size_t i = 0; i < text.size();) {
+        size_t end = i;
+        const bool ascii = static_cast<unsigned char>(text[i]) < 0x80;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) < 0x80) == ascii) ++end;
+        const std::string_view run = text.substr(i, end - i);
+        out += ascii || IsUtf8(run) ? std::string(run) : Cp1251ToUtf8(run);
+        i = end;
+    }
+    return out;
+}
+
 char Cp1251Upper(char c) {
     unsigned char u = static_cast<unsigned char>(c);
     if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);

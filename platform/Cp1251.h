@@ -22,6 +22,15 @@
 std::string Utf8ToCp1251(std::string_view text, char replacement = '?');
 std::string Cp1251ToUtf8(std::string_view cp1251);
 
+// The text that such mixed bytes show on screen: each run of non-ASCII bytes
+// that Utf8ToCp1251 keeps as Windows-1251 bytes (a name from an old disk) is
+// decoded from Windows-1251; everything else stays as it is. Utf8ToCp1251 of
+// the result gives those runs' bytes back, so names that differ only in
+// their Cyrillic letters show apart and a shown name written back in
+// Windows-1251 is the name's own bytes (all but 0x98, which Windows-1251
+// leaves undefined: it shows as "?").
+std::string Cp1251RunsToUtf8(std::string_view text);
+
 // Case conversion of single Windows-1251 bytes (Latin and Cyrillic letters).
 char Cp1251Upper(char c);
 char Cp1251Lower(char c);

@@ -5,6 +5,7 @@
 #include "core/MessageTable.h"
 #include "platform/FileSystem.h"
 #include "platform/MountPoints.h"
+#include "platform/qt/ShownText.h"
 #include "platform/qt/WholeTextHint.h"
 #include "ui/ErrorBox.h"
 #include "ui/RowRuns.h"
@@ -199,7 +200,7 @@ void TFileListBox::Fill(std::vector<std::string> shown) {
     clear();
     QStringList texts;
     texts.reserve(qsizetype(shown.size()));
-    for (const std::string& name : shown) texts.push_back(QString::fromStdString(name));
+    for (const std::string& name : shown) texts.push_back(ShownText(name));
     // All rows in one insertion; their icons and names go in while the model
     // tells nobody, since nothing has shown them yet.
     addItems(texts);
@@ -249,17 +250,17 @@ void TDirectoryListBox::SetDirectory(const std::string& dir) {
     int depth = 0;
     for (const std::string& level : levels) {
         const std::string name = level == "/" ? "/" : fs::path(level).filename().string();
-        auto* item = new QListWidgetItem(open, QString(depth * 2, ' ') + QString::fromStdString(name), this);
+        auto* item = new QListWidgetItem(open, QString(depth * 2, ' ') + ShownText(name), this);
         item->setData(kPathRole, QByteArray::fromStdString(level));
-        item->setToolTip(QString::fromStdString(level));  // a long name is cut: its whole path
+        item->setToolTip(ShownText(level));  // a long name is cut: its whole path
         ++depth;
     }
     setCurrentRow(count() - 1);
     for (const std::string& sub : ReadEntries(directory_, true)) {
-        auto* item = new QListWidgetItem(closed, QString(depth * 2, ' ') + QString::fromStdString(sub), this);
+        auto* item = new QListWidgetItem(closed, QString(depth * 2, ' ') + ShownText(sub), this);
         const std::string path = WithTrailingSlash(directory_) + sub;
         item->setData(kPathRole, QByteArray::fromStdString(path));
-        item->setToolTip(QString::fromStdString(path));
+        item->setToolTip(ShownText(path));
     }
     if (fileList_) fileList_->SetDirectory(directory_);
     if (OnChange) OnChange();

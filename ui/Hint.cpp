@@ -1,5 +1,7 @@
 #include "ui/Hint.h"
 
+#include "platform/qt/ShownText.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPalette>
@@ -41,7 +43,7 @@ QSize THint::MeasureText(const QString& text) const {
 }
 
 void THint::ShowAtCorner(QPoint p, uint8_t corner, const std::string& text) {
-    const QString qtext = QString::fromStdString(text);
+    const QString qtext = ShownText(text);
     setText(qtext);
     const QSize size = MeasureText(qtext);
     const int w = size.width(), h = size.height();

@@ -173,6 +173,7 @@ private:
     void DeleteSelectedPaths();
     void RebuildSelectionKeys();
     void FinishRun();
+    std::string DirListPath() const;
     void ShellDrop(const std::vector<std::string>& paths);
     QWidget* DragSource(const QMimeData* mime) const;
 

@@ -7,6 +7,8 @@
 #include "core/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/PathSpelling.h"
+#include "platform/qt/ShownText.h"
 #include "platform/qt/QtServices.h"
 #include "ui/AboutForm.h"
 #include "ui/CommandLine.h"
@@ -110,7 +112,7 @@ void TMainForm::pgcMainChange() {
 }
 
 void TMainForm::dirSrc1Change() {
-    cmbDirList->setEditText(QString::fromStdString(ActiveDirList()->Directory()));
+    cmbDirList->setEditText(ShownText(ActiveDirList()->Directory()));
     UpdateInfo();
 }
 
@@ -132,9 +134,20 @@ void TMainForm::cmbFilter2Change() {
     UpdateInfo();
 }
 
+// The directory cmbDirList's text names. The text shows a directory's bytes
+// (ShownText): the chosen history entry and the directory shown are known by
+// them; a typed path is found in the spelling that exists.
+std::string TMainForm::DirListPath() const {
+    const QString text = cmbDirList->currentText();
+    const int chosen = cmbDirList->currentIndex();
+    if (chosen >= 0 && cmbDirList->itemText(chosen) == text) return cmbDirList->itemData(chosen).toByteArray().toStdString();
+    const std::string shown = ActiveDirList()->Directory();
+    if (!shown.empty() && text == ShownText(shown)) return shown;
+    return ExistingSpelling(text.toStdString());
+}
+
 void TMainForm::cmbDirListClick() {
-    const std::string dir = cmbDirList->currentText().toStdString();
-    ActiveDirList()->SetDirectory(dir);
+    ActiveDirList()->SetDirectory(DirListPath());
     SelectDriveForPath(ActiveDirList()->Directory(), *ActiveDriveCombo());
 }
 
@@ -235,7 +248,8 @@ void TMainForm::UpdateInfo() {
         for (int i = 0; i < ParamsForm->cmbFileFormats->count(); ++i)
             state.FormatNames.push_back(ParamsForm->cmbFileFormats->itemText(i).toStdString());
     QStringList lines;
-    for (const std::string& line : InfoLines(state)) lines << QString::fromStdString(line);
+    // The folders named in it may be names from an old disk.
+    for (const std::string& line : InfoLines(state)) lines << ShownText(line);
     memInfo->setPlainText(lines.join('\n'));
     memInfo->moveCursor(QTextCursor::Start);
 }

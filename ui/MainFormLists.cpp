@@ -3,6 +3,7 @@
 #include "ui/MainForm.h"
 
 #include "platform/qt/DroppedFiles.h"
+#include "platform/qt/ShownText.h"
 #include "ui/ErrorBox.h"
 #include "ui/Hint.h"
 
@@ -37,8 +38,7 @@ bool TMainForm::AddFileToList(const std::string& fileName) {
     const std::string identity = IdentityKey(fileName);
     if (selectionKeys_.count(PathKey(fileName)) || (!identity.empty() && selectionKeys_.count(identity)))
         return false;
-    auto* item = new QListWidgetItem(QString::fromStdString(std::filesystem::path(fileName).filename().string()),
-                                     lbxSelList);
+    auto* item = new QListWidgetItem(ShownText(std::filesystem::path(fileName).filename().string()), lbxSelList);
     item->setData(kPathRole, QByteArray::fromStdString(fileName));  // the name's bytes, as they are
     item->setData(kPathRole + 1, QString::fromStdString(identity));
     selectionKeys_.insert(PathKey(fileName));
@@ -153,9 +153,11 @@ void TMainForm::ListBoxMouseMove(QListWidget* list, QPoint pos) {
     if (!item) return;
     const int index = list->row(item);
     if (list == hintList_ && index == hintIndex_) return;
-    const QString text = list == lbxSelList ? item->data(kPathRole).toString() : item->text();
+    // The bytes of the name or path: the hint shows them as the list does.
+    const std::string text = list == lbxSelList ? item->data(kPathRole).toByteArray().toStdString()
+                                                : TFileListBox::FileName(item);
     const QPoint at = list->viewport()->mapToGlobal(QPoint(pos.x() + 10, list->visualItemRect(item).top()));
-    HintWnd->Popup(at, text.toStdString(), kHintTimeoutMs);
+    HintWnd->Popup(at, text, kHintTimeoutMs);
     hintList_ = list;
     hintIndex_ = index;
 }

@@ -2,6 +2,8 @@
 // entries without a variable.
 #include "ui/MainForm.h"
 
+#include "platform/qt/ShownText.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTabWidget>
@@ -17,14 +19,14 @@ void TMainForm::SetActivePage(int index) { pgcMain->setCurrentIndex(index); }
 
 std::vector<std::string> TMainForm::DirHistory() const {
     std::vector<std::string> dirs;
-    for (int i = 0; i < cmbDirList->count(); ++i) dirs.push_back(cmbDirList->itemText(i).toStdString());
+    for (int i = 0; i < cmbDirList->count(); ++i) dirs.push_back(cmbDirList->itemData(i).toByteArray().toStdString());
     return dirs;
 }
 
 void TMainForm::SetDirHistory(const std::vector<std::string>& dirs) {
     const QString text = cmbDirList->currentText();
     cmbDirList->clear();
-    for (const std::string& d : dirs) cmbDirList->addItem(QString::fromStdString(d));
+    for (const std::string& d : dirs) cmbDirList->addItem(ShownText(d), QByteArray::fromStdString(d));
     cmbDirList->setEditText(text);
 }
 

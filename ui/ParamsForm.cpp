@@ -6,6 +6,8 @@
 #include "core/Settings.h"
 #include "platform/FileDialogs.h"
 #include "platform/IniText.h"
+#include "platform/PathSpelling.h"
+#include "platform/qt/ShownText.h"
 #include "ui/AdvParamsForm.h"
 #include "ui/SettingsDialogMessages.h"
 #include "ui/SettingsDialogParts.h"
@@ -38,6 +40,14 @@ void SetEnabled(std::initializer_list<QWidget*> controls, bool enabled) {
 std::string TextOf(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 bool IsBlank(const QLineEdit* edit) { return edit->text().trimmed().isEmpty(); }
+
+// The path a path field names. It shows the setting's bytes as text
+// (ShownText), so left as shown it is the setting itself, a folder from an
+// old disk included; a path typed or picked is found in the spelling that
+// exists.
+std::string PathOf(const QLineEdit* edit, const std::string& setting) {
+    return edit->text() == ShownText(setting) ? setting : ExistingSpelling(TextOf(edit));
+}
 
 // A combo box with no item chosen (its setting held no valid index) leaves
 // the setting as it was instead of storing -1 or 255.
@@ -92,7 +102,7 @@ void TParamsForm::ShowSettings() {
     chbOrient->setChecked(OrientRasters);
     SelectPair(rbnTessamorin, rbnHandsOrient, TessamorinMode);
     SelectPair(rbnSaveInTIF, rbnSaveInModels, SaveResultMode == 0);
-    edtModelsPath->setText(QString::fromStdString(ModelsIni));
+    edtModelsPath->setText(ShownText(ModelsIni));
     chbCalcFrameCoords->setChecked(CalcFrameCoords);
     cmbNomenFmts->setCurrentIndex(SaveNomenCrdsFmt);
     chbDrawGrid->setChecked(DMFDrawGrid);
@@ -105,7 +115,7 @@ void TParamsForm::ShowSettings() {
     cmbComprPerc->setCurrentIndex(NearestComprItem(JpegQuality));
     chbTiffSwapRB->setChecked(TiffSwapRB);
     SelectPair(rbnSaveInSrcDirs, rbnSaveDir, SaveInOrigPlace);
-    edtSaveDir->setText(QString::fromStdString(SaveResultsDir));
+    edtSaveDir->setText(ShownText(SaveResultsDir));
     chbSaveDirStructure->setChecked(SaveDirStructure);
     chbRenFiles->setChecked(RenameImages);
     SelectPair(rbnToNomen, rbnAddPrefix, RenameMode == 0);
@@ -130,7 +140,7 @@ void TParamsForm::CheckFields() const {
     if (chbOrient->isChecked() && rbnSaveInModels->isChecked()) {
         if (IsBlank(edtModelsPath)) throw ERefusedField(edtModelsPath, MessageText(msgNoModelsIni));
         // A scan picked by mistake: the run would refuse to write into it.
-        if (NamesNoIniText(TextOf(edtModelsPath)))
+        if (NamesNoIniText(PathOf(edtModelsPath, ModelsIni)))
             throw ERefusedField(edtModelsPath, Format(MessageText(msgModelsIniNoIniFmt), {TextOf(edtModelsPath)}));
     }
     if (rbnSaveDir->isChecked() && IsBlank(edtSaveDir))
@@ -145,7 +155,7 @@ void TParamsForm::StoreSettings() const {
     OrientRasters = chbOrient->isChecked();
     TessamorinMode = rbnTessamorin->isChecked();
     SaveResultMode = rbnSaveInTIF->isChecked() ? 0 : 1;
-    ModelsIni = TextOf(edtModelsPath);
+    ModelsIni = PathOf(edtModelsPath, ModelsIni);
     StoreItemIndex(cmbOrientSC, OrientSC);
     CalcFrameCoords = chbCalcFrameCoords->isChecked();
     StoreItemIndex(cmbNomenFmts, SaveNomenCrdsFmt);
@@ -164,7 +174,7 @@ void TParamsForm::StoreSettings() const {
     DeleteSourceFiles = chbDeleteSourceFiles->isChecked();
     ReplaceFiles = chbReplaceFiles->isChecked();
     SaveInOrigPlace = rbnSaveInSrcDirs->isChecked();
-    SaveResultsDir = TextOf(edtSaveDir);
+    SaveResultsDir = PathOf(edtSaveDir, SaveResultsDir);
     SaveDirStructure = chbSaveDirStructure->isChecked();
 }
 
@@ -177,15 +187,15 @@ void TParamsForm::btnAdvancedClick() {
 void TParamsForm::btnOpenModelsClick() {
     const TFileDialogRequest request{
         .Filter = "Файл моделей|Models.ini|Все ini файлы|*.ini",
-        .InitialDir = std::filesystem::path(TextOf(edtModelsPath)).parent_path().string(),
+        .InitialDir = std::filesystem::path(PathOf(edtModelsPath, ModelsIni)).parent_path().string(),
     };
-    if (const auto picked = ShowOpenFileDialog(request)) edtModelsPath->setText(QString::fromStdString(*picked));
+    if (const auto picked = ShowOpenFileDialog(request)) edtModelsPath->setText(ShownText(*picked));
 }
 
 void TParamsForm::btnOpenSaveDirClick() {
     std::error_code error;
     const std::string current = std::filesystem::current_path(error).string();
-    if (const auto picked = SelectDirectoryDialog("", current)) edtSaveDir->setText(QString::fromStdString(*picked));
+    if (const auto picked = SelectDirectoryDialog("", current)) edtSaveDir->setText(ShownText(*picked));
 }
 
 void TParamsForm::chbOrientClick() {

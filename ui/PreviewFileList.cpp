@@ -1,5 +1,7 @@
 #include "ui/PreviewFileList.h"
 
+#include "platform/qt/ShownText.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -24,7 +26,7 @@ int TPreviewFileModel::rowCount(const QModelIndex& parent) const { return parent
 QVariant TPreviewFileModel::data(const QModelIndex& index, int role) const {
     const TPreviewFileItem* item = Item(index.row());
     if (!item || role != Qt::DisplayRole) return {};
-    return QString::fromStdString(item->Name);
+    return ShownText(item->Name);
 }
 
 void TPreviewItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -43,7 +45,7 @@ void TPreviewItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (item->Gone) colour = Qt::gray;
     painter->setPen(colour);
     const QRect text = option.rect.adjusted(kTextLeft, 0, 0, 0);
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromStdString(item->Name));
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ShownText(item->Name));
     painter->restore();
 }
 

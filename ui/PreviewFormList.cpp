@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/qt/ShownText.h"
 #include "raster/Raster.h"
 #include "raster/ZoomTable.h"
 #include "raster/view/RasterView.h"
@@ -261,7 +262,7 @@ void TPreviewForm::lbxFilesClick() {
 void TPreviewForm::ShowRunMessages(int row) {
     if (!messagesShown_) return;
     edtLogInfo->clear();
-    edtLogInfo->setPlainText(QString::fromStdString(files_->Item(row)->Messages));
+    edtLogInfo->setPlainText(ShownText(files_->Item(row)->Messages));
     rasterView_->setFocus();
 }
 

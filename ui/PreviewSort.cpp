@@ -1,5 +1,7 @@
 #include "ui/PreviewSort.h"
 
+#include "platform/qt/ShownText.h"
+
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QLocale>
@@ -16,9 +18,10 @@ const char* const kModeTexts[kResultSortModes] = {
 };
 
 // The part of an upper-cased path that a text mode compares: the file name,
-// the extension (with its dot) or the directory (with its slash).
+// the extension (with its dot) or the directory (with its slash), as the
+// list shows it (a name from an old disk as its Cyrillic text).
 QString PathPart(const std::string& path, int mode) {
-    const QString upper = QString::fromStdString(path).toUpper();
+    const QString upper = ShownText(path).toUpper();
     const qsizetype slash = upper.lastIndexOf(u'/');
     const QString name = upper.mid(slash + 1);
     switch (mode) {

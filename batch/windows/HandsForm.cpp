@@ -7,6 +7,7 @@
 #include "batch/windows/HandsFormRules.h"
 #include "batch/windows/HandsFormTexts.h"
 #include "core/FileUtils.h"
+#include "platform/qt/ShownText.h"
 #include "raster/Raster.h"
 #include "raster/view/RasterView.h"
 
@@ -278,7 +279,7 @@ bool THandsForm::IsDone() const { return (pointCount_ > 3 && waitDone_) || escPr
 
 void THandsForm::UpdateCaption() {
     if (orienting_ && !IsDone() && pointCount_ < 4)
-        setWindowTitle(QString::fromStdString(
+        setWindowTitle(ShownText(
             HandsOrientingCaption(View->Raster().FileName(), View->Raster().ZoomIndex(), pointCount_)));
     else
         setWindowTitle(QString::fromUtf8(handstext::kIdleCaption));

@@ -5,6 +5,7 @@
 #include "batch/windows/RunWindowMessages.h"
 #include "core/FileUtils.h"
 #include "core/MessageTable.h"
+#include "platform/qt/ShownText.h"
 #include "platform/qt/WidgetNames.h"
 
 #include <QGridLayout>
@@ -83,7 +84,15 @@ void TWorkFrame::CreateControls() {
 
 void TWorkFrame::LogMessage(const std::string& msg) {
     if (edtLog->isVisible() && !edtLog->hasFocus()) edtLog->setFocus();
-    pendingLines_ << QString::fromStdString(msg);
+    // A line break inside the message starts a line, in the window as in
+    // "Log.txt".
+    size_t start = 0;
+    for (size_t end = msg.find_first_of("\r\n"); ; end = msg.find_first_of("\r\n", start)) {
+        logLines_.push_back(msg.substr(start, end == std::string::npos ? end : end - start));
+        pendingLines_ << ShownText(logLines_.back());
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
     if (!displayTimer_.isActive()) displayTimer_.start();
 }
 

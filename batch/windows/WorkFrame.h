@@ -70,7 +70,7 @@ private:
     std::vector<std::string> BuildFileList(std::string& searchDir) const;
     void PrepareWindow();
     void SaveLogFiles(const std::vector<std::string>& fileOps);
-    std::vector<std::string> LogLines();
+    const std::vector<std::string>& LogLines();
 
     void ClearLog();
     void ShowPendingProgress();
@@ -79,6 +79,9 @@ private:
     IRunSource& source_;
     QPointer<QWidget> hostForm_;
     QStringList pendingLines_;  // logged, not shown yet
+    // The log's lines as logged: a name from an old disk keeps its bytes
+    // here, for "Log.txt", while the window shows it as text.
+    std::vector<std::string> logLines_;
     std::optional<int32_t> pendingPosition_;
     QTimer displayTimer_;
     int64_t logLineCount_ = 0;  // lines shown since the log was cleared

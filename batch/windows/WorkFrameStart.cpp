@@ -132,6 +132,7 @@ void TWorkFrame::ClearLog() {
     pendingLines_.clear();
     pendingPosition_.reset();
     edtLog->clear();
+    logLines_.clear();
     logLineCount_ = 0;
 }
 
@@ -149,16 +150,12 @@ void TWorkFrame::PrepareWindow() {
     edtLog->setFocus();
 }
 
-// The log as it stands in the window, line by line.
-std::vector<std::string> TWorkFrame::LogLines() {
+// The log the window shows, line by line, each as it was logged: the bytes
+// of the names in it are those of the files, which the window's text would
+// not keep.
+const std::vector<std::string>& TWorkFrame::LogLines() {
     UpdateDisplay();
-    std::vector<std::string> lines;
-    if (logLineCount_ == 0) return lines;  // not even an empty line
-    const QTextDocument* doc = edtLog->document();
-    lines.reserve(static_cast<size_t>(doc->blockCount()));
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
-        lines.push_back(block.text().toStdString());
-    return lines;
+    return logLines_;
 }
 
 // "Files.txt" and "Log.txt"; a failure is told in the log (and nothing

@@ -1,5 +1,7 @@
 #include "platform/qt/QtServices.h"
 
+#include "platform/qt/ShownText.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -49,7 +51,7 @@ TBoxOwner BoxOwnedBy(QWidget* window) {
 
 int QtMessageBox(const std::string& text, const std::string& caption, TMsgDlgType type, unsigned buttons) {
     if (buttons == 0) buttons = mbOK;
-    QMessageBox box(IconOf(type), QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::NoButton,
+    QMessageBox box(IconOf(type), ShownText(caption), ShownText(text), QMessageBox::NoButton,
                     OwnerWindow(MessageBoxOwner()));
     QAbstractButton* first = nullptr;
     QAbstractButton* escape = nullptr;

@@ -77,3 +77,21 @@ TEST_F(Windows1251Names, LogFilesAndModelsIniKeepTheNamesBytes) {
         EXPECT_LE(check.WorstMetres, MaxFrameError);
     }
 }
+
+// A scan whose path holds a character Windows-1251 lacks cannot name a
+// section of the models ini: step 11 fails, and the log names the image and
+// why, not a fault of the models ini.
+TEST_F(Windows1251Names, AnImageNameTheModelsIniCannotHoldIsNamedInTheLog) {
+    std::filesystem::create_directories(scans + "Листы α");
+    const std::string scan = Scan("Листы α/M-34-37-А-а-1.bmp");
+    SaveResultMode = 1;  // the orientation into the models ini, the scan left in place
+
+    RunImages({scan});
+
+    const auto line = std::find(log.begin(), log.end(), "Ошибка при записи данных ориентирования в Ini: " + ModelsIni);
+    ASSERT_NE(line, log.end());
+    ASSERT_NE(std::next(line), log.end());
+    EXPECT_EQ(*std::next(line), "Данные ориентирования нельзя записать под именем растра " + scan +
+                                    ": символа «α» нет в кодировке Windows-1251");
+    EXPECT_FALSE(std::filesystem::exists(ModelsIni));
+}

@@ -1,5 +1,8 @@
 #include "core/CoordinateFiles.h"
 #include "core/Exception.h"
+#include "core/Format.h"
+#include "core/GeometryMessages.h"
+#include "core/MessageTable.h"
 #include "core/OrientationIni.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
@@ -137,18 +140,36 @@ TEST_F(OrientationIniTest, ImagePathsReadBackOrAreRefused) {
         EXPECT_EQ(file.ReadString(std::string("Image ") + image, "PlaneX0", ""), "7");
         EXPECT_EQ(file.ReadSections().size(), 2u);
     }
-    const std::string refused[] = {
-        "/s/carte été.bmp",                  // é is no Windows-1251 character: it would meet "?"
-        "/s/a\nPlaneX0=9.bmp",               // a line break would end the section's line
-        "/s/\x98-34-37.bmp",                 // 0x98: no Windows-1251 character either
-        "/s/x.bmp ",                         // the blank would be trimmed
+    // Refused, naming the image and the reason: the models ini is fine.
+    const auto reason = [](int message, std::initializer_list<TVarRec> args) {
+        return Format(MessageText(message), args);
     };
-    for (const std::string& image : refused) {
+    const std::string folderWithAlpha = "/s/\xCA\xE0\xF0\xF2\xFB/Лист α/M-34-37.bmp";
+    const std::pair<std::string, std::string> refused[] = {
+        // é is no Windows-1251 character: it would meet "?"
+        {"/s/carte été.bmp", reason(msgNameCharNotCp1251Fmt, {"/s/carte été.bmp", "é"})},
+        {folderWithAlpha, reason(msgNameCharNotCp1251Fmt, {folderWithAlpha, "α"})},
+        // a line break would end the section's line
+        {"/s/a\nPlaneX0=9.bmp", reason(msgNameByteNotIniFmt, {"/s/a\nPlaneX0=9.bmp", 10})},
+        // 0x98: no Windows-1251 character either
+        {"/s/\x98-34-37.bmp", reason(msgNameByteNotIniFmt, {"/s/\x98-34-37.bmp", 0x98})},
+        // the blank would be trimmed
+        {"/s/x.bmp ", reason(msgNameBlankEndFmt, {"/s/x.bmp "})},
+    };
+    for (const auto& [image, message] : refused) {
         SCOPED_TRACE(image);
         dir.Write("Models.ini", others);
-        EXPECT_THROW(WriteOrientationIni(ini, image, {7, 2, 3, 4, 5, 6}), Exception);
+        try {
+            WriteOrientationIni(ini, image, {7, 2, 3, 4, 5, 6});
+            ADD_FAILURE() << "written";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
         EXPECT_EQ(dir.Read("Models.ini"), others);
     }
+    EXPECT_EQ(Format(MessageText(msgNameCharNotCp1251Fmt), {"/s/Лист α.bmp", "α"}),
+              "Данные ориентирования нельзя записать под именем растра /s/Лист α.bmp: "
+              "символа «α» нет в кодировке Windows-1251");
 }
 
 }  // namespace

@@ -126,6 +126,39 @@ TEST_F(SettingsFileTest, CyrillicValuesRoundTripByteForByte) {
     EXPECT_EQ(before, Utf8ToCp1251(text));
 }
 
+// A folder from an old disk is named in Windows-1251 bytes, which the file
+// holds as they are, and so a UTF-8 folder of the same Cyrillic name: every
+// kept path comes back to the folder on disk, the UTF-8 one where both are.
+TEST_F(SettingsFileTest, KeptPathsLeadToTheSameFoldersAgain) {
+    const std::string maps = dir.File("\xCA\xE0\xF0\xF2\xFB");    // "Карты" from an old disk
+    const std::string twinCp1251 = dir.File("\xD1\xEA\xE0\xED\xFB");  // "Сканы" twice:
+    const std::string twinUtf8 = dir.File("Сканы");                     // both spellings on disk
+    for (const std::string& folder : {maps + "/Листы", twinCp1251, twinUtf8}) fs::create_directories(folder);
+    FakeWindow w;
+    w.history = {maps, maps + "/Листы", twinCp1251};
+    w.dirs[1] = maps;
+    w.dirs[2] = maps + "/Листы";
+    PreviewDir = maps;
+    ModelsIni = maps + "/Models.ini";
+    SaveResultsDir = maps + "/Out";
+    ASSERT_TRUE(SaveSettingsTo(Ini(), &w));
+    const std::string file = dir.Read("Tessamorin.ini");
+    EXPECT_NE(file.find("ModelsIni=" + maps + "/Models.ini\r\n"), std::string::npos) << "the folder's own bytes";
+    EXPECT_NE(file.find("Item0=" + maps + "\r\n"), std::string::npos);
+
+    ResetSettingsToDefaults();
+    FakeWindow loaded;
+    LoadSettingsFrom(Ini(), &loaded);
+    EXPECT_EQ(loaded.history, (std::vector<std::string>{maps, maps + "/Листы", twinUtf8}));
+    EXPECT_EQ(loaded.dirs[1], maps);
+    EXPECT_EQ(loaded.dirs[2], maps + "/Листы");
+    EXPECT_EQ(PreviewDir, maps);
+    EXPECT_EQ(ModelsIni, maps + "/Models.ini");
+    EXPECT_EQ(SaveResultsDir, maps + "/Out");
+    ASSERT_TRUE(SaveSettingsTo(Ini(), &loaded));
+    EXPECT_EQ(dir.Read("Tessamorin.ini"), file) << "saved again as it was";
+}
+
 TEST_F(SettingsFileTest, SinglesUseTheLocaleDecimalSeparator) {
     TLocaleSettings comma;
     comma.DecimalSeparator = ',';

@@ -65,3 +65,33 @@ TEST(Cp1251, BytesThatAreNoUtf8AreKeptAsWindows1251) {
     };
     for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1251(c.text), c.expected) << c.name;
 }
+
+// On screen the same bytes are text: a Windows-1251 run shows as the
+// Cyrillic it spells, UTF-8 stays as it is, and the shown text written back
+// in Windows-1251 gives the bytes Utf8ToCp1251 gives for the original.
+TEST(Cp1251, RunsOfWindows1251BytesShowAsTheirText) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a sheet name in Windows-1251", "M-34-37-\xC0-\xE1.bmp", "M-34-37-А-б.bmp"},
+        {"a folder and a file from an old disk", "/maps/\xCA\xE0\xF0\xF2\xFB/\xCC-34-37.tif", "/maps/Карты/М-34-37.tif"},
+        {"a UTF-8 message around such a path", "(1) Обрабатывается файл: /../\xCA\xE0\xF0\xF2\xFB/M-34-37-\xC0-\xE1.bmp",
+         "(1) Обрабатывается файл: /../Карты/M-34-37-А-б.bmp"},
+        {"capital letters that look like a UTF-8 lead byte", "\xD2\xA8\xCC\xC0", "ТЁМА"},
+        {"an overlong form", "a\xC0\x80z", "aАЂz"},
+        {"a UTF-8 name with a character the code page lacks", "Номенклатура α M-34", "Номенклатура α M-34"},
+        {"ASCII", "M-34-37.tif", "M-34-37.tif"},
+        {"the one byte Windows-1251 leaves undefined", "\xC0\x98", "А?"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Cp1251RunsToUtf8(c.bytes), c.shown) << c.name;
+        if (c.bytes.find('\x98') == std::string::npos) {
+            EXPECT_EQ(Utf8ToCp1251(c.shown, '\0'), Utf8ToCp1251(c.bytes, '\0')) << c.name;
+        }
+    }
+    // Names that differ only in their letters' case show apart.
+    EXPECT_NE(Cp1251RunsToUtf8("M-34-37-\xC0.bmp"), Cp1251RunsToUtf8("M-34-37-\xE0.bmp"));
+}

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <filesystem>
 
 using namespace settings_dialog_test;
 
@@ -54,5 +55,35 @@ TEST_F(ModelsIniField, AFileThatIsNoIniIsRefused) {
             PressOk();
             EXPECT_EQ(ModelsIni, c.path);
         }
+    }
+}
+
+// Paths through a folder from an old disk, named in Windows-1251 bytes: the
+// fields show its Cyrillic name, OK keeps the settings as they were, and a
+// path typed by that name leads into the folder on disk.
+TEST_F(ModelsIniField, PathsThroughAFolderFromAnOldDiskStayThatFolder) {
+    const std::string maps = dir.File("\xCA\xE0\xF0\xF2\xFB");  // "Карты"
+    std::filesystem::create_directories(maps);
+    struct Case {
+        const char* typed;  // nothing: the fields left as shown
+        std::string modelsIni, resultsDir;
+    };
+    const Case cases[] = {
+        {nullptr, maps + "/Models.ini", maps + "/Out"},
+        {"Карты/Новый.ini", maps + "/Новый.ini", maps + "/Out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "as shown");
+        ResetSettingsToDefaults();
+        ModelsIni = maps + "/Models.ini";
+        SaveResultsDir = maps + "/Out";
+        params.show();
+        Click(params.rbnSaveInModels);
+        EXPECT_EQ(params.edtModelsPath->text().toStdString(), dir.File("Карты/Models.ini"));
+        EXPECT_EQ(params.edtSaveDir->text().toStdString(), dir.File("Карты/Out"));
+        if (c.typed) Retype(params.edtModelsPath, dir.File(c.typed).c_str());
+        PressOk();
+        EXPECT_EQ(ModelsIni, c.modelsIni);
+        EXPECT_EQ(SaveResultsDir, c.resultsDir);
     }
 }

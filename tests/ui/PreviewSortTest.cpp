@@ -109,6 +109,18 @@ TEST_F(PreviewSort, EveryModeOrdersStablyAndMovesTheMessages) {
     EXPECT_EQ(preview.edtLogInfo->toPlainText().toStdString(), "сообщения " + south + "/a.jpg");
 }
 
+// Names from an old disk (Windows-1251 bytes) sort by the Cyrillic letters
+// they show, not as bytes no text can be made of.
+TEST_F(PreviewSort, NamesFromAnOldDiskSortByTheirLetters) {
+    const std::string folder = Folder("\xCA\xE0\xF0\xF2\xFB");  // "Карты"
+    std::vector<TWorkEntry> old;
+    for (const char* name : {"\xC2-34.bmp", "\xE0-34.bmp", "\xC1-34.bmp"}) old.push_back({folder + "/" + name, 0});
+    TPreviewForm& preview = Preview();
+    preview.ShowFiles("", "", &old, nullptr, nullptr, false, 4);
+    const std::string at = "\xCA\xE0\xF0\xF2\xFB/";
+    EXPECT_EQ(Order(preview, 1), (std::vector<std::string>{at + "\xE0-34.bmp", at + "\xC1-34.bmp", at + "\xC2-34.bmp"}));
+}
+
 // A result file that does not exist has no size: it adds nothing to the
 // selection's megabytes and shows no date.
 TEST_F(PreviewSort, MissingFilesCountInNoSum) {
