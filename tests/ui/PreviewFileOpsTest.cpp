@@ -37,6 +37,16 @@ protected:
     // Goes to `folder` as the operator does, in the directory list.
     void GoTo(TPreviewForm& preview, const std::string& folder) { preview.dirView->SetDirectory(folder); }
 
+    // Cuts the entries `rows` of `from` and pastes them into `to`, going
+    // from folder to folder as the operator does.
+    void CutAndPaste(TPreviewForm& preview, std::initializer_list<int> rows) {
+        GoTo(preview, from);
+        SelectRows(preview, rows);
+        preview.nCut->trigger();
+        GoTo(preview, to);
+        preview.nPaste->trigger();
+    }
+
     std::string from, to;
 };
 
@@ -99,11 +109,7 @@ TEST_F(PreviewFileOps, NoSkipsOneFileTheRestGoOn) {
     EXPECT_EQ(dir.Read("from/a.tif"), "scan a");  // copies: the sources stay
     EXPECT_EQ(Names(preview), (std::vector<std::string>{"a.tif", "b.tif", "c.bmp"}));
     // Yes replaces.
-    GoTo(preview, from);
-    SelectRows(preview, {0});
-    preview.nCut->trigger();
-    GoTo(preview, to);
-    preview.nPaste->trigger();
+    CutAndPaste(preview, {0});
     EXPECT_EQ(dir.Read("to/a.tif"), "scan a");
     EXPECT_FALSE(fs::exists(from + "/a.tif"));
 }
@@ -257,20 +263,13 @@ TEST_F(PreviewFileOps, AFailedDeleteOrCutKeepsTheReadOnlyAttribute) {
         ASSERT_EQ(boxes.size(), 2u);
         EXPECT_EQ(boxes[1].Text, "Не удается удалить файл: " + from + "/a.tif");
         EXPECT_EQ(mode(from + "/a.tif"), readOnly);
-        SelectRows(preview, {0});
-        preview.nCut->trigger();
-        GoTo(preview, to);
-        preview.nPaste->trigger();
+        CutAndPaste(preview, {0});
         ASSERT_EQ(boxes.size(), 3u);
         EXPECT_EQ(boxes[2].Text, "Ошибка при перемещении файла " + from + "/a.tif в: " + to);
         EXPECT_EQ(mode(from + "/a.tif"), readOnly);
         EXPECT_FALSE(fs::exists(to + "/a.tif"));
     }
-    GoTo(preview, from);
-    SelectRows(preview, {3});
-    preview.nCut->trigger();
-    GoTo(preview, to);
-    preview.nPaste->trigger();
+    CutAndPaste(preview, {3});
     EXPECT_EQ(dir.Read("to/d.tif"), "scan x");
     EXPECT_FALSE(fs::exists(fs::symlink_status(from + "/d.tif")));
     EXPECT_EQ(mode(elsewhere + "/x.tif"), readOnly);
