@@ -113,8 +113,7 @@ void DeleteSource(TBatchRun& run, const TImageState& state, const std::string& s
         AddLog(run, MessageText(msgSourceChangedKept), true);
         return;
     }
-    ClearReadOnly(source);
-    if (DeleteFileNoThrow(source)) {
+    if (WithReadOnlyCleared(source, [&] { return DeleteFileNoThrow(source); })) {
         AddLog(run, MessageText(msgSourceDeleted), true);
         AddFileOperation(run, source, "", foDeleted);
     } else {

@@ -50,3 +50,12 @@ void RemoveLeftoversAtStart() {
     if (!SaveResultsDir.empty()) dirs.insert(SaveResultsDir);
     RemoveLeftoversIn(dirs);
 }
+
+void RemoveLeftoversBeside(const std::vector<std::string>& targets) {
+    std::set<std::string> dirs;
+    for (const std::string& target : targets) {
+        dirs.insert(ExtractFileDir(target));
+        dirs.insert(TempFolderOf(target));
+    }
+    for (const std::string& dir : dirs) RemoveStaleTempFiles(dir.empty() ? "." : dir);
+}

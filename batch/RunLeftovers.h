@@ -7,6 +7,9 @@
 // is held locked (platform/TempFile.h).
 #include "batch/RunState.h"
 
+#include <string>
+#include <vector>
+
 // Removes the stale temporary files of earlier runs from every directory
 // this run reads from or writes into: the sources' and the results'
 // directories, the models ini file's, the program's, and the work copies of
@@ -18,3 +21,8 @@ void RemoveLeftoversOfEarlierRuns(const TBatchRun& run);
 // directory of the settings, and the work copies of the temporary
 // directory. Called at start, once the settings are loaded.
 void RemoveLeftoversAtStart();
+
+// The same for files about to be written: the folders of Targets and of
+// the files their links lead to, where the temporary files of a write to
+// them lie. The preview calls it before it pastes.
+void RemoveLeftoversBeside(const std::vector<std::string>& targets);

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <linux/magic.h>
 #include <set>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
@@ -186,6 +187,23 @@ bool ClearReadOnly(const std::string& fileName) {
     } catch (...) {
         return false;
     }
+}
+
+bool WithReadOnlyCleared(const std::string& fileName, const std::function<bool()>& operation) {
+    std::string file = fileName;
+    try {
+        file = FinalTargetOf(fileName);
+    } catch (const std::runtime_error&) {
+    }
+    struct stat before {};
+    const bool known = ::stat(file.c_str(), &before) == 0;
+    ClearReadOnly(fileName);
+    const bool done = operation();
+    struct stat after {};
+    if (known && ::stat(file.c_str(), &after) == 0 && after.st_dev == before.st_dev &&
+        after.st_ino == before.st_ino && after.st_mode != before.st_mode)
+        ::chmod(file.c_str(), before.st_mode & 07777);
+    return done;
 }
 
 std::string MountPointOf(const std::string& path) {

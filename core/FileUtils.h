@@ -29,6 +29,12 @@ std::string ShortenFileName(const std::string& fileName);
 void MakeUniqueFileName(std::string& fileName);
 // Clears the read-only attribute; false when that failed.
 bool ClearReadOnly(const std::string& fileName);
+// Runs Operation, which deletes or moves FileName, with the read-only
+// attribute cleared first (ClearReadOnly), as such an operation does on
+// Windows. The file FileName led to gets its permissions back when it is
+// still there afterwards: the operation failed, or FileName was a link and
+// only the link went. Returns what Operation returned.
+bool WithReadOnlyCleared(const std::string& fileName, const std::function<bool()>& operation);
 
 // A drive combo box (the main and preview windows implement it). Items are
 // mount points; a UNC path selects a last item of one space.

@@ -14,9 +14,15 @@ struct TFileDialogRequest {
     std::string Filter;
     std::string InitialDir;
     std::string FileName;  // the name proposed (open and save)
+    // Save: the extension (without its dot) that a name typed without one
+    // takes. The dialog adds it before it looks whether the file exists, so
+    // the name it asks about ("... already exists. Replace it?") is the name
+    // it returns; the caller writes that name as it is.
+    std::string DefaultExt;
 };
 
-// The chosen path, or nothing when the operator cancelled.
+// The chosen path, or nothing when the operator cancelled. A Save dialog
+// returns an existing file only after the operator agreed to replace it.
 using TFileDialogHook = std::function<std::optional<std::string>(TFileDialogKind kind, const TFileDialogRequest&)>;
 
 void SetFileDialogHook(TFileDialogHook hook);

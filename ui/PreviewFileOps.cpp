@@ -1,5 +1,6 @@
 #include "ui/PreviewFileOps.h"
 
+#include "batch/RunLeftovers.h"
 #include "core/FileUtils.h"
 #include "core/Format.h"
 #include "core/MessageIds.h"
@@ -32,10 +33,7 @@ bool SameAsSource(const std::string& source, const std::string& target) {
 }
 
 bool PasteOne(const std::string& source, const std::string& target, bool cutMode) {
-    if (cutMode) {
-        ClearReadOnly(source);
-        return MoveFileReplace(source, target, true);
-    }
+    if (cutMode) return WithReadOnlyCleared(source, [&] { return MoveFileReplace(source, target, true); });
     return CopyFileReplace(source, target, true);
 }
 
@@ -51,8 +49,12 @@ std::string FileStamp(const std::string& path) {
 
 void PasteFiles(const std::vector<std::string>& paths, const std::string& targetDir, bool cutMode) {
     const std::string dir = WithTrailingSlash(targetDir);
-    for (const std::string& source : paths) {
-        const std::string target = dir + FileNameOf(source);
+    std::vector<std::string> targets;
+    for (const std::string& source : paths) targets.push_back(dir + FileNameOf(source));
+    RemoveLeftoversBeside(targets);  // what a paste that was killed left there
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const std::string& source = paths[i];
+        const std::string& target = targets[i];
         if (SameAsSource(source, target)) continue;
         if (FileExists(target) && FileExists(source) &&
             !AskYes(Format(MessageText(msgPreviewReplaceFmt),
@@ -77,8 +79,7 @@ std::vector<std::string> DeleteFiles(const std::vector<std::string>& paths) {
     std::vector<std::string> gone;
     for (const std::string& path : paths) {
         if (FileExists(path)) {
-            ClearReadOnly(path);
-            if (!DeleteFileNoThrow(path)) {
+            if (!WithReadOnlyCleared(path, [&] { return DeleteFileNoThrow(path); })) {
                 ShowError(Format(MessageText(msgPreviewCannotDeleteFmt), {path}));
                 return gone;
             }

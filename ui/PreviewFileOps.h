@@ -12,15 +12,18 @@
 
 // Moves (cutMode) or copies each path into targetDir, in order. An existing
 // target is replaced only when the operator answers Yes to "Заменить файл
-// %s на %s ?"; No skips that file. The first failure stops with an error box.
+// %s на %s ?"; No skips that file. The first failure stops with an error box;
+// a source that stays keeps its read-only attribute. First removes what a
+// killed paste left in the folders written to (batch/RunLeftovers.h).
 void PasteFiles(const std::vector<std::string>& paths, const std::string& targetDir, bool cutMode);
 
 // Asks "Удалить файл %s ?" for one path or "Удалить %d файл(ов) из каталога
 // %s ?" for several; true for Yes. Nothing is asked (false) without paths.
 bool ConfirmDelete(const std::vector<std::string>& paths);
 
-// Deletes each existing file (clearing its read-only attribute first); the
-// first that cannot be deleted stops with "Не удается удалить файл: %s".
+// Deletes each existing file (clearing its read-only attribute first, and
+// putting it back when the file stays); the first that cannot be deleted
+// stops with "Не удается удалить файл: %s".
 // Returns the paths that are gone afterwards.
 std::vector<std::string> DeleteFiles(const std::vector<std::string>& paths);
 

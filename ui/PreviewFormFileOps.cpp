@@ -20,7 +20,6 @@
 #include <QAction>
 #include <QListView>
 
-#include <filesystem>
 #include <unordered_set>
 
 namespace {
@@ -130,16 +129,21 @@ void TPreviewForm::nCreateRepClick() {
     CollectSelected();
     TFileDialogRequest request;
     request.Filter = previewtext::kReportFilter;
+    request.DefaultExt = previewtext::kReportExtension;
     request.InitialDir = browseDir_;
-    const std::optional<std::string> chosen = ShowSaveFileDialog(request);
-    if (!chosen) return;
-    std::string fileName = *chosen;
-    if (std::filesystem::path(fileName).extension().empty()) fileName += ".txt";
+    // The dialog adds the extension itself, before it asks whether to
+    // replace a file: the name it asked about is the name written.
+    const std::optional<std::string> fileName = ShowSaveFileDialog(request);
+    if (!fileName) return;
     std::vector<TReportFile> report;
     for (int row : SelectedRows()) {
         const TPreviewFileItem& item = *files_->Item(row);
         report.push_back({item.Path, item.Size, item.Time});
     }
-    const TWaitCursor wait;
-    WriteReport(report, fileName);
+    try {
+        const TWaitCursor wait;
+        WriteReport(report, *fileName);
+    } catch (const EReportTargetRefused& refused) {
+        ShowMessageBox(refused.Message(), MessageText(msgPreviewErrorCaption), TMsgDlgType::Error, mbOK);
+    }
 }

@@ -17,6 +17,7 @@ constexpr int msgPreviewAlreadyListedFmt = 5211;  // "Следующие фай�
 constexpr int msgPreviewErrorCaption = 5212;      // "Ошибка"
 constexpr int msgPreviewSelectedOfFmt = 5213;     // "в %d файлах из %d"
 constexpr int msgPreviewNoProgramFmt = 5214;      // "Нет программы, которой можно открыть файл %s"
+constexpr int msgPreviewNotReportTextFmt = 5220;  // "Файл не является текстовым и не может быть заменен отчетом: %s"
 constexpr int msgYes = 65136;                     // "да"
 constexpr int msgNo = 65137;                      // "нет"
 constexpr int msgInternalError = 2506;            // "Внутренняя ошибка"
@@ -49,4 +50,5 @@ inline constexpr const char* kFileName = "Имя файла";
 inline constexpr const char* kChangedColumn = "Изменен";
 inline constexpr const char* kTotal = "Всего";
 inline constexpr const char* kReportFilter = "Текстовый файл|*.txt";
+inline constexpr const char* kReportExtension = "txt";
 }  // namespace previewtext

@@ -1,17 +1,22 @@
 #include "ui/PreviewReport.h"
 
 #include "core/FixedFloat.h"
+#include "core/Format.h"
 #include "core/Helpers.h"
 #include "core/MessageTable.h"
 #include "platform/Cp1251.h"
 #include "platform/FileSystem.h"
+#include "platform/IniText.h"
 #include "platform/Locale.h"
 #include "raster/Raster.h"
 #include "ui/PreviewFacts.h"
 #include "ui/PreviewListing.h"
 #include "ui/PreviewMessages.h"
 
+#include <cerrno>
 #include <chrono>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,7 +63,19 @@ std::string FileLine(size_t number, const TReportFile& file, const TRaster& rast
     });
 }
 
+void RefuseUnlessReportMayReplace(const std::string& fileName) {
+    if (!ReportMayReplace(fileName))
+        throw EReportTargetRefused(Format(MessageText(msgPreviewNotReportTextFmt), {fileName}));
+}
+
 }  // namespace
+
+bool ReportMayReplace(const std::string& fileName) {
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
+    // A file whose bytes cannot be seen cannot be told to be a report.
+    return S_ISREG(st.st_mode) && ::access(fileName.c_str(), R_OK) == 0 && !NamesNoIniText(fileName);
+}
 
 std::string ReportText(const std::vector<TReportFile>& files) {
     std::string text = HeaderLine();
@@ -74,5 +91,8 @@ std::string ReportText(const std::vector<TReportFile>& files) {
 }
 
 void WriteReport(const std::vector<TReportFile>& files, const std::string& fileName) {
-    WriteFileAtomically(fileName, Utf8ToCp1251(ReportText(files)));
+    RefuseUnlessReportMayReplace(fileName);
+    const std::string bytes = Utf8ToCp1251(ReportText(files));
+    RefuseUnlessReportMayReplace(fileName);
+    WriteFileAtomically(fileName, bytes);
 }

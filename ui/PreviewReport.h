@@ -12,6 +12,12 @@
 // read its facts. A file without a resolution gets empty centimetre columns
 // (no division by zero); a file whose size is unknown adds nothing to the
 // total.
+//
+// The report replaces only what it could have written itself: a name that
+// holds anything else (a scan, any other file that is no such text, a
+// folder), directly or through links, is refused with its own message.
+#include "core/Exception.h"
+
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -24,11 +30,26 @@ struct TReportFile {
     std::optional<std::time_t> Time;  // modification time, as listed
 };
 
+// A report's target that ReportMayReplace refuses; the message names it.
+class EReportTargetRefused : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// FileName may take the report: nothing stands there (nor where its links
+// lead), or a regular file this user can read whose bytes are text as the
+// report writes it, Windows-1251 with no control byte but TAB and line ends
+// (the ini writer's test, platform/IniText.h). Decided by the content of
+// the file the name finally leads to, whatever its extension.
+bool ReportMayReplace(const std::string& fileName);
+
 // The report's text (UTF-8, lines ended by "\r\n"). Raises the raster's
 // exception for a file that cannot be opened.
 std::string ReportText(const std::vector<TReportFile>& files);
 
 // Builds the report and writes it to `fileName` in Windows-1251 (through a
-// temporary file and a rename). Nothing is written when a file cannot be
-// opened or the write fails; both raise.
+// temporary file and a rename, where its links lead). Nothing is written
+// when a file cannot be opened or the write fails; both raise. A target
+// ReportMayReplace refuses raises EReportTargetRefused, before any file is
+// read and again right before the write (the files took their time).
 void WriteReport(const std::vector<TReportFile>& files, const std::string& fileName);

@@ -23,6 +23,12 @@ std::optional<std::string> QtFileDialog(TFileDialogKind kind, const TFileDialogR
         case TFileDialogKind::Save:
             dialog.setFileMode(QFileDialog::AnyFile);
             dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setDefaultSuffix(QString::fromStdString(request.DefaultExt));
+            // Qt's own dialog adds the default extension before its replace
+            // question; a desktop's native one asks about the name as typed
+            // and gets the extension only afterwards, so that a file it never
+            // asked about would be replaced.
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
             break;
         case TFileDialogKind::Directory:
             // Qt's own dialog offers "create new folder" in this mode.

@@ -8,6 +8,7 @@
 #include "core/MessageTable.h"
 #include "platform/FileSystem.h"
 #include "tests/batch/ImageRunSupport.h"
+#include "tests/platform/OtherDisk.h"
 
 #include <filesystem>
 
@@ -87,4 +88,23 @@ TEST_F(ReadOnlyTargets, SourceGoesOnceItsResultIsOriented) {
                                             MessageText(msgSourceDeleted)};
     EXPECT_NE(std::search(log.begin(), log.end(), order.begin(), order.end()), log.end());
     EXPECT_FALSE(fs::exists(source));
+}
+
+// A read-only source whose folder does not let it go: the save that moves
+// it cannot delete it, and it stays read-only as the operator marked it
+// (its attribute is cleared for the deletion alone).
+TEST_F(ReadOnlyTargets, ASourceThatCannotGoStaysReadOnly) {
+    ProcessImages = RotateImages = ConvertImages = true;
+    ConvertFormat = 1;
+    fs::permissions(source, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const fs::perms mode = fs::status(source).permissions();
+    otherdisk::TUndeletable keep(fs::path(source).parent_path().string());
+    if (!keep.Ok()) GTEST_SKIP() << "cannot make a folder keep its files here";
+
+    RunImages({source});
+
+    EXPECT_TRUE(Logged(Format(MessageText(msgDeleteErrorFmt), {source})));
+    EXPECT_EQ(fs::status(source).permissions(), mode);
+    EXPECT_EQ(ReadFileBytes(source), sourceBytes);
 }

@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "platform/TempFile.h"
 #include "tests/batch/ImageRunSupport.h"
+#include "tests/support/EndedProcess.h"
 #include "tests/ui/ProgramStartSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/PreviewForm.h"
@@ -14,24 +15,9 @@
 
 #include <QEvent>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
-
-// The id of a process that has ended.
-pid_t EndedProcess() {
-    pid_t pid = 0;
-    char truePath[] = "/bin/true";
-    char* argv[] = {truePath, nullptr};
-    if (::posix_spawn(&pid, truePath, nullptr, nullptr, argv, environ) != 0) return 0;
-    ::waitpid(pid, nullptr, 0);
-    return pid;
-}
 
 // Notes which of the files exist when the preview shows.
 class TAtPreviewShow : public QObject {

@@ -1,6 +1,9 @@
 // The preview's file operations: cut, copy and paste with their questions,
 // delete, open, "В список". Each asserts the files on disk afterwards.
 #include "platform/Locale.h"
+#include "platform/TempFile.h"
+#include "tests/platform/OtherDisk.h"
+#include "tests/support/EndedProcess.h"
 #include "tests/ui/PreviewTestSupport.h"
 #include "ui/PreviewFileOps.h"
 
@@ -33,6 +36,16 @@ protected:
 
     // Goes to `folder` as the operator does, in the directory list.
     void GoTo(TPreviewForm& preview, const std::string& folder) { preview.dirView->SetDirectory(folder); }
+
+    // Cuts the entries `rows` of `from` and pastes them into `to`, going
+    // from folder to folder as the operator does.
+    void CutAndPaste(TPreviewForm& preview, std::initializer_list<int> rows) {
+        GoTo(preview, from);
+        SelectRows(preview, rows);
+        preview.nCut->trigger();
+        GoTo(preview, to);
+        preview.nPaste->trigger();
+    }
 
     std::string from, to;
 };
@@ -96,11 +109,7 @@ TEST_F(PreviewFileOps, NoSkipsOneFileTheRestGoOn) {
     EXPECT_EQ(dir.Read("from/a.tif"), "scan a");  // copies: the sources stay
     EXPECT_EQ(Names(preview), (std::vector<std::string>{"a.tif", "b.tif", "c.bmp"}));
     // Yes replaces.
-    GoTo(preview, from);
-    SelectRows(preview, {0});
-    preview.nCut->trigger();
-    GoTo(preview, to);
-    preview.nPaste->trigger();
+    CutAndPaste(preview, {0});
     EXPECT_EQ(dir.Read("to/a.tif"), "scan a");
     EXPECT_FALSE(fs::exists(from + "/a.tif"));
 }
@@ -205,6 +214,65 @@ TEST_F(PreviewFileOps, PasteKeepsReadOnlyTargetsAndTheSourcesDates) {
         EXPECT_EQ(dir.Read("to/a.tif"), "protected");
         EXPECT_EQ(dir.Read("from/a.tif"), "scan a");
     }
+}
+
+// What a paste that was killed left (its copy under a temporary name, in
+// the folder pasted into or where a target's link leads) goes at the next
+// paste into that folder; a living program's temporary file stays.
+TEST_F(PreviewFileOps, APasteRemovesWhatAKilledPasteLeft) {
+    const std::string pid = std::to_string(EndedProcess());
+    ASSERT_NE(pid, "0");
+    const std::string elsewhere = Folder("elsewhere");
+    dir.Write("elsewhere/b.tif", "older b");
+    fs::create_symlink(elsewhere + "/b.tif", to + "/b.tif");
+    const std::vector<std::string> leftovers = {to + "/.a.tif." + pid + ".1.part",
+                                                elsewhere + "/.b.tif." + pid + ".2.part"};
+    for (const std::string& leftover : leftovers) dir.Write(fs::relative(leftover, dir.Path()), std::string(4096, 'x'));
+    TTempFile living;
+    ASSERT_TRUE(living.Create(to + "/.c.bmp." + std::to_string(::getpid()) + ".7.part"));
+    TPreviewForm& preview = BrowseSelecting(from, {0, 1});
+    preview.nCopy->trigger();
+    GoTo(preview, to);
+    preview.nPaste->trigger();  // Yes to replacing b.tif
+    for (const std::string& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
+    EXPECT_TRUE(fs::exists(living.Name()));
+    EXPECT_EQ(dir.Read("to/a.tif"), "scan a");
+    EXPECT_EQ(dir.Read("elsewhere/b.tif"), "scan b");
+    EXPECT_TRUE(fs::is_symlink(to + "/b.tif"));
+}
+
+// A delete or a cut that fails leaves the file's read-only attribute as it
+// was (it is cleared only for the operation), and so does a cut of a link,
+// whose file stays where it is.
+TEST_F(PreviewFileOps, AFailedDeleteOrCutKeepsTheReadOnlyAttribute) {
+    const auto mode = [](const std::string& path) { return fs::status(path).permissions() & fs::perms::all; };
+    const std::string elsewhere = Folder("elsewhere");
+    dir.Write("elsewhere/x.tif", "scan x");
+    fs::create_symlink(elsewhere + "/x.tif", from + "/d.tif");
+    for (const std::string& path : {from + "/a.tif", elsewhere + "/x.tif"})
+        fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+    const fs::perms readOnly = mode(from + "/a.tif");
+    TPreviewForm& preview = Browse(from);
+    ASSERT_EQ(Names(preview), (std::vector<std::string>{"a.tif", "b.tif", "c.bmp", "d.tif"}));
+    {
+        otherdisk::TUndeletable keep(from);
+        if (!keep.Ok()) GTEST_SKIP() << "cannot make a folder keep its files here";
+        SelectRows(preview, {0});
+        preview.nDelete->trigger();  // Yes
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1].Text, "Не удается удалить файл: " + from + "/a.tif");
+        EXPECT_EQ(mode(from + "/a.tif"), readOnly);
+        CutAndPaste(preview, {0});
+        ASSERT_EQ(boxes.size(), 3u);
+        EXPECT_EQ(boxes[2].Text, "Ошибка при перемещении файла " + from + "/a.tif в: " + to);
+        EXPECT_EQ(mode(from + "/a.tif"), readOnly);
+        EXPECT_FALSE(fs::exists(to + "/a.tif"));
+    }
+    CutAndPaste(preview, {3});
+    EXPECT_EQ(dir.Read("to/d.tif"), "scan x");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(from + "/d.tif")));
+    EXPECT_EQ(mode(elsewhere + "/x.tif"), readOnly);
 }
 
 // Delete asks, with the path for one file and the count and folder for

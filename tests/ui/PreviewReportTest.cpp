@@ -3,9 +3,12 @@
 // BMP without resolution; the report's bytes.
 #include "core/FixedFloat.h"
 #include "core/TiffOrientationBlock.h"
+#include "platform/Cp1251.h"
 #include "platform/Locale.h"
+#include "platform/qt/QtServices.h"
 #include "tests/ui/PreviewTestSupport.h"
 #include "raster/tiff/TiffHeaderReserve.h"
+#include "tests/support/SaveDialogKeys.h"
 #include "ui/PreviewFacts.h"
 
 #include <QAction>
@@ -13,11 +16,16 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <sys/stat.h>
 #include <tiffio.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -48,7 +56,7 @@ protected:
         SelectRows(preview, {});
         for (int r = 0; r < preview.Files().Count(); ++r)
             preview.lbxFiles->selectionModel()->select(preview.Files().index(r), QItemSelectionModel::Select);
-        saveAs = dir.File("out/report");
+        saveAs = dir.File("out/report.txt");
         preview.nCreateRep->trigger();
         if (!FileExists(dir.File("out/report.txt"))) return {};
         QStringDecoder cp1251("windows-1251");
@@ -135,6 +143,7 @@ TEST_F(PreviewReport, ReportOfASmallFolder) {
               "\t\tВсего\t4,50 Мб\r\n");
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].Filter, "Текстовый файл|*.txt");
+    EXPECT_EQ(dialogs[0].DefaultExt, "txt");
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -319,4 +328,124 @@ TEST_F(PreviewReport, ReportOfFilesWithoutResolutionOrUnreadable) {
     saveAs.reset();
     preview.nCreateRep->trigger();
     EXPECT_FALSE(FileExists(dir.File("out/report.txt")));
+}
+
+namespace {
+
+constexpr const char* kNotReportText = "Файл не является текстовым и не может быть заменен отчетом: ";
+
+// The report's first line as its Windows-1251 bytes begin.
+std::string ReportStart() { return Utf8ToCp1251("№\tНоменклатура\t"); }
+
+}  // namespace
+
+// What a report may replace is told by the bytes of the file its name
+// finally leads to, whatever the name: text as the report writes it is
+// replaced (the dialog has asked); a scan, any other file that holds no
+// such text and anything that is no regular file are refused with their
+// own message, through any links, and stay as they were.
+TEST_F(PreviewReport, ReportReplacesTextOnly) {
+    const std::string scan = dir.File("M-34-37-А-а-1.tif");
+    previewscans::WriteScan(scan);
+    Folder("out");
+    previewscans::WriteScan(dir.File("out/sheet.bmp"));
+    fs::rename(dir.File("out/sheet.bmp"), dir.File("out/sheet.txt"));  // a scan named as a text
+    dir.Write("out/old.txt", Utf8ToCp1251("№\tНоменклатура\t\r\n1\tM-34-37\t\r\n"));
+    dir.Write("out/unix.txt", "notes\nwith LF line ends\n");
+    dir.Write("out/empty.txt", "");
+    dir.Write("out/utf16.txt", "\xFF\xFEN\0o\0t\0e\0s\0"s);
+    dir.Write("out/nul.txt", "text\0and more\r\n"s);
+    fs::create_symlink(scan, dir.File("out/link.txt"));
+    fs::create_symlink("link.txt", dir.File("out/chain.txt"));
+    fs::create_symlink("gone/new.txt", dir.File("out/dangling.txt"));
+    Folder("out/gone");
+    fs::create_directory(dir.File("out/folder.txt"));
+    ASSERT_EQ(::mkfifo(dir.File("out/fifo.txt").c_str(), 0644), 0);
+    struct TCase {
+        const char* Name;
+        bool Replaced;
+    };
+    const TCase cases[] = {
+        {"old.txt", true},       {"unix.txt", true},     {"empty.txt", true},   {"dangling.txt", true},
+        {"sheet.txt", false},    {"link.txt", false},    {"chain.txt", false},  {"../M-34-37-А-а-1.tif", false},
+        {"utf16.txt", false},    {"nul.txt", false},     {"folder.txt", false}, {"fifo.txt", false},
+    };
+    TPreviewForm& preview = Browse(dir.Path());
+    ASSERT_EQ(Names(preview), std::vector<std::string>{"M-34-37-А-а-1.tif"});
+    SelectRows(preview, {0});
+    const std::string scanBytes = dir.Read("M-34-37-А-а-1.tif");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string target = dir.File(std::string("out/") + c.Name);
+        const bool regular = fs::is_regular_file(target);
+        const std::string before = regular ? dir.Read(std::string("out/") + c.Name) : "";
+        boxes.clear();
+        saveAs = target;
+        preview.nCreateRep->trigger();
+        if (c.Replaced) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(dir.Read(std::string("out/") + c.Name).rfind(ReportStart(), 0), 0u);
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, kNotReportText + target);
+        EXPECT_EQ(boxes[0].Caption, "Ошибка");
+        if (regular) EXPECT_EQ(dir.Read(std::string("out/") + c.Name), before);
+    }
+    EXPECT_EQ(dir.Read("M-34-37-А-а-1.tif"), scanBytes);
+    EXPECT_TRUE(fs::is_symlink(dir.File("out/link.txt")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("out/dangling.txt")));  // the report went where it leads
+    EXPECT_TRUE(fs::is_directory(dir.File("out/folder.txt")));
+    EXPECT_TRUE(fs::is_fifo(dir.File("out/fifo.txt")));
+    for (const auto& entry : fs::directory_iterator(dir.File("out")))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << "a temporary file left: " << entry.path();
+}
+
+// The report through the program's own save dialog, with the operator's
+// keys at the widget that has the focus. "rep" typed beside "rep.txt" is
+// asked about as "rep.txt" (the name that would be written), and No keeps
+// it byte for byte. A name that links to a listed scan, the scan's own name
+// and a file that holds no text are refused after Yes to the dialog's
+// question, and stay byte for byte. Yes over the earlier report replaces
+// it.
+TEST_F(PreviewReport, TheSaveDialogAsksAboutTheFileWrittenAndNoScanIsReplaced) {
+    SetFileDialogHook(QtFileDialog);
+    const std::string earlier = "an earlier report\r\n";
+    dir.Write("rep.txt", earlier);
+    const std::string scan = dir.File("M-34-37.tif");
+    previewscans::WriteScan(scan);
+    fs::create_symlink(scan, dir.File("sheets.txt"));
+    dir.Write("notes.txt", "\xFF\xFEN\0o\0t\0e\0s\0"s);
+    const std::string scanBytes = dir.Read("M-34-37.tif");
+    const std::string notesBytes = dir.Read("notes.txt");
+    TPreviewForm& preview = Browse(dir.Path());
+    SelectRows(preview, {0});
+    TSaveDialogKeys seen;
+
+    TypeInNextSaveDialog("rep", QMessageBox::No, seen);
+    preview.nCreateRep->trigger();
+    EXPECT_EQ(seen.Field, "fileNameEdit");
+    EXPECT_TRUE(seen.Question.contains("rep.txt")) << seen.Question.toStdString();
+    EXPECT_EQ(dir.Read("rep.txt"), earlier);
+    EXPECT_TRUE(boxes.empty());
+
+    for (const char* typed : {"sheets", "M-34-37.tif", "notes"}) {
+        SCOPED_TRACE(typed);
+        const std::string name = fs::path(typed).has_extension() ? typed : std::string(typed) + ".txt";
+        boxes.clear();
+        TypeInNextSaveDialog(QString::fromStdString(typed), QMessageBox::Yes, seen);
+        preview.nCreateRep->trigger();
+        EXPECT_TRUE(seen.Question.contains(QString::fromStdString(name))) << seen.Question.toStdString();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, kNotReportText + dir.File(name));
+    }
+    EXPECT_EQ(dir.Read("M-34-37.tif"), scanBytes);
+    EXPECT_EQ(dir.Read("notes.txt"), notesBytes);
+    EXPECT_TRUE(fs::is_symlink(dir.File("sheets.txt")));
+
+    boxes.clear();
+    TypeInNextSaveDialog("rep", QMessageBox::Yes, seen);
+    preview.nCreateRep->trigger();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(dir.Read("rep.txt").rfind(ReportStart(), 0), 0u);
 }

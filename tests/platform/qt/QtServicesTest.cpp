@@ -3,6 +3,7 @@
 #include "platform/MessagePump.h"
 #include "platform/Shell.h"
 #include "platform/qt/QtServices.h"
+#include "tests/support/SaveDialogKeys.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WhenModalShows.h"
 
@@ -157,6 +158,31 @@ TEST(QtServices, FileDialogReturnsThePickedFileOrNothing) {
     });
     EXPECT_EQ(QtFileDialog(TFileDialogKind::Directory, {.InitialDir = dir.Path()}),
               QDir(QString::fromStdString(dir.Path())).absolutePath().toStdString());
+}
+
+// A save dialog with a default extension gives it to a name typed without
+// one before it looks whether the file exists: typing "rep" beside
+// "rep.txt" asks about "rep.txt", and the name it returns is the one it
+// asked about; No leaves the dialog open. A new name comes back with the
+// extension, unasked.
+TEST(QtServices, SaveDialogAsksAboutTheNameWithItsDefaultExtension) {
+    TempDir dir;
+    dir.Write("rep.txt", "an earlier report\r\n");
+    const TFileDialogRequest request{.Filter = "Текстовый файл|*.txt", .InitialDir = dir.Path(), .DefaultExt = "txt"};
+    // Types a name, answers the question with `answer`; the path chosen.
+    TSaveDialogKeys seen;
+    const auto saveAs = [&](const QString& name, QMessageBox::StandardButton answer) {
+        TypeInNextSaveDialog(name, answer, seen);
+        return QtFileDialog(TFileDialogKind::Save, request);
+    };
+    EXPECT_EQ(saveAs("rep", QMessageBox::No), std::nullopt);
+    EXPECT_EQ(seen.Field, "fileNameEdit") << "the keys go to the dialog's name field";
+    EXPECT_TRUE(seen.Question.contains("rep.txt")) << seen.Question.toStdString();
+    EXPECT_EQ(saveAs("rep", QMessageBox::Yes), dir.File("rep.txt"));
+    EXPECT_TRUE(seen.Question.contains("rep.txt")) << seen.Question.toStdString();
+    EXPECT_EQ(saveAs("new", QMessageBox::Yes), dir.File("new.txt"));
+    EXPECT_TRUE(seen.Question.isEmpty()) << seen.Question.toStdString();
+    EXPECT_EQ(dir.Read("rep.txt"), "an earlier report\r\n");
 }
 
 TEST(QtServices, NameFiltersFromMaskLists) {
