@@ -1,5 +1,6 @@
 #include "ui/PreviewReport.h"
 
+#include "batch/RunLeftovers.h"
 #include "core/FixedFloat.h"
 #include "core/Format.h"
 #include "core/Helpers.h"
@@ -92,6 +93,7 @@ std::string ReportText(const std::vector<TReportFile>& files) {
 
 void WriteReport(const std::vector<TReportFile>& files, const std::string& fileName) {
     RefuseUnlessReportMayReplace(fileName);
+    RemoveLeftoversBeside({fileName});  // what a report that was killed while written left there
     const std::string bytes = Utf8ToCp1251(ReportText(files));
     RefuseUnlessReportMayReplace(fileName);
     WriteFileAtomically(fileName, bytes);

@@ -13,7 +13,7 @@
 // The widget a keyboard's keys go to: the open completion list's, else the
 // one with the focus (once the window that shows has it).
 inline QWidget* KeyboardFocus() {
-    QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
+    (void)QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
     if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
     return QApplication::focusWidget();
 }
@@ -47,7 +47,7 @@ inline void TypeInNextSaveDialog(const QString& name, QMessageBox::StandardButto
         // A desktop gives the keyboard back to the dialog when its box
         // closes; the offscreen platform leaves that to the test.
         dialog->activateWindow();
-        QTest::qWaitForWindowActive(dialog);
+        (void)QTest::qWaitForWindowActive(dialog);
         QTest::keyClick(KeyboardFocus(), Qt::Key_Escape);
     });
 }

@@ -8,6 +8,7 @@
 #include "platform/qt/QtServices.h"
 #include "tests/ui/PreviewTestSupport.h"
 #include "raster/tiff/TiffHeaderReserve.h"
+#include "tests/support/EndedProcess.h"
 #include "tests/support/SaveDialogKeys.h"
 #include "ui/PreviewFacts.h"
 
@@ -121,7 +122,8 @@ TEST_F(PreviewReport, FactsOfAJpegAndOfABmpWithoutResolution) {
 }
 
 // The report's bytes: Windows-1251, a tab after every field, CR LF, the
-// total of the sizes in column 4, numbers in the user's format.
+// total of the sizes in column 4, numbers in the user's format. What a killed
+// report left beside its file goes when the next one is written there.
 TEST_F(PreviewReport, ReportOfASmallFolder) {
     TLocaleSettings comma;
     comma.DecimalSeparator = ',';
@@ -130,6 +132,8 @@ TEST_F(PreviewReport, ReportOfASmallFolder) {
     HalfMegaBmp("M-34-37-А-а-2.bmp", 150);
     HalfMegaBmp("karta.bmp", 150);
     Folder("out");
+    const std::string leftover = "out/.report.txt." + std::to_string(EndedProcess()) + ".1.part";
+    dir.Write(leftover, "half a report of a killed program");
     TPreviewForm& preview = Browse(dir.Path());
     const std::string report = Report(preview);
     SetLocaleSettings(TLocaleSettings{});
@@ -145,6 +149,7 @@ TEST_F(PreviewReport, ReportOfASmallFolder) {
     EXPECT_EQ(dialogs[0].Filter, "Текстовый файл|*.txt");
     EXPECT_EQ(dialogs[0].DefaultExt, "txt");
     EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(fs::exists(dir.File(leftover)));
 }
 
 namespace {
@@ -390,7 +395,9 @@ TEST_F(PreviewReport, ReportReplacesTextOnly) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].Text, kNotReportText + target);
         EXPECT_EQ(boxes[0].Caption, "Ошибка");
-        if (regular) EXPECT_EQ(dir.Read(std::string("out/") + c.Name), before);
+        if (regular) {
+            EXPECT_EQ(dir.Read(std::string("out/") + c.Name), before);
+        }
     }
     EXPECT_EQ(dir.Read("M-34-37-А-а-1.tif"), scanBytes);
     EXPECT_TRUE(fs::is_symlink(dir.File("out/link.txt")));
