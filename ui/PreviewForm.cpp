@@ -508,9 +508,13 @@ bool TPreviewForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
         case Qt::Key_Escape: close(); return true;
         case Qt::Key_Up:
         case Qt::Key_Down: {
-            // With Ctrl or Shift at the list: the list's own step, a step of
-            // a selection (ListCurrentChanged).
-            if (focusWidget() == lbxFiles && (shift & (Qt::ControlModifier | Qt::ShiftModifier))) return false;
+            // With Ctrl or Shift: the list's own step, a step of a selection
+            // (ListCurrentChanged), wherever the focus is in the window.
+            if (shift & (Qt::ControlModifier | Qt::ShiftModifier)) {
+                if (focusWidget() == lbxFiles) return false;
+                StepListSelection(key, shift);
+                return true;
+            }
             if (key == Qt::Key_Down)
                 btnNextFileClick();
             else
@@ -526,6 +530,14 @@ bool TPreviewForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
             return false;
         default: return false;
     }
+}
+
+// The key goes to the list as if it had the focus: the list steps its
+// current entry and its selection as it does for its own keys.
+void TPreviewForm::StepListSelection(int key, Qt::KeyboardModifiers shift) {
+    NoteListInput(shift, key);
+    QKeyEvent step(QEvent::KeyPress, key, shift);
+    QCoreApplication::sendEvent(lbxFiles, &step);
 }
 
 bool TPreviewForm::PutAsideWhileOpening(QObject* watched, QEvent* event) {
