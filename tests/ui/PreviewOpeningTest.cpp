@@ -179,8 +179,8 @@ TEST_F(PreviewOpening, KeysSelectAsTheMouseDoes) {
 // entries (the first and the second result; opening a result gives the
 // image the focus, and in folder mode the zoom button does), Shift+Down x 3
 // selects four entries and Ctrl+Down x 2 three, and only the entry that
-// ends the selection opens, after the pause. (At the image, Shift+Down was
-// a plain Down: it opened every file it passed and selected the last one
+// ends the selection opens, after the pause. (Read at the image as a plain
+// Down, Shift+Down would open every file it passes and select the last one
 // alone.)
 TEST_F(PreviewOpening, ShiftOrCtrlWithArrowKeysSelectWhereverTheFocusIsInTheWindow) {
     const std::vector<std::string> paths = Scans(6);
