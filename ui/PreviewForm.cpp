@@ -15,6 +15,7 @@
 #include "ui/Hint.h"
 #include "ui/MainForm.h"
 #include "ui/PreviewFileList.h"
+#include "ui/PreviewInfoGrid.h"
 #include "ui/PreviewMessages.h"
 #include "ui/PreviewSort.h"
 
@@ -273,11 +274,14 @@ QWidget* TPreviewForm::CreateInfoColumn() {
     grdInfo->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 4);
     grdInfo->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A text cut short keeps its start and its end, which tell the rows
-    // apart ("Точка 3  X", "Ширина, см", "M-34-37-А-а-2"); its hint has it
-    // whole. One line a cell: wrapped, a caption would show its first word.
+    // A caption cut short keeps what tells the rows apart ("Т… 3  X",
+    // "Ш…, см"), a value its start and its end ("M-34…-а-2"); the hint has
+    // the text whole (ui/PreviewInfoGrid.h). One line a cell: wrapped, a
+    // caption would show its first word.
+    grdInfo->setItemDelegate(new TInfoGridDelegate(grdInfo));
     grdInfo->setWordWrap(false);
     grdInfo->setTextElideMode(Qt::ElideMiddle);
+    grdInfo->viewport()->installEventFilter(this);
     pnlGrid = PanelWith("pnlGrid", grdInfo);
     edtLogInfo = Named(new QPlainTextEdit, "edtLogInfo", "Ход выполнения");
     edtLogInfo->setReadOnly(true);
@@ -594,7 +598,7 @@ bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (type == QEvent::Resize && (watched == pnlFileCtrl || watched == pnlTop)) {
         pnlFileCtrlResize();
-    } else if (type == QEvent::Resize && watched == pnlInfo) {
+    } else if (type == QEvent::Resize && (watched == pnlInfo || watched == grdInfo->viewport())) {
         LayOutInfoGrid();
     }
     return QWidget::eventFilter(watched, event);

@@ -209,8 +209,9 @@ private:
     void pnlFileCtrlResize();
     void SetMinimumSizes();
     void ApplyModeControls(bool browseDirs);
-    // pnlInfoResize: the facts grid's columns share the panel (InfoColumns)
-    // and a text cut short shows whole in its cell's hint.
+    // pnlInfoResize: the facts grid's columns share the panel
+    // (ui/PreviewInfoGrid.h) and a text cut short shows whole in its
+    // cell's hint; also when the grid's scroll bar comes or goes.
     void LayOutInfoGrid();
     // The operator's input while a file opens is put aside (true), and the
     // release of a button whose press was, whenever it comes.

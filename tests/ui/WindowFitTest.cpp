@@ -97,7 +97,7 @@ TEST_F(WindowFit, ManualOrientationWindowDuringARun) {
 
 TEST_F(WindowFit, Preview) {
     EXPECT_TRUE(VisitPreviewShots(dir.Path(), Checker()));
-    EXPECT_EQ(statesSeen, 2 * 3);
+    EXPECT_EQ(statesSeen, 2 * 4);
     EXPECT_EQ(others, (std::map<std::string, std::string>{}));
     EXPECT_EQ(preview, (std::map<std::string, std::string>{})) << PreviewMisfits();
 }
