@@ -3,6 +3,7 @@
 #include "ui/PreviewForm.h"
 
 #include "core/Settings.h"
+#include "platform/qt/CutLabel.h"
 #include "platform/qt/DroppedFiles.h"
 #include "platform/qt/InterfaceFont.h"
 #include "platform/qt/WholeTextHint.h"
@@ -190,7 +191,9 @@ void TPreviewForm::CreateControls() {
 
     sbPreview = Named(new QStatusBar, "sbPreview");
     sbPreview->setSizeGripEnabled(true);
-    statusText_ = new QLabel;
+    // The folder's path, of any length: cut in the middle, never widening
+    // the window.
+    statusText_ = new TCutLabel;
     sbPreview->addWidget(statusText_, 1);
 
     root->addWidget(sptRight, 1);

@@ -53,6 +53,7 @@ class QAction;
 class QTimer;
 class QComboBox;
 class QLabel;
+class TCutLabel;
 class QListView;
 class QMenu;
 class QPlainTextEdit;
@@ -269,7 +270,7 @@ private:
     TRasterView* rasterView_ = nullptr;
     THint* HintWnd = nullptr;
     TPreviewFileModel* files_ = nullptr;
-    QLabel* statusText_ = nullptr;
+    TCutLabel* statusText_ = nullptr;
 
     std::vector<std::string> pendingFiles_;
     bool cutMode_ = false;

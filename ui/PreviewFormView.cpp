@@ -7,6 +7,7 @@
 #include "core/Numbers.h"
 #include "core/Settings.h"
 #include "platform/Locale.h"
+#include "platform/qt/CutLabel.h"
 #include "platform/qt/WaitCursor.h"
 #include "raster/Raster.h"
 #include "raster/ZoomTable.h"
@@ -221,7 +222,7 @@ void TPreviewForm::UpdateStatus() {
     std::string caption = kCaption;
     if (raster.Empty()) {
         setWindowTitle(QString::fromStdString(caption));
-        statusText_->setText(QString::fromStdString(dirView->Directory()));
+        statusText_->SetText(QString::fromStdString(dirView->Directory()));
         return;
     }
     const std::string oriented = RasterOriented() ? " -" + Lower(msgPreviewOriented) : std::string();
@@ -233,7 +234,7 @@ void TPreviewForm::UpdateStatus() {
     if (raster.UsesPyramid()) status += std::string(" ") + kAnd + " " + Lower(msgPreviewPyramid);
     if (groundIndex_ >= 0) caption += std::string("  ") + kGroundPoint + " " + std::to_string(groundIndex_ + 1);
     setWindowTitle(QString::fromStdString(caption));
-    statusText_->setText(QString::fromStdString(status));
+    statusText_->SetText(QString::fromStdString(status));
 }
 
 void TPreviewForm::FillInfoGrid() {
