@@ -72,7 +72,8 @@ QSize THint::MeasureLines(const QStringList& lines) const {
     const QFontMetricsF metrics(font());
     qreal width = 0;
     for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
-    return {static_cast<int>(std::ceil(width)) + Extra(), static_cast<int>(lines.size()) * fontMetrics().lineSpacing() + Extra()};
+    const int height = static_cast<int>(lines.size()) * fontMetrics().lineSpacing();
+    return {static_cast<int>(std::ceil(width)) + Extra(), height + Extra()};
 }
 
 QSize THint::MeasureText(const QString& text) const { return MeasureLines(Lines(text, kMaxHintWidth, INT_MAX)); }

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <tuple>
 #include <filesystem>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -39,7 +39,10 @@ void AddTiffRows(const TRaster& raster, std::vector<TInfoRow>& rows) {
 
 std::pair<int, int> InfoColumnWidths(int available, const std::vector<TInfoRowNeeds>& rows, int captionLeast) {
     int captionNeed = 0, valueNeed = 0;
-    for (const TInfoRowNeeds& row : rows) captionNeed = std::max(captionNeed, row.Caption), valueNeed = std::max(valueNeed, row.Value);
+    for (const TInfoRowNeeds& row : rows) {
+        captionNeed = std::max(captionNeed, row.Caption);
+        valueNeed = std::max(valueNeed, row.Value);
+    }
     if (captionNeed + valueNeed <= available) {
         int caption = available / 2, value = available - caption;
         if (captionNeed > caption) caption = captionNeed, value = available - caption;

@@ -88,7 +88,8 @@ TEST(PreviewFacts, CutCaptionsKeepWhatTellsTheRowsApart) {
                                 "Пирамида", "Ориентирован"})
         captions.push_back(QString::fromUtf8(caption));
     for (int k = 1; k <= 4; ++k)
-        for (const char* axis : {"  X", "  Y"}) captions.push_back(QString::fromUtf8("Точка ") + QString::number(k) + axis);
+        for (const char* axis : {"  X", "  Y"})
+            captions.push_back(QString::fromUtf8("Точка ") + QString::number(k) + axis);
     const QFontMetricsF metrics(QApplication::font());
     const TTextNeed need = [&](const QString& text) { return int(std::ceil(metrics.horizontalAdvance(text))); };
     const int least = LeastCaptionWidth(captions, need);
