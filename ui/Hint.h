@@ -2,10 +2,16 @@
 // THint: a small pop-up text window shown next to a screen point (the full
 // path of a list entry under the mouse, the name of a file just opened). It
 // never takes the focus and hides itself after a time-out; every call
-// replaces text and place and restarts the time-out.
+// replaces text and place and restarts the time-out. A text of any length
+// keeps it within its screen: a word wider than a line (a long folder
+// name) breaks where it must, and lines beyond the screen's height give
+// way in the middle of the text.
 #include <QLabel>
 #include <QPoint>
+#include <QStringList>
 #include <QTimer>
+
+#include <climits>
 #include <string>
 
 class THint : public QLabel {
@@ -31,6 +37,24 @@ public:
     // The measured size of a text (wrapped at 200 pixels).
     QSize MeasureText(const QString& text) const;
 
+    // The height the text takes at this width, as the hint shows it.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    // The lines a text shows in: broken at word boundaries within
+    // `lineWidth` pixels, and within a word that alone is wider (a path);
+    // when there are more than `maxLines`, the first and the last ones with
+    // "…" between.
+    QStringList Lines(const QString& text, int lineWidth, int maxLines) const;
+    QSize MeasureLines(const QStringList& lines) const;
+    // What the frame and the margins take, across and down.
+    int Extra() const;
+
     QTimer timer_;
+    QStringList lines_;       // shown
+    int maxLines_ = INT_MAX;  // that the hint's screen holds
 };

@@ -8,7 +8,10 @@
 #include "ui/PreviewMessages.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -34,16 +37,39 @@ void AddTiffRows(const TRaster& raster, std::vector<TInfoRow>& rows) {
 
 }  // namespace
 
-std::pair<int, int> InfoColumnWidths(int available, int captionNeed, int valueNeed) {
-    int caption = available / 2, value = available - caption;
-    if (captionNeed > caption && valueNeed < value) {
-        const int moved = std::min(captionNeed - caption, value - valueNeed);
-        caption += moved, value -= moved;
-    } else if (valueNeed > value && captionNeed < caption) {
-        const int moved = std::min(valueNeed - value, caption - captionNeed);
-        caption -= moved, value += moved;
+std::pair<int, int> InfoColumnWidths(int available, const std::vector<TInfoRowNeeds>& rows, int captionLeast) {
+    int captionNeed = 0, valueNeed = 0;
+    for (const TInfoRowNeeds& row : rows) {
+        captionNeed = std::max(captionNeed, row.Caption);
+        valueNeed = std::max(valueNeed, row.Value);
     }
-    return {caption, value};
+    if (captionNeed + valueNeed <= available) {
+        int caption = available / 2, value = available - caption;
+        if (captionNeed > caption) caption = captionNeed, value = available - caption;
+        if (valueNeed > value) value = valueNeed, caption = available - value;
+        return {caption, value};
+    }
+    // How a split shows the rows, better first when compared: no row keeps
+    // its caption whole while its value is cut (the caption gives way
+    // first), the most texts whole, the fewest pixels of text cut away,
+    // the split nearest the halves.
+    const auto rate = [&](int caption) {
+        const int value = available - caption;
+        bool captionsFirst = true;
+        int whole = 0, cutAway = 0;
+        for (const TInfoRowNeeds& row : rows) {
+            captionsFirst = captionsFirst && !(row.Caption <= caption && row.Value > value);
+            whole += (row.Caption > 0 && row.Caption <= caption) + (row.Value > 0 && row.Value <= value);
+            cutAway += std::max(row.Caption - caption, 0) + std::max(row.Value - value, 0);
+        }
+        return std::tuple{captionsFirst, whole, -cutAway, -std::abs(caption - available / 2)};
+    };
+    const int least = std::min(captionLeast, available);
+    int best = std::max(std::min(captionNeed, available), least);
+    auto bestRate = rate(best);
+    for (int caption = best - 1; caption >= least; --caption)
+        if (const auto rated = rate(caption); rated > bestRate) best = caption, bestRate = rated;
+    return {best, available - best};
 }
 
 std::string RasterTypeText(const TRaster& raster) {

@@ -3,6 +3,7 @@
 #include "ui/PreviewForm.h"
 
 #include "core/Settings.h"
+#include "platform/qt/CutLabel.h"
 #include "platform/qt/DroppedFiles.h"
 #include "platform/qt/InterfaceFont.h"
 #include "platform/qt/WholeTextHint.h"
@@ -15,6 +16,7 @@
 #include "ui/Hint.h"
 #include "ui/MainForm.h"
 #include "ui/PreviewFileList.h"
+#include "ui/PreviewInfoGrid.h"
 #include "ui/PreviewMessages.h"
 #include "ui/PreviewSort.h"
 
@@ -189,7 +191,9 @@ void TPreviewForm::CreateControls() {
 
     sbPreview = Named(new QStatusBar, "sbPreview");
     sbPreview->setSizeGripEnabled(true);
-    statusText_ = new QLabel;
+    // The folder's path, of any length: cut in the middle, never widening
+    // the window.
+    statusText_ = new TCutLabel;
     sbPreview->addWidget(statusText_, 1);
 
     root->addWidget(sptRight, 1);
@@ -273,11 +277,14 @@ QWidget* TPreviewForm::CreateInfoColumn() {
     grdInfo->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 4);
     grdInfo->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A text cut short keeps its start and its end, which tell the rows
-    // apart ("Точка 3  X", "Ширина, см", "M-34-37-А-а-2"); its hint has it
-    // whole. One line a cell: wrapped, a caption would show its first word.
+    // A caption cut short keeps what tells the rows apart ("Т… 3  X",
+    // "Ш…, см"), a value its start and its end ("M-34…-а-2"); the hint has
+    // the text whole (ui/PreviewInfoGrid.h). One line a cell: wrapped, a
+    // caption would show its first word.
+    grdInfo->setItemDelegate(new TInfoGridDelegate(grdInfo));
     grdInfo->setWordWrap(false);
     grdInfo->setTextElideMode(Qt::ElideMiddle);
+    grdInfo->viewport()->installEventFilter(this);
     pnlGrid = PanelWith("pnlGrid", grdInfo);
     edtLogInfo = Named(new QPlainTextEdit, "edtLogInfo", "Ход выполнения");
     edtLogInfo->setReadOnly(true);
@@ -508,9 +515,13 @@ bool TPreviewForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
         case Qt::Key_Escape: close(); return true;
         case Qt::Key_Up:
         case Qt::Key_Down: {
-            // With Ctrl or Shift at the list: the list's own step, a step of
-            // a selection (ListCurrentChanged).
-            if (focusWidget() == lbxFiles && (shift & (Qt::ControlModifier | Qt::ShiftModifier))) return false;
+            // With Ctrl or Shift: the list's own step, a step of a selection
+            // (ListCurrentChanged), wherever the focus is in the window.
+            if (shift & (Qt::ControlModifier | Qt::ShiftModifier)) {
+                if (focusWidget() == lbxFiles) return false;
+                StepListSelection(key, shift);
+                return true;
+            }
             if (key == Qt::Key_Down)
                 btnNextFileClick();
             else
@@ -526,6 +537,14 @@ bool TPreviewForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
             return false;
         default: return false;
     }
+}
+
+// The key goes to the list as if it had the focus: the list steps its
+// current entry and its selection as it does for its own keys.
+void TPreviewForm::StepListSelection(int key, Qt::KeyboardModifiers shift) {
+    NoteListInput(shift, key);
+    QKeyEvent step(QEvent::KeyPress, key, shift);
+    QCoreApplication::sendEvent(lbxFiles, &step);
 }
 
 bool TPreviewForm::PutAsideWhileOpening(QObject* watched, QEvent* event) {
@@ -582,7 +601,7 @@ bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (type == QEvent::Resize && (watched == pnlFileCtrl || watched == pnlTop)) {
         pnlFileCtrlResize();
-    } else if (type == QEvent::Resize && watched == pnlInfo) {
+    } else if (type == QEvent::Resize && (watched == pnlInfo || watched == grdInfo->viewport())) {
         LayOutInfoGrid();
     }
     return QWidget::eventFilter(watched, event);

@@ -33,8 +33,9 @@
 // input to the program's windows is put aside and closing the preview
 // waits for the open, so that nothing opens, closes or deletes files under
 // the open in progress. A selection made with Ctrl or Shift in the list
-// opens no file on the way: the entry that ends it opens once the operator
-// pauses (kSelectionPauseMs).
+// (clicks, or Up and Down wherever the focus is in the window) opens no
+// file on the way: the entry that ends it opens once the operator pauses
+// (kSelectionPauseMs).
 //
 // The window keeps the size and place the operator gave it in its normal
 // state while the program runs, also when it is shown again or returns
@@ -52,6 +53,7 @@ class QAction;
 class QTimer;
 class QComboBox;
 class QLabel;
+class TCutLabel;
 class QListView;
 class QMenu;
 class QPlainTextEdit;
@@ -208,8 +210,9 @@ private:
     void pnlFileCtrlResize();
     void SetMinimumSizes();
     void ApplyModeControls(bool browseDirs);
-    // pnlInfoResize: the facts grid's columns share the panel (InfoColumns)
-    // and a text cut short shows whole in its cell's hint.
+    // pnlInfoResize: the facts grid's columns share the panel
+    // (ui/PreviewInfoGrid.h) and a text cut short shows whole in its
+    // cell's hint; also when the grid's scroll bar comes or goes.
     void LayOutInfoGrid();
     // The operator's input while a file opens is put aside (true), and the
     // release of a button whose press was, whenever it comes.
@@ -243,6 +246,9 @@ private:
     // modifiers held: whether the changes of the current entry it makes
     // belong to a selection, and whether it is a Ctrl step (Ctrl+Up/Down).
     void NoteListInput(Qt::KeyboardModifiers modifiers, int key);
+    // Ctrl or Shift with Up or Down pressed where the list has not the
+    // focus: the list's own step of a selection all the same.
+    void StepListSelection(int key, Qt::KeyboardModifiers shift);
     // Makes the entry of `path` current again, still waiting to open.
     void KeepWaitingEntry(const std::string& path);
     void ListMouseMove(const QPoint& pos);
@@ -264,7 +270,7 @@ private:
     TRasterView* rasterView_ = nullptr;
     THint* HintWnd = nullptr;
     TPreviewFileModel* files_ = nullptr;
-    QLabel* statusText_ = nullptr;
+    TCutLabel* statusText_ = nullptr;
 
     std::vector<std::string> pendingFiles_;
     bool cutMode_ = false;

@@ -7,6 +7,7 @@
 #include "core/Numbers.h"
 #include "core/Settings.h"
 #include "platform/Locale.h"
+#include "platform/qt/CutLabel.h"
 #include "platform/qt/ShownText.h"
 #include "platform/qt/WaitCursor.h"
 #include "raster/Raster.h"
@@ -17,6 +18,7 @@
 #include "ui/Hint.h"
 #include "ui/PreviewFacts.h"
 #include "ui/PreviewFileList.h"
+#include "ui/PreviewInfoGrid.h"
 #include "ui/PreviewMessages.h"
 
 #include <QApplication>
@@ -24,7 +26,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -222,7 +223,7 @@ void TPreviewForm::UpdateStatus() {
     std::string caption = kCaption;
     if (raster.Empty()) {
         setWindowTitle(QString::fromStdString(caption));
-        statusText_->setText(ShownText(dirView->Directory()));
+        statusText_->SetText(ShownText(dirView->Directory()));
         return;
     }
     const std::string oriented = RasterOriented() ? " -" + Lower(msgPreviewOriented) : std::string();
@@ -234,7 +235,7 @@ void TPreviewForm::UpdateStatus() {
     if (raster.UsesPyramid()) status += std::string(" ") + kAnd + " " + Lower(msgPreviewPyramid);
     if (groundIndex_ >= 0) caption += std::string("  ") + kGroundPoint + " " + std::to_string(groundIndex_ + 1);
     setWindowTitle(ShownText(caption));
-    statusText_->setText(QString::fromStdString(status));
+    statusText_->SetText(QString::fromStdString(status));
 }
 
 void TPreviewForm::FillInfoGrid() {
@@ -254,22 +255,7 @@ void TPreviewForm::FillInfoGrid() {
 }
 
 void TPreviewForm::LayOutInfoGrid() {
-    // What a cell's text takes: its advance, the delegate's margin each
-    // side and the grid line.
-    const QFontMetrics metrics(grdInfo->font());
-    const int margin = 2 * (grdInfo->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grdInfo) + 1) + 1;
-    const auto need = [&](const QTableWidgetItem* item) {
-        return item && !item->text().isEmpty() ? metrics.horizontalAdvance(item->text()) + margin : 0;
-    };
-    int needs[2] = {0, 0};
-    for (int row = 0; row < grdInfo->rowCount(); ++row)
-        for (int column = 0; column < 2; ++column) needs[column] = std::max(needs[column], need(grdInfo->item(row, column)));
-    const int frame = grdInfo->width() - grdInfo->viewport()->width();
-    const auto [captions, values] = InfoColumnWidths(std::max(pnlInfo->width() - frame - 2, 0), needs[0], needs[1]);
-    grdInfo->setColumnWidth(0, captions);
-    grdInfo->setColumnWidth(1, values);
-    for (int row = 0; row < grdInfo->rowCount(); ++row)
-        for (int column = 0; column < 2; ++column)
-            if (QTableWidgetItem* item = grdInfo->item(row, column))
-                item->setToolTip(need(item) > grdInfo->columnWidth(column) ? item->text() : QString());
+    // The grid's client, less a pixel each side (a vertical scroll bar
+    // coming or going resizes the client, and lays the grid out again).
+    LayOutInfoColumns(*grdInfo, std::max(grdInfo->viewport()->width() - 2, 0));
 }

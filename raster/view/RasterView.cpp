@@ -58,6 +58,8 @@ void TRasterView::SetRaster(TRaster* raster) {
         prevZoomIndex_ = ViewZoomIndex(raster_->ZoomIndex());
         HookRasterEvents();
     }
+    // A new image takes the next press, whatever was held over the last one.
+    ForgetHeldKey();
     SetRangesFromRaster();
 }
 
@@ -90,6 +92,7 @@ void TRasterView::RasterZoomChanged(uint8_t zoomIndex) {
 }
 
 void TRasterView::RasterOpened() {
+    ForgetHeldKey();
     raster_->SetZoom(raster_->ZoomIndex());
     if (!saveScrollPos_) ResetView();
 }
@@ -101,7 +104,10 @@ void TRasterView::RasterClosed() {
     viewport()->update();
 }
 
-void TRasterView::RasterNew() { Relayout(GetViewCenter(Zoom()), false); }
+void TRasterView::RasterNew() {
+    ForgetHeldKey();
+    Relayout(GetViewCenter(Zoom()), false);
+}
 
 void TRasterView::SetScrollBars(TScrollStyle style) {
     if (style == scrollBars_) return;

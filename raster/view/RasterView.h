@@ -24,8 +24,11 @@
 // image fills in from the top while the window keeps answering.
 //
 // Keys are reported once per press: auto-repeat is ignored, and a key-down
-// reaches OnKeyDown only after a key-up was seen. The view never scrolls by
-// keys itself.
+// reaches OnKeyDown only after a key-up was seen. That guard is for a key
+// held while the view has the focus: a view that loses the focus, is shown
+// a new image or is enabled takes the next press (the release of a key
+// pressed before goes to whatever has the focus then, and must not cost the
+// operator a fresh press). The view never scrolls by keys itself.
 //
 // The raster: the view owns one of its own, and shows a foreign one given to
 // SetRaster until it is replaced (it never frees that one). It listens to
@@ -175,6 +178,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // ---- The raster's events (RasterView.cpp) ----------------------------------
@@ -214,6 +219,8 @@ private:
     // ---- Input (RasterViewInput.cpp) -------------------------------------------
     void DragStep(const QPoint& to);
     void UpdateCursor(bool inside);
+    // No key counts as held any more: the next press is reported.
+    void ForgetHeldKey() { keyUpSeen_ = true; }
 
     std::unique_ptr<TRaster> ownRaster_;
     TRaster* raster_ = nullptr;

@@ -81,7 +81,8 @@ void TRasterView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TRasterView::keyPressEvent(QKeyEvent* event) {
     // One key-down per press: auto-repeat, and presses before the key-up of
-    // the last one passed on, are swallowed. Keys never scroll by themselves.
+    // the last one passed on, are swallowed (a key held while the view has
+    // the focus). Keys never scroll by themselves.
     event->accept();
     if (event->isAutoRepeat() || !keyUpSeen_) return;
     keyUpSeen_ = false;
@@ -97,4 +98,16 @@ void TRasterView::keyReleaseEvent(QKeyEvent* event) {
     int key = event->key();
     if (OnKeyUp) OnKeyUp(*this, key, event->modifiers());
     if (key != 0) event->ignore();
+}
+
+// The release of a key held now goes to the widget that takes the focus:
+// the view would wait for it, and swallow the operator's next press.
+void TRasterView::focusOutEvent(QFocusEvent* event) {
+    ForgetHeldKey();
+    QAbstractScrollArea::focusOutEvent(event);
+}
+
+void TRasterView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange && isEnabled()) ForgetHeldKey();
+    QAbstractScrollArea::changeEvent(event);
 }

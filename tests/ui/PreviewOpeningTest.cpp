@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -171,6 +172,60 @@ TEST_F(PreviewOpening, KeysSelectAsTheMouseDoes) {
     ASSERT_TRUE(WaitUntil([&] { return !opens.empty(); }, 3000));
     QTest::qWait(TPreviewForm::kSelectionPauseMs + 100);
     EXPECT_EQ(opens, std::vector<std::string>{paths[3]});
+}
+
+// Ctrl or Shift with Up or Down act as at the list wherever the focus is
+// in the window, in both modes. After two plain clicks that open their
+// entries (the first and the second result; opening a result gives the
+// image the focus, and in folder mode the zoom button does), Shift+Down x 3
+// selects four entries and Ctrl+Down x 2 three, and only the entry that
+// ends the selection opens, after the pause. (Read at the image as a plain
+// Down, Shift+Down would open every file it passes and select the last one
+// alone.)
+TEST_F(PreviewOpening, ShiftOrCtrlWithArrowKeysSelectWhereverTheFocusIsInTheWindow) {
+    const std::vector<std::string> paths = Scans(6);
+    std::vector<TWorkEntry> results;
+    std::vector<std::string> messages;
+    for (const std::string& path : paths) {
+        results.push_back({path, rfOriented});
+        messages.push_back("Обрабатывается файл: " + path);
+    }
+    struct TCase {
+        const char* Mode;
+        bool Results;
+        Qt::KeyboardModifier Held;
+        int Steps;
+        std::vector<int> Selected;
+    };
+    const TCase cases[] = {
+        {"results, Shift+Down", true, Qt::ShiftModifier, 3, {0, 1, 2, 3}},
+        {"results, Ctrl+Down", true, Qt::ControlModifier, 2, {0, 1, 2}},
+        {"folder, Shift+Down", false, Qt::ShiftModifier, 3, {0, 1, 2, 3}},
+        {"folder, Ctrl+Down", false, Qt::ControlModifier, 2, {0, 1, 2}},
+    };
+    TPreviewForm& preview = Browse(dir.Path(), paths[0]);
+    RecordOpens(preview);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Mode);
+        if (c.Results) preview.ShowFiles(paths[0], "", &results, nullptr, &messages, false, 4);
+        else preview.ShowFiles(paths[0], dir.Path(), nullptr, nullptr, nullptr, true, 4);
+        preview.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+        ClickRow(preview, 1, Qt::NoModifier);
+        ClickRow(preview, 0, Qt::NoModifier);
+        if (!c.Results) QTest::mouseClick(preview.btnZoomIn, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), &preview.RasterView());
+        opens.clear();
+
+        Press(Qt::Key_Down, c.Held, c.Steps);
+        EXPECT_TRUE(opens.empty());
+        EXPECT_EQ(preview.CurrentFile(), paths[0]) << "the open file stays until the pause";
+        EXPECT_EQ(Selected(preview), c.Selected);
+        ASSERT_TRUE(WaitUntil([&] { return !opens.empty(); }, 3000));
+        QTest::qWait(TPreviewForm::kSelectionPauseMs + 100);  // and nothing after it
+        EXPECT_EQ(opens, std::vector<std::string>{paths[size_t(c.Steps)]});
+        EXPECT_EQ(preview.ItemIndex(), c.Steps);
+    }
 }
 
 // At the ends of the list a Ctrl or Shift step has nowhere to go: the

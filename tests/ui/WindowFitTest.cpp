@@ -6,18 +6,25 @@
 #include "tests/ui/WindowTextFit.h"
 #include "platform/MessagePump.h"
 #include "platform/qt/WholeTextHint.h"
+#include "tests/ui/PreviewScans.h"
 #include "tools/window_shots/ShotStates.h"
+#include "ui/Hint.h"
 #include "ui/PreviewForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <filesystem>
 #include <iostream>
 #include <map>
 
@@ -97,9 +104,88 @@ TEST_F(WindowFit, ManualOrientationWindowDuringARun) {
 
 TEST_F(WindowFit, Preview) {
     EXPECT_TRUE(VisitPreviewShots(dir.Path(), Checker()));
-    EXPECT_EQ(statesSeen, 2 * 3);
+    EXPECT_EQ(statesSeen, 2 * 4);
     EXPECT_EQ(others, (std::map<std::string, std::string>{}));
     EXPECT_EQ(preview, (std::map<std::string, std::string>{})) << PreviewMisfits();
+}
+
+namespace {
+
+// A folder below `root` whose file `name` has a path of `bytes` bytes
+// (Linux takes 4095 at most), made of folder names of up to 250 bytes.
+std::string FolderForPathOf(const std::string& root, size_t bytes, const std::string& name) {
+    std::string folder = root.back() == '/' ? root.substr(0, root.size() - 1) : root;
+    for (int level = 0; folder.size() + 1 + name.size() < bytes; ++level) {
+        const size_t room = bytes - folder.size() - 1 - name.size() - 1;
+        std::string sub = "Сканы_" + std::to_string(level) + "_";
+        sub.resize(std::min<size_t>(room, 250), 'x');
+        folder += "/" + sub;
+    }
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+}  // namespace
+
+// A scan path of 4 094 bytes in every window that shows a path: the main
+// window's folder history, folder lists, selection list and its hint, the
+// run window after a run on it, the preview browsing its folder (the
+// status bar shows the folder), showing the file (caption, the file-name
+// hint) and listing it as a result (the list hint). Every window keeps
+// within its screen: the text is cut or wraps.
+TEST_F(WindowFit, ALongPathKeepsEveryWindowWithinItsScreen) {
+    const std::string name = "M-34-37-А-а-1.bmp";
+    const std::string folder = FolderForPathOf(dir.Path(), 4094, name);
+    const std::string scan = folder + "/" + name;
+    ASSERT_EQ(scan.size(), 4094u);
+    previewscans::WriteScan(scan);
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const auto expectWithinScreen = [&](const char* state) {
+        QCoreApplication::processEvents();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible()) continue;
+            const QSize size = window->frameGeometry().size();
+            EXPECT_LE(size.width(), screen.width()) << state << ": " << window->objectName().toStdString();
+            EXPECT_LE(size.height(), screen.height()) << state << ": " << window->objectName().toStdString();
+        }
+    };
+    const auto hover = [](QAbstractItemView* list, int row) {
+        const QRect at = list->visualRect(list->model()->index(row, 0));
+        QMouseEvent move(QEvent::MouseMove, QPointF(at.center()), QPointF(list->viewport()->mapToGlobal(at.center())),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &move);
+    };
+
+    TMainForm& main = *MainForm;
+    main.SetDirHistory({folder});
+    main.SetSourceDir(1, folder);
+    main.SetSourceDir(2, folder);
+    main.AddFileToList(scan);
+    hover(main.lbxSelList, 0);
+    ASSERT_TRUE(main.HintWindow()->isVisible());
+    expectWithinScreen("main window, list hint");
+    main.pgcMain->setCurrentIndex(1);
+    expectWithinScreen("main window, folder search");
+    main.pgcMain->setCurrentIndex(0);
+
+    OrientRasters = false;
+    main.btnStart->click();
+    expectWithinScreen("run window");
+
+    PreviewShowHints = true;
+    TPreviewForm& preview = *PreviewForm;
+    preview.ShowFiles(scan, folder, nullptr, nullptr, nullptr, true, 4);
+    ASSERT_EQ(preview.CurrentFile(), scan);
+    expectWithinScreen("preview, the file open");
+    preview.ShowFiles("", folder, nullptr, nullptr, nullptr, true, 4);
+    ASSERT_EQ(preview.StatusText(), folder);
+    expectWithinScreen("preview, the folder in the status bar");
+    const std::vector<TWorkEntry> results = {{scan, rfOriented}};
+    const std::vector<std::string> messages = {"Обрабатывается файл: " + scan};
+    preview.ShowFiles(scan, "", &results, nullptr, &messages, false, 4);
+    hover(preview.lbxFiles, 0);
+    expectWithinScreen("preview, a result and its list hint");
+    EXPECT_TRUE(TextsThatDoNotFit(&preview).empty()) << Describe(TextsThatDoNotFit(&preview));
 }
 
 // The measure itself: a cut caption, label, check box, combo item, tab and

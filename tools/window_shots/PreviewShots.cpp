@@ -1,7 +1,8 @@
 // The preview window's pictures for window_shots: directory mode on a
 // folder of scans, sorted by orientation, with an oriented result open at
 // its first ground point (at 1:1, and at 1600 %),
-// and result mode after a run (oriented entries bold, a failed one red, the
+// result mode in the default layout with the oriented sheet open, and
+// result mode after a run (oriented entries bold, a failed one red, the
 // run's messages under the facts) with the oriented scan and its four
 // ground points.
 #include "tools/window_shots/ShotStates.h"
@@ -83,6 +84,13 @@ bool VisitPreviewShots(const std::string& scratch, const TShotVisitor& save) {
     preview.SetZoom(kMaxZoomIndex);
     Settle();
     ok = save(&preview, "preview-ground-point.png") && ok;
+
+    // The results of a run in the window's default layout, the oriented
+    // sheet open: the run's messages under the facts leave the grid a
+    // scroll bar, and its captions give way to the coordinates.
+    preview.ShowFiles(folder.Results[0].Path, "", &folder.Results, &folder.Sources, &folder.Messages, false, 4);
+    Settle();
+    ok = save(&preview, "preview-results-default.png") && ok;
 
     // The results of a run, the whole sheet at 1/2 with its four points, in
     // a larger window (the hand-over's own state is among the run's).

@@ -12,7 +12,9 @@
 #include "tests/batch/windows/RunWindowTestSupport.h"
 #include "tests/support/LockHolder.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QSplitter>
 #include <QTimer>
 
@@ -144,4 +146,58 @@ TEST_F(RunWindowScans, StopWhileTheOrientationWaitsForAnotherInstanceEndsTheRunA
     EXPECT_TRUE(WindowLogged(MessageText(msgRunStopped)));
     EXPECT_TRUE(WindowLogged("Всего обработано растров: 1"));
     EXPECT_FALSE(fs::exists(SaveResultsDir + "/M-34-37-А-а-2.bmp"));
+}
+
+// Esc on the first scan, a keystroke whose key-up comes while the next scan
+// loads, after the run has logged its lines (each line gives the run
+// window's log the focus, so the key-up reaches the log); then four Enters
+// on the next scan. Keys go to the focused widget, with the releases a
+// keyboard sends. Every Enter sets a corner: the view takes the first press
+// after it was given the focus and the next image, whatever became of a
+// key-up it saw no more.
+TEST_F(RunWindowScans, EscWhoseKeyUpReachesTheLogLeavesEveryEnterOnTheNextScan) {
+    TessamorinMode = false;
+    SearchFrameOnHandsOrient = false;  // the operator starts from predicted corners
+    AfterHandsOrientWait = 30;
+    source.Selected = {Scan("M-34-37-А-а-1.bmp", specs[0]), Scan("M-34-37-А-а-2.jpg", specs[1])};
+    const auto keyToFocus = [](QEvent::Type type, int key) {
+        QWidget* focus = QApplication::focusWidget();
+        QKeyEvent event(type, key, Qt::NoModifier);
+        if (focus) QCoreApplication::sendEvent(focus, &event);
+        return focus;
+    };
+    bool escHeld = false;
+    const QWidget* escReleasedAt = nullptr;
+    const TStepBody load = BatchExtensions().StepBodies[stepLoad];
+    BatchExtensions().StepBodies[stepLoad] = [&](TBatchRun& run) {
+        const TStepEnd end = load(run);
+        if (escHeld && run.CurrentPath == source.Selected[1]) {
+            escReleasedAt = keyToFocus(QEvent::KeyRelease, Qt::Key_Escape);
+            escHeld = false;
+        }
+        return end;
+    };
+    int enters = 0, cornersAfterFourEnters = -1;
+    QTimer operatorAtWork;
+    QObject::connect(&operatorAtWork, &QTimer::timeout, [&] {
+        if (!HandsForm->Orienting()) return;
+        if (QApplication::activeWindow() != HandsForm) return HandsForm->activateWindow();
+        if (HandsForm->View->Raster().FileName() == source.Selected[0]) {
+            if (!escHeld && !escReleasedAt && keyToFocus(QEvent::KeyPress, Qt::Key_Escape)) escHeld = true;
+        } else if (enters < 4) {
+            keyToFocus(QEvent::KeyPress, Qt::Key_Return);
+            keyToFocus(QEvent::KeyRelease, Qt::Key_Return);
+            if (++enters == 4) cornersAfterFourEnters = HandsForm->PointCount();
+        } else if (HandsForm->PointCount() < 4) {
+            // The operator gives up on the file, and the run goes on.
+            keyToFocus(QEvent::KeyPress, Qt::Key_Escape);
+            keyToFocus(QEvent::KeyRelease, Qt::Key_Escape);
+        }
+    });
+    operatorAtWork.start(10);
+
+    Start();
+    EXPECT_EQ(escReleasedAt, frame->edtLog) << "the Esc's key-up reached the run window's log";
+    EXPECT_EQ(enters, 4);
+    EXPECT_EQ(cornersAfterFourEnters, 4);
 }

@@ -9,14 +9,17 @@
 #include "tests/raster/RasterDrawSupport.h"
 #include "tests/support/TempDir.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -238,6 +241,74 @@ TEST_F(RasterView, HeldKeyGivesOneKeyDownAndKeysNeverScroll) {
     for (int key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_PageDown, Qt::Key_End}) QTest::keyClick(&view, Qt::Key(key));
     EXPECT_EQ(view.ScrollX(), x0);
     EXPECT_EQ(view.ScrollY(), y0);
+}
+
+// The guard against a held key holds only while the view keeps the focus
+// and its image: a press whose key-up went elsewhere (the focus moved on
+// meanwhile, the view was shown the next image or disabled) costs the
+// operator no fresh press. Keys go to the focused widget, released as a
+// keyboard releases them: to the widget that has the focus at the release.
+TEST_F(RasterView, AKeyReleasedElsewhereCostsNoFreshPress) {
+    OpenTiff(Image(), 300, 200);
+    QLineEdit elsewhere;
+    elsewhere.setObjectName("elsewhere");
+    elsewhere.show();
+    std::vector<int> downs;
+    view.OnKeyDown = [&](TRasterView&, int& key, Qt::KeyboardModifiers) {
+        downs.push_back(key);
+        key = 0;
+    };
+    const auto focusOn = [](QWidget& w) {
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), &w);
+    };
+    const auto keyToFocus = [](QEvent::Type type, int key) {
+        QKeyEvent event(type, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    struct TCase {
+        const char* Meanwhile;
+        std::function<void()> Act;
+        size_t Downs;  // key-downs the view reports for the two presses
+    };
+    const TCase cases[] = {
+        {"nothing: the key is still held", [] {}, 1},
+        {"the focus moves on and comes back",
+         [&] {
+             focusOn(elsewhere);
+             keyToFocus(QEvent::KeyRelease, Qt::Key_Escape);
+             focusOn(view);
+         },
+         2},
+        {"the view is shown its next image", [&] { OpenTiff(Image(), 300, 200); }, 2},
+        {"the view is shown another raster",
+         [&] {
+             TRaster other;
+             view.SetRaster(&other);
+             view.SetRaster(nullptr);
+         },
+         2},
+        {"the view is disabled and enabled",
+         [&] {
+             view.setEnabled(false);
+             view.setEnabled(true);
+             focusOn(view);
+         },
+         2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Meanwhile);
+        focusOn(view);
+        downs.clear();
+        keyToFocus(QEvent::KeyPress, Qt::Key_Escape);
+        c.Act();
+        keyToFocus(QEvent::KeyPress, Qt::Key_Return);
+        keyToFocus(QEvent::KeyRelease, Qt::Key_Return);
+        EXPECT_EQ(downs.size(), c.Downs);
+        if (c.Downs == 1) keyToFocus(QEvent::KeyRelease, Qt::Key_Escape);
+    }
 }
 
 TEST_F(RasterView, HandDragScrollsAndReportsTheRelease) {
