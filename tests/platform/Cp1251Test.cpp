@@ -56,6 +56,13 @@ TEST(Cp1251, BytesThatAreNoUtf8AreKeptAsWindows1251) {
          "\xCD\xEE\xE2\xE0\xFF \xEF\xE0\xEF\xEA\xE0/M-34-38.bmp"},
         {"capital letters that look like a UTF-8 lead byte", "\xD2\xA8\xCC\xC0", "\xD2\xA8\xCC\xC0"},
         {"an overlong form", "a\xC0\x80z", "a\xC0\x80z"},
+        // Overlong three- and four-byte forms are Windows-1251 letters and
+        // punctuation: "а" before a dash or a quote and "ё", "Ё" or "і", "р"
+        // before "Џ" and two "ї". Taken for UTF-8 they would be one "?".
+        {"а, a dash and ё", "M-34-\xE0\x97\xB8", "M-34-\xE0\x97\xB8"},
+        {"а, a quote and Ё", "\xE0\x93\xA8.tif", "\xE0\x93\xA8.tif"},
+        {"а, an ellipsis and і", "\xE0\x85\xB3", "\xE0\x85\xB3"},
+        {"р, Џ and two ї", "\xF0\x8F\xBF\xBF", "\xF0\x8F\xBF\xBF"},
         {"a UTF-8 name cut inside a character", "\xD0\x9C\xD0", "\xD0\x9C\xD0"},
         {"a surrogate", "\xED\xA0\x80", "\xED\xA0\x80"},
         {"valid UTF-8 with a character the code page lacks", "Ν-37", "?-37"},
