@@ -356,7 +356,8 @@ TEST_F(EndToEndRun, ManualModeWithSearchRotatesByTheOperatorsCorners) {
     EXPECT_EQ(results[2].Flags, rfError | rfOriented);
     EXPECT_TRUE(ReadTiffOrientation(results[2].Path, t, points));
     EXPECT_FALSE(fs::exists(missed)) << "moved";
-    const auto third = std::find_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("(3) ", 0) == 0; });
+    const auto third =
+        std::find_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("(3) ", 0) == 0; });
     EXPECT_NE(std::find(third, log.end(), MessageText(msgSourceDeleted)), log.end());
     EXPECT_EQ(std::find(third, log.end(), MessageText(msgSourceKeptAfterErrors)), log.end());
 }
