@@ -16,27 +16,52 @@ TEST(Cp1251, CharacterWithoutCodeBecomesQuestionMark) {
 }
 
 // Masks, ini names and the nomenclature filter all fold case through these
-// tables: every letter of the code page, both ways, and nothing else.
+// tables: every letter of the code page (Russian, Ukrainian, Belarusian,
+// Serbian and Macedonian, Latin), both ways, and nothing else ("µ", whose
+// capital the code page lacks, stays).
 TEST(Cp1251, CaseFoldingCoversTheWholeAlphabetBothWays) {
-    const std::string upper = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯЎІЄЇҐABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    const std::string lower = "абвгдеёжзийклмнопрстуфхцчшщъыьэюяўієїґabcdefghijklmnopqrstuvwxyz";
+    const std::string upper =
+        "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯЎІЄЇҐЂЃЉЊЌЋЏЈЅABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const std::string lower =
+        "абвгдеёжзийклмнопрстуфхцчшщъыьэюяўієїґђѓљњќћџјѕabcdefghijklmnopqrstuvwxyz";
     EXPECT_EQ(Cp1251ToUtf8(Cp1251UpperString(Utf8ToCp1251(lower))), upper);
     EXPECT_EQ(Cp1251ToUtf8(Cp1251LowerString(Utf8ToCp1251(upper))), lower);
     EXPECT_EQ(Cp1251ToUtf8(Cp1251UpperString(Utf8ToCp1251(upper))), upper);
     EXPECT_EQ(Cp1251ToUtf8(Cp1251LowerString(Utf8ToCp1251(lower))), lower);
     EXPECT_TRUE(SameTextCI(upper, lower));
     EXPECT_TRUE(SameTextCI("Параметры", "пАРАМЕТРЫ"));
+    EXPECT_TRUE(SameTextCI("Љубљана-Џ", "љУБЉАНА-џ"));
     EXPECT_FALSE(SameTextCI("Params", "Param"));
     EXPECT_FALSE(SameTextCI("Я", "ю"));
+    EXPECT_FALSE(SameTextCI("Ђ", "Ћ"));
 
     // Every other byte stays as it is.
     const std::string letters = Utf8ToCp1251(upper + lower);
+    ASSERT_EQ(letters.size(), 2 * (33 + 14 + 26u));
     for (int code = 0; code < 256; ++code) {
         const char c = static_cast<char>(code);
         if (letters.find(c) != std::string::npos) continue;
         EXPECT_EQ(Cp1251Upper(c), c) << "code " << code;
         EXPECT_EQ(Cp1251Lower(c), c) << "code " << code;
     }
+}
+
+// A character Windows-1251 lacks becomes "?" in the code page, but a
+// case-insensitive comparison never takes it for "?" or for another such
+// character: it equals itself alone.
+TEST(Cp1251, CharactersTheCodePageLacksMatchOnlyThemselves) {
+    EXPECT_FALSE(SameTextCI("Ν-37", "Α-37"));  // Greek capitals Nu and Alpha
+    EXPECT_FALSE(SameTextCI("Ν-37", "?-37"));
+    EXPECT_FALSE(SameTextCI("été", "ètè"));
+    EXPECT_TRUE(SameTextCI("Ν-37-а", "Ν-37-А"));
+    EXPECT_TRUE(SameTextCI("\xF0\x9F\x97\xBA карта", "\xF0\x9F\x97\xBA КАРТА"));  // a map emoji
+    EXPECT_FALSE(SameTextCI("\xF0\x9F\x97\xBA", "\xF0\x9F\x97\xBB"));
+
+    EXPECT_EQ(FoldedCharacters("Ab?"), U"ab?");
+    // Greek Nu, and "А" from an old disk.
+    EXPECT_EQ(FoldedCharacters("Ν \xC0"), (std::u32string{kLackingCharacters + U'Ν', U' ', 0xE0}));
+    EXPECT_TRUE(Cp1251Holds("M-34-37-А-а-1 \xC0\xE1"));
+    EXPECT_FALSE(Cp1251Holds("M-34-37-Α"));
 }
 
 // A name from an old disk holds Windows-1251 bytes, which are no UTF-8: they
