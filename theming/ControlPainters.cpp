@@ -100,7 +100,6 @@ void TControlSubClass::PaintControl(TWinCanvas& canvas) {
         PaintBitBtn(canvas);
     else if (qobject_cast<QPushButton*>(w))
         PaintButton(canvas);
-    if (KindName(w) == QLatin1String("TUpDown")) PaintUpDown(canvas);
     if (IsSpeedButton(w) && w->isVisible()) PaintSpeedButton(canvas);
     if (IsPanel(w)) PaintPanel(canvas);
     if (qobject_cast<QGroupBox*>(w)) PaintGroupBox(canvas);
