@@ -95,8 +95,8 @@ const TRejected kRejected[] = {
     {"M-34-37-А-\x98", 2},
     {"M-34-3\x98" "7", 2},
     {"3437\x98", 2},
-    // A word before the sheet reads as before: here its Cyrillic а starts
-    // the text.
+    // A word before the sheet is no row letter of another sheet: here its
+    // Cyrillic а starts the text.
     {"скан M-34-37", 2},
     {"scan_017", 2},        // its Latin a starts the text
 };
