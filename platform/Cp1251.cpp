@@ -121,8 +121,10 @@ char32_t DecodeSequence(std::string_view s) {
 }
 
 // The Windows-1251 byte of a code point above ASCII, or 0 when the code page
-// lacks the character. Made once from the converter, so that both agree.
+// lacks the character. Made once from the converter, so that both agree;
+// А..я, the letters of most names, straight.
 unsigned char Cp1251ByteOf(char32_t codePoint) {
+    if (codePoint >= U'А' && codePoint <= U'я') return static_cast<unsigned char>(codePoint - U'А' + 0xC0);
     static const std::vector<std::pair<char32_t, unsigned char>> upperHalf = [] {
         std::vector<std::pair<char32_t, unsigned char>> table;
         for (int b = 0x80; b <= 0xFF; ++b) {
