@@ -75,7 +75,8 @@ void Prepare(TBatchRun& run, const TBatchExtensions& ext) {
     run.Progress = 0;
     run.FailureSeen = false;
     run.ProcessedCount = 0;
-    // Single precision, as the progress bar's shares have always been kept.
+    // The shares and their running total are Singles: the positions reported
+    // are the rounded Single sums (34, 67, 101 for three files).
     run.PerFileShare = static_cast<float>(static_cast<long double>(run.ProgressSteps) /
                                           static_cast<long double>(run.Files.size()));
     run.PerStepShare = static_cast<float>(static_cast<long double>(run.PerFileShare) / run.EnabledCount);

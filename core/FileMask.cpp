@@ -1,7 +1,6 @@
 #include "core/FileMask.h"
 
-#include "platform/Cp1251.h"
-
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -11,18 +10,18 @@ enum class TMaskItem : char { Star, StarToLastDot, OneOrNone, DotOrEnd, Literal 
 
 struct TMaskChar {
     TMaskItem Item;
-    char Char;
+    char32_t Char;
 };
 
-std::vector<TMaskChar> Translate(const std::string& mask) {
+std::vector<TMaskChar> Translate(const std::u32string& mask) {
     std::vector<TMaskChar> out;
     for (size_t i = 0; i < mask.size(); ++i) {
-        const char c = mask[i];
-        const char next = i + 1 < mask.size() ? mask[i + 1] : '\0';
-        if (c == '?') out.push_back({TMaskItem::OneOrNone, c});
-        else if (c == '*' && next == '.') out.push_back({TMaskItem::StarToLastDot, c});
-        else if (c == '*') out.push_back({TMaskItem::Star, c});
-        else if (c == '.' && (next == '*' || next == '?' || next == '\0')) out.push_back({TMaskItem::DotOrEnd, c});
+        const char32_t c = mask[i];
+        const char32_t next = i + 1 < mask.size() ? mask[i + 1] : U'\0';
+        if (c == U'?') out.push_back({TMaskItem::OneOrNone, c});
+        else if (c == U'*' && next == U'.') out.push_back({TMaskItem::StarToLastDot, c});
+        else if (c == U'*') out.push_back({TMaskItem::Star, c});
+        else if (c == U'.' && (next == U'*' || next == U'?' || next == U'\0')) out.push_back({TMaskItem::DotOrEnd, c});
         else out.push_back({TMaskItem::Literal, c});
     }
     return out;
@@ -30,8 +29,8 @@ std::vector<TMaskChar> Translate(const std::string& mask) {
 
 class TMatcher {
 public:
-    TMatcher(const std::string& name, std::vector<TMaskChar> mask)
-        : name_(name), mask_(std::move(mask)), lastDot_(name.rfind('.')),
+    TMatcher(const std::u32string& name, std::vector<TMaskChar> mask)
+        : name_(name), mask_(std::move(mask)), lastDot_(name.rfind(U'.')),
           memo_((name.size() + 1) * (mask_.size() + 1), kUnknown) {}
 
     bool Match(size_t n, size_t m) {
@@ -60,18 +59,18 @@ private:
                 return false;
             }
             case TMaskItem::OneOrNone:
-                if (atEnd || name_[n] == '.') return Match(n, m + 1);
+                if (atEnd || name_[n] == U'.') return Match(n, m + 1);
                 return Match(n + 1, m + 1);
             case TMaskItem::DotOrEnd:
                 if (atEnd) return Match(n, m + 1);
-                return name_[n] == '.' && Match(n + 1, m + 1);
+                return name_[n] == U'.' && Match(n + 1, m + 1);
             case TMaskItem::Literal:
-                return !atEnd && Cp1251Lower(name_[n]) == Cp1251Lower(c.Char) && Match(n + 1, m + 1);
+                return !atEnd && name_[n] == c.Char && Match(n + 1, m + 1);
         }
         return false;
     }
 
-    const std::string& name_;
+    const std::u32string& name_;
     const std::vector<TMaskChar> mask_;
     const size_t lastDot_;
     std::vector<int8_t> memo_;
@@ -79,6 +78,6 @@ private:
 
 }  // namespace
 
-bool MatchesFileMask(const std::string& cp1251Name, const std::string& cp1251Mask) {
-    return TMatcher(cp1251Name, Translate(cp1251Mask)).Match(0, 0);
+bool MatchesFileMask(const std::u32string& foldedName, const std::u32string& foldedMask) {
+    return TMatcher(foldedName, Translate(foldedMask)).Match(0, 0);
 }

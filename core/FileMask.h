@@ -1,7 +1,8 @@
 #pragma once
 // One file mask ("*.tif", "M*.bmp", "*.*") matched against a file name as
-// the desktop's file search matches it, on Windows-1251 bytes without regard
-// to case:
+// the desktop's file search matches it, without regard to case. Both come
+// as FoldedCharacters (platform/Cp1251.h): the letters of Windows-1251
+// folded, and a character it lacks matching only itself.
 //   "*"   any run of characters;
 //   "*."  before a dot: any run up to the name's last dot (a name without a
 //         dot is taken whole), so "*.tif" takes "a.b.tif" and not "a.tif.x";
@@ -13,4 +14,4 @@
 // character.
 #include <string>
 
-bool MatchesFileMask(const std::string& cp1251Name, const std::string& cp1251Mask);
+bool MatchesFileMask(const std::u32string& foldedName, const std::u32string& foldedMask);

@@ -245,13 +245,13 @@ int32_t CountFiles(const std::string& dir, int32_t max) {
 }
 
 bool MatchesMaskList(const std::string& fileName, const std::string& masks) {
-    const std::string name = Utf8ToCp1251(fileName);
-    const std::string list = Utf8ToCp1251(masks);
+    const std::u32string name = FoldedCharacters(fileName);
+    const std::u32string list = FoldedCharacters(masks);
     size_t start = 0;
     while (start <= list.size()) {
-        size_t end = list.find(';', start);
-        if (end == std::string::npos) end = list.size();
-        std::string mask = list.substr(start, end - start);
+        size_t end = list.find(U';', start);
+        if (end == std::u32string::npos) end = list.size();
+        const std::u32string mask = list.substr(start, end - start);
         if (!mask.empty() && MatchesFileMask(name, mask)) return true;
         start = end + 1;
     }

@@ -47,9 +47,9 @@ bool InNomenclatureAlphabet(char c) {
     return IsSheetLetter(upper) || upper == kCyrM || upper == kCyrKh;
 }
 
-// A letter of either alphabet, Latin or Cyrillic (Ё, ё and the Ukrainian
-// and Belarusian letters too: every letter Windows-1251's case tables
-// know); digits and separators are not. A character Windows-1251 lacks may
+// A letter of either alphabet, Latin or Cyrillic (Ё, ё and the Ukrainian,
+// Belarusian, Serbian and Macedonian letters too: every letter
+// Windows-1251's case tables know); digits and separators are not. A character Windows-1251 lacks may
 // be a letter of another script (Greek Ν): it is taken for one, so that it
 // never lets the digits after it pass for a sheet of row M.
 bool IsLetter(char c) { return c == kUnknownChar || Cp1251Upper(c) != Cp1251Lower(c); }

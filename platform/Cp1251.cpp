@@ -5,6 +5,8 @@
 #include <iconv.h>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -108,6 +110,64 @@ bool IsUtf8(std::string_view s) {
     return true;
 }
 
+// The code point of a well-formed UTF-8 sequence of 2 to 4 bytes.
+char32_t DecodeSequence(std::string_view s) {
+    const auto b = [s](size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(s[i])); };
+    switch (s.size()) {
+        case 2: return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+        case 3: return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+        default: return (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
+    }
+}
+
+// The Windows-1251 byte of a code point above ASCII, or 0 when the code page
+// lacks the character. Made once from the converter, so that both agree;
+// А..я, the letters of most names, straight.
+unsigned char Cp1251ByteOf(char32_t codePoint) {
+    if (codePoint >= U'А' && codePoint <= U'я') return static_cast<unsigned char>(codePoint - U'А' + 0xC0);
+    static const std::vector<std::pair<char32_t, unsigned char>> upperHalf = [] {
+        std::vector<std::pair<char32_t, unsigned char>> table;
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const char byte = static_cast<char>(b);
+            const std::string utf8 = FromCp1251().Convert(std::string_view(&byte, 1), '\0');
+            if (utf8.size() < 2 || Utf8SequenceLength(utf8) != utf8.size()) continue;  // 0x98 has no character
+            table.emplace_back(DecodeSequence(utf8), static_cast<unsigned char>(b));
+        }
+        std::sort(table.begin(), table.end());
+        return table;
+    }();
+    const auto it = std::lower_bound(upperHalf.begin(), upperHalf.end(), std::pair<char32_t, unsigned char>(codePoint, 0));
+    return it != upperHalf.end() && it->first == codePoint ? it->second : 0;
+}
+
+// Calls OnByte with each Windows-1251 byte of Text and OnLacking with the
+// code point of each character Windows-1251 lacks, in the order of the text.
+// Runs of bytes that are no UTF-8 are Windows-1251 already (Utf8ToCp1251).
+template <class OnByte, class OnLacking>
+void ForEachCharacter(std::string_view text, OnByte onByte, OnLacking onLacking) {
+    for (size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            onByte(static_cast<unsigned char>(text[i++]));
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) ++end;
+        const std::string_view run = text.substr(i, end - i);
+        if (!IsUtf8(run)) {
+            for (char c : run) onByte(static_cast<unsigned char>(c));
+        } else {
+            for (size_t k = 0; k < run.size();) {
+                const size_t len = Utf8SequenceLength(run.substr(k));
+                const char32_t codePoint = DecodeSequence(run.substr(k, len));
+                if (const unsigned char byte = Cp1251ByteOf(codePoint)) onByte(byte);
+                else onLacking(codePoint);
+                k += len;
+            }
+        }
+        i = end;
+    }
+}
+
 }  // namespace
 
 std::string Utf8ToCp1251(std::string_view text, char replacement) {
@@ -152,31 +212,54 @@ std::string Cp1251RunsToUtf8(std::string_view text) {
     return out;
 }
 
-char Cp1251Upper(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
-    if (u >= 0xE0) return static_cast<char>(u - 32);  // а..я -> А..Я
-    if (u == 0xB8) return static_cast<char>(0xA8);    // ё -> Ё
-    if (u == 0xA2) return static_cast<char>(0xA1);    // ў -> Ў
-    if (u == 0xB3) return static_cast<char>(0xB2);    // і -> І
-    if (u == 0xBA) return static_cast<char>(0xAA);    // є -> Є
-    if (u == 0xBF) return static_cast<char>(0xAF);    // ї -> Ї
-    if (u == 0xB4) return static_cast<char>(0xA5);    // ґ -> Ґ
-    return c;
+namespace {
+
+// The letters of the code page beyond A..Z and А..Я (Ё, the Ukrainian and
+// Belarusian letters, and the Serbian and Macedonian ones), capital and
+// small.
+constexpr std::pair<unsigned char, unsigned char> kOtherLetters[] = {
+    {0x80, 0x90},  // Ђ ђ
+    {0x81, 0x83},  // Ѓ ѓ
+    {0x8A, 0x9A},  // Љ љ
+    {0x8C, 0x9C},  // Њ њ
+    {0x8D, 0x9D},  // Ќ ќ
+    {0x8E, 0x9E},  // Ћ ћ
+    {0x8F, 0x9F},  // Џ џ
+    {0xA1, 0xA2},  // Ў ў
+    {0xA3, 0xBC},  // Ј ј
+    {0xA5, 0xB4},  // Ґ ґ
+    {0xA8, 0xB8},  // Ё ё
+    {0xAA, 0xBA},  // Є є
+    {0xAF, 0xBF},  // Ї ї
+    {0xB2, 0xB3},  // І і
+    {0xBD, 0xBE},  // Ѕ ѕ
+};
+
+struct TCaseTables {
+    unsigned char Upper[256];
+    unsigned char Lower[256];
+};
+
+constexpr TCaseTables MakeCaseTables() {
+    TCaseTables t{};
+    for (int c = 0; c < 256; ++c) t.Upper[c] = t.Lower[c] = static_cast<unsigned char>(c);
+    auto pair = [&t](int capital, int small) {
+        t.Upper[small] = static_cast<unsigned char>(capital);
+        t.Lower[capital] = static_cast<unsigned char>(small);
+    };
+    for (int c = 'A'; c <= 'Z'; ++c) pair(c, c + 32);
+    for (int c = 0xC0; c <= 0xDF; ++c) pair(c, c + 32);  // А..Я, а..я
+    for (const auto& [capital, small] : kOtherLetters) pair(capital, small);
+    return t;
 }
 
-char Cp1251Lower(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 'A' && u <= 'Z') return static_cast<char>(u + 32);
-    if (u >= 0xC0 && u <= 0xDF) return static_cast<char>(u + 32);
-    if (u == 0xA8) return static_cast<char>(0xB8);
-    if (u == 0xA1) return static_cast<char>(0xA2);
-    if (u == 0xB2) return static_cast<char>(0xB3);
-    if (u == 0xAA) return static_cast<char>(0xBA);
-    if (u == 0xAF) return static_cast<char>(0xBF);
-    if (u == 0xA5) return static_cast<char>(0xB4);
-    return c;
-}
+constexpr TCaseTables kCase = MakeCaseTables();
+
+}  // namespace
+
+char Cp1251Upper(char c) { return static_cast<char>(kCase.Upper[static_cast<unsigned char>(c)]); }
+
+char Cp1251Lower(char c) { return static_cast<char>(kCase.Lower[static_cast<unsigned char>(c)]); }
 
 std::string Cp1251UpperString(std::string_view cp1251) {
     std::string s(cp1251);
@@ -190,6 +273,22 @@ std::string Cp1251LowerString(std::string_view cp1251) {
     return s;
 }
 
+bool Cp1251Holds(std::string_view text) {
+    if (IsAscii(text)) return true;
+    bool holds = true;
+    ForEachCharacter(text, [](unsigned char) {}, [&holds](char32_t) { holds = false; });
+    return holds;
+}
+
+std::u32string FoldedCharacters(std::string_view text) {
+    std::u32string folded;
+    folded.reserve(text.size());
+    ForEachCharacter(
+        text, [&folded](unsigned char byte) { folded.push_back(kCase.Lower[byte]); },
+        [&folded](char32_t codePoint) { folded.push_back(kLackingCharacters + codePoint); });
+    return folded;
+}
+
 bool SameTextCI(std::string_view a, std::string_view b) {
     if (IsAscii(a) && IsAscii(b)) {
         if (a.size() != b.size()) return false;
@@ -197,5 +296,5 @@ bool SameTextCI(std::string_view a, std::string_view b) {
             if (Cp1251Lower(a[i]) != Cp1251Lower(b[i])) return false;
         return true;
     }
-    return Cp1251LowerString(Utf8ToCp1251(a)) == Cp1251LowerString(Utf8ToCp1251(b));
+    return FoldedCharacters(a) == FoldedCharacters(b);
 }

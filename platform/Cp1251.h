@@ -31,12 +31,27 @@ std::string Cp1251ToUtf8(std::string_view cp1251);
 // leaves undefined: it shows as "?").
 std::string Cp1251RunsToUtf8(std::string_view text);
 
-// Case conversion of single Windows-1251 bytes (Latin and Cyrillic letters).
+// Case conversion of single Windows-1251 bytes: every letter of the code
+// page, Latin and Cyrillic; other bytes stay as they are.
 char Cp1251Upper(char c);
 char Cp1251Lower(char c);
 std::string Cp1251UpperString(std::string_view cp1251);
 std::string Cp1251LowerString(std::string_view cp1251);
 
+// True when Windows-1251 holds every character of the text (bytes that are
+// no UTF-8 count as the Windows-1251 bytes they are).
+bool Cp1251Holds(std::string_view text);
+
+// The characters of a text as case-insensitive comparisons see them (ini
+// names, file masks): each character Windows-1251 holds is its byte with
+// capitals folded to small letters (Cp1251Lower), each character it lacks
+// is kLackingCharacters + its code point. So such a character matches
+// only itself: never "?", nor another character Windows-1251 lacks (in
+// Windows-1251 both would be "?").
+inline constexpr char32_t kLackingCharacters = 0x100;
+std::u32string FoldedCharacters(std::string_view text);
+
 // Case-insensitive comparison of two UTF-8 strings, folding the letters that
-// Windows-1251 knows (what the Windows ini and file-mask matching do).
+// Windows-1251 knows (what the Windows ini and file-mask matching do); a
+// character it lacks equals only itself (FoldedCharacters).
 bool SameTextCI(std::string_view a, std::string_view b);

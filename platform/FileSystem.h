@@ -1,7 +1,7 @@
 #pragma once
-// File services in place of the Windows file API: copy and move with replace,
-// delete, the read-only attribute (the owner-write bit), the temporary
-// directory and whole-file writes that never leave a half-written target.
+// The file services the engine uses: copy and move with replace, delete,
+// the read-only attribute (the owner-write bit), the temporary directory and
+// whole-file writes that never leave a half-written target.
 //
 // A target that is a symbolic link is replaced where the link leads
 // (FinalTargetOf): the new content takes the final target's place and the

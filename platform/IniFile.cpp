@@ -245,28 +245,47 @@ std::vector<TIniFile::Line>& TIniFile::LinesOf(Section& s) {
 namespace {
 
 template <class Lines>
-auto FindKey(Lines& lines, std::string_view key) -> decltype(&lines.front()) {
+auto FindKey(Lines& lines, const std::optional<std::string>& key) -> decltype(&lines.front()) {
+    if (!key) return nullptr;
     for (auto& l : lines)
-        if (!l.key.empty() && SameCp1251CI(l.key, key)) return &l;
+        if (!l.key.empty() && SameCp1251CI(l.key, *key)) return &l;
     return nullptr;
+}
+
+// The bytes a section or key name is looked up by: what the file holds for
+// it when it is read (Utf8ToCp1251), what it will hold when it is written
+// (IniBytes). A name holding a character Windows-1251 lacks has none: the
+// file holds it only as "?", and it must meet neither "?" nor another name
+// that would be written the same way.
+std::optional<std::string> LookupName(std::string_view utf8, bool written) {
+    if (!Cp1251Holds(utf8)) return std::nullopt;
+    return written ? IniBytes(utf8) : Utf8ToCp1251(utf8);
 }
 
 }  // namespace
 
+const TIniFile::Section* TIniFile::FindSection(const std::optional<std::string>& name) const {
+    return name ? FindSection(*name) : nullptr;
+}
+
+TIniFile::Section* TIniFile::FindSection(const std::optional<std::string>& name) {
+    return name ? FindSection(*name) : nullptr;
+}
+
 bool TIniFile::SectionExists(const std::string& section) const {
-    return FindSection(Utf8ToCp1251(section)) != nullptr;
+    return FindSection(LookupName(section, false)) != nullptr;
 }
 
 bool TIniFile::ValueExists(const std::string& section, const std::string& key) const {
-    const Section* s = FindSection(Utf8ToCp1251(section));
-    return s && FindKey(LinesOf(*s), Utf8ToCp1251(key));
+    const Section* s = FindSection(LookupName(section, false));
+    return s && FindKey(LinesOf(*s), LookupName(key, false));
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& def) const {
-    const Section* s = FindSection(Utf8ToCp1251(section));
+    const Section* s = FindSection(LookupName(section, false));
     if (!s) return def;
-    const Line* l = FindKey(LinesOf(*s), Utf8ToCp1251(key));
+    const Line* l = FindKey(LinesOf(*s), LookupName(key, false));
     return l ? Cp1251ToUtf8(Unquote(l->value)) : def;
 }
 
@@ -281,12 +300,11 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-    const std::string name = IniBytes(section);
-    Section* s = FindSection(name);
-    if (!s) s = &AddSection(name);
+    Section* s = FindSection(LookupName(section, true));
+    if (!s) s = &AddSection(IniBytes(section));
     std::vector<Line>& lines = LinesOf(*s);
     const std::string k = IniBytes(key), v = IniBytes(value);
-    if (Line* l = FindKey(lines, k)) {
+    if (Line* l = FindKey(lines, LookupName(key, true))) {
         if (l->value == v) return;
         l->value = v;
         l->rewritten = true;
@@ -311,7 +329,7 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
 
 std::vector<std::string> TIniFile::ReadSection(const std::string& section) const {
     std::vector<std::string> keys;
-    if (const Section* s = FindSection(Utf8ToCp1251(section)))
+    if (const Section* s = FindSection(LookupName(section, false)))
         for (const Line& l : LinesOf(*s))
             if (!l.key.empty()) keys.push_back(Cp1251ToUtf8(l.key));
     return keys;
@@ -325,10 +343,10 @@ std::vector<std::string> TIniFile::ReadSections() const {
 }
 
 void TIniFile::DeleteKey(const std::string& section, const std::string& key) {
-    Section* s = FindSection(IniBytes(section));
+    Section* s = FindSection(LookupName(section, true));
     if (!s) return;
     std::vector<Line>& lines = LinesOf(*s);
-    if (Line* l = FindKey(lines, IniBytes(key))) {
+    if (Line* l = FindKey(lines, LookupName(key, true))) {
         lines.erase(lines.begin() + (l - lines.data()));
         s->changed = true;
         modified_ = true;
@@ -336,7 +354,7 @@ void TIniFile::DeleteKey(const std::string& section, const std::string& key) {
 }
 
 void TIniFile::EraseSection(const std::string& section) {
-    Section* s = FindSection(IniBytes(section));
+    Section* s = FindSection(LookupName(section, true));
     if (!s) return;
     s->erased = true;
     modified_ = true;

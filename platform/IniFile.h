@@ -19,11 +19,16 @@
 // Strings in and out are UTF-8; a name that is no UTF-8 (from an old disk)
 // goes in as the Windows-1251 bytes it is (Utf8ToCp1251). Written text that
 // Windows-1251 cannot hold, or that would break a line (a character it
-// lacks, a control character), becomes "?". Changes are held in memory
-// until UpdateFile() (or the destructor, which never throws) writes the
-// file through a temporary file and a rename.
+// lacks, a control character), becomes "?". A section or key name holding a
+// character Windows-1251 lacks names nothing the file holds: reading it
+// finds nothing, and writing it adds a section or key of its own (with "?"
+// in that place), so that it never meets "?" or another such name.
+//
+// Changes are held in memory until UpdateFile() (or the destructor, which
+// never throws) writes the file through a temporary file and a rename.
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -87,9 +92,12 @@ private:
     void IndexSection(size_t i);
     std::string_view MatchName(const Section& s) const;
     // By the name's Windows-1251 bytes: as given (reading finds what the
-    // file holds) or as they would be written (IniBytes, for changes).
+    // file holds) or as they would be written (IniBytes, for changes); none
+    // for a name the file cannot hold.
     Section* FindSection(const std::string& name);
     const Section* FindSection(const std::string& name) const;
+    Section* FindSection(const std::optional<std::string>& name);
+    const Section* FindSection(const std::optional<std::string>& name) const;
     const std::vector<Line>& LinesOf(const Section& s) const;
     std::vector<Line>& LinesOf(Section& s);
     std::string Serialize() const;

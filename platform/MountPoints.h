@@ -1,6 +1,6 @@
 #pragma once
-// The mount points that the drive combo boxes offer in place of drive
-// letters, behind a hook: the Qt application installs QStorageInfo.
+// The mount points that the drive combo boxes offer as the drives, behind a
+// hook: the Qt application installs QStorageInfo.
 #include <functional>
 #include <string>
 #include <vector>

@@ -4,7 +4,8 @@
 // end the program. While a TMapGuard is alive, such a fault inside its range
 // is caught instead: a page of zeros takes the lost page's place, the read
 // goes on, and Failed() becomes true, so that the reader raises its read
-// error at its next check. Any other bus error is handled as before.
+// error at its next check. Any other bus error goes to the handler that was
+// installed before the guards.
 //
 // One thread reads guarded maps: guards are made and ended outside the
 // handler only.

@@ -102,8 +102,8 @@ void TRaster::CopyBlockTiffToWorkFile() {
     const TDIBPixelFormat pixelFormat = pixelFormat_;
     try {
         StartTiffWorkFile(BlockTiffCopyBits(bitCount_, GreyPhotometric(tiff_)));
-        // Other layouts through the blocks (TIFFReadRGBATile), which is how
-        // the image was read until now.
+        // Other layouts through the blocks (TIFFReadRGBATile), as the raster
+        // reads them while it holds the image in blocks.
         if (!WriteTiffTileRows(file, fileName_)) WriteBmpFile(file.Name());
     } catch (...) {
         bitCount_ = bitCount;

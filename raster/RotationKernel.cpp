@@ -193,7 +193,7 @@ AVX2_FUNCTION inline bool IsRun(__m256i x, __m256i y) {
     return _mm256_movemask_epi8(same) == -1;
 }
 
-// Bilinear by the rule's summed weights: w0 = (gx + gy)/4 for (Trunc u,
+// Bilinear by RasterRotate.cpp's summed weights: w0 = (gx + gy)/4 for (Trunc u,
 // Trunc v), w1 = (fx + gy)/4 for (Ceil u, Trunc v), w2 = (fx + fy)/4 for
 // (Ceil u, Ceil v), w3 = (gx + fy)/4 for (Trunc u, Ceil v). Multiplying by
 // 0.25 is dividing by 4 exactly (the sums are never subnormal). False when
@@ -287,7 +287,7 @@ AVX2_FUNCTION int32_t RenderGroups(const TRotationTransform& t, const TPixelSour
                                    int32_t x0, int32_t x1, uint32_t background) {
     const TRowPlace p = PlaceOfRow(t, y);
     // tx = 2·(x − Ox) is a whole number a Single holds exactly, so the
-    // Double lanes below equal the rule's Single converted.
+    // Double lanes below equal RasterRotate.cpp's Single converted.
     constexpr int64_t kExact = int64_t{1} << 24;
     if (std::llabs(2 * (x0 - p.Ox)) >= kExact || std::llabs(2 * (int64_t{x1} - p.Ox)) >= kExact) return x0;
     // Offsets between the pixels of a group are 32-bit.

@@ -1,7 +1,8 @@
 #pragma once
-// Byte streams in the manner of the class library's TStream: a position, a
-// size, reads that return what is there (Read) or fail when short
-// (ReadBuffer, "Stream read error"), and writes. Sizes and offsets are 64-bit.
+// Byte streams that the bitmaps, the raster's files and work copies, the
+// TIFF reader and the vector map read and write through: a position, a size, reads that return what is there (Read)
+// or fail when short (ReadBuffer, "Stream read error"), and writes. Sizes and
+// offsets are 64-bit.
 //
 // TMemoryStream owns a growing block; TGlobalMemoryStream lays a stream over
 // memory that the caller owns (it neither allocates nor frees it);
@@ -97,9 +98,9 @@ private:
 enum class TFileMode { fmOpenRead, fmOpenReadWrite, fmCreate };
 
 // Writes go to the system in pieces of at most this many bytes: a single
-// write of several megabytes into the page cache was now and then ten times
-// slower than the same bytes in pieces of 512 KB (the system looking for
-// large runs of free pages for it), which never were.
+// write of several megabytes into the page cache can take ten times as long
+// as the same bytes in pieces of 512 KB (the system looks for large runs of
+// free pages for it); the pieces never do.
 inline constexpr int64_t kWritePiece = int64_t{512} << 10;
 
 class TFileStream : public TStream {

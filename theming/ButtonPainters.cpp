@@ -219,9 +219,6 @@ void TControlSubClass::PaintBitBtn(TWinCanvas& canvas) {
     DrawItemText(*theme_, canvas, TSender::Control, Caption(button, caption, format, button->isDefault()), t);
 }
 
-// Spin buttons keep their own look.
-void TControlSubClass::PaintUpDown(TWinCanvas&) {}
-
 void TControlSubClass::PaintSpeedButton(TWinCanvas& canvas) {
     auto* button = static_cast<QToolButton*>(control_.data());
     const TFlatPalette& pal = theme_->Palette();

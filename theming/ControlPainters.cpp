@@ -100,16 +100,14 @@ void TControlSubClass::PaintControl(TWinCanvas& canvas) {
         PaintBitBtn(canvas);
     else if (qobject_cast<QPushButton*>(w))
         PaintButton(canvas);
-    if (KindName(w) == QLatin1String("TUpDown")) PaintUpDown(canvas);
     if (IsSpeedButton(w) && w->isVisible()) PaintSpeedButton(canvas);
     if (IsPanel(w)) PaintPanel(canvas);
     if (qobject_cast<QGroupBox*>(w)) PaintGroupBox(canvas);
     if (qobject_cast<QAbstractItemView*>(w) && ControlRows(w) & Bit(fcListBox)) PaintListBox(canvas);
 }
 
-// In place of switching the sunken frame off (Ctl3D), which rebuilds the
-// window on Windows, the frame is painted flat: one line in `color`, the
-// rest of the frame in the control's colour.
+// A sunken frame (Ctl3D) is turned flat by painting over it: one line in
+// `color`, the rest of the frame in the control's colour.
 void TControlSubClass::PaintFlatFrame(TWinCanvas& canvas, TColor color) {
     const TRect r = ClientRect(control_);
     canvas.FrameRect(r, color);

@@ -67,7 +67,6 @@ private:
     void PaintRadio(TWinCanvas& canvas);
     void PaintButton(TWinCanvas& canvas);
     void PaintBitBtn(TWinCanvas& canvas);
-    void PaintUpDown(TWinCanvas& canvas);
     void PaintSpeedButton(TWinCanvas& canvas);
     void PaintPanel(TWinCanvas& canvas);
     void PaintGroupBox(TWinCanvas& canvas);

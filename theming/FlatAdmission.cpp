@@ -40,19 +40,14 @@ bool Is(const QWidget* w) {
 const TRow kControlRows[] = {
     {Is<QComboBox>, fcCombo},
     {Is<QLineEdit>, fcEdit},
-    {[](const QWidget* w) { return Named(w, "TMaskEdit"); }, fcMaskEdit},
-    {[](const QWidget* w) { return Named(w, "TDBEdit"); }, fcMaskEdit},
     {[](const QWidget* w) { return Is<QPlainTextEdit>(w) || Is<QTextEdit>(w); }, fcMemo},
     {Is<QTextEdit>, fcRichEdit},
     {Is<QCheckBox>, fcCheckBox},
     {Is<QRadioButton>, fcRadioButton},
     {[](const QWidget* w) { return Named(w, "TBitBtn"); }, fcBitBtn},
     {[](const QWidget* w) { return Named(w, "TButton"); }, fcButton},
-    {[](const QWidget* w) { return Named(w, "TUpDown"); }, fcButton},
     {IsSpeedButton, fcSpeedButton},
     {IsPanel, fcPanel},
-    {[](const QWidget* w) { return Named(w, "TDBNavigator"); }, fcButton},
-    {[](const QWidget* w) { return Named(w, "TDBLookupComboBox"); }, fcButton},
     {Is<QGroupBox>, fcGroupBox},
     {Is<QListView>, fcListBox},
 };
@@ -81,9 +76,7 @@ const TRow kContainerRows[] = {
     {IsScrollBoxContents, fccScrollBox},
     {Is<QGroupBox>, fccGroupBox},
     {IsTabPage, fccTabSheet},
-    {[](const QWidget* w) { return Named(w, "TdxTabSheet"); }, fccTabSheet},
     {IsFrame, fccFrame},
-    {[](const QWidget* w) { return Named(w, "TDBCtrlPanel"); }, fccFrame},
     {IsForm, fccForm},
 };
 

@@ -2,8 +2,7 @@
 // Which widgets the flat style takes, by their kind and their parent's
 // kind (the admission tables), and the Tag of any object.
 //
-// The kinds are the Windows controls the style was designed for, each
-// recognised by the Qt widget that takes its place:
+// The kinds of controls the style paints, each told by its Qt widget:
 //   combo box QComboBox; edit QLineEdit; memo QPlainTextEdit or QTextEdit;
 //   rich edit QTextEdit; check box QCheckBox; radio button QRadioButton;
 //   button a QPushButton without icon, bit button one with an icon; speed
@@ -14,10 +13,8 @@
 // QToolBar; group box QGroupBox; panel a plain QFrame, QWidget or a
 // QSplitter; frame a composite widget of the program's own (a class whose
 // name does not start with "Q").
-// Classes compared by name (TMaskEdit, TDBEdit, TUpDown, TDBNavigator,
-// TDBLookupComboBox) are compared with the widget's class name; nothing in
-// a Qt program carries them. Classes of the program's own are told by their
-// C++ class (a subclass of QPushButton is no TButton).
+// Classes of the program's own are told by their C++ class (a subclass of
+// QPushButton is no TButton).
 #include "theming/FlatTypes.h"
 
 #include <QString>

@@ -64,6 +64,5 @@ QImage GlyphImage(const QImage& source);
 
 // The icon has an image of its own for the mode and state: one it was
 // given; a disabled image always, since Qt derives one for every icon.
-// The modes of an icon stand in for the extra images of Windows buttons
-// and tool bars (disabled, hot or held, down).
+// A button's disabled, hot (or held) and down glyphs are its icon's modes.
 bool HasOwnImage(const QIcon& icon, QIcon::Mode mode, QIcon::State state);

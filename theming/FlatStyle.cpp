@@ -168,8 +168,8 @@ bool DrawThemedToolButton(const QStyleOptionComplex* option, QPainter* painter, 
     b.Enabled = button->isEnabled();
     b.RightToLeft = button->layoutDirection() == Qt::RightToLeft;
     b.Caption = button->text();
-    // The images of the icon's modes stand in for the tool bar's image
-    // lists: the hot one when the icon was given one.
+    // The button's hot and disabled images are its icon's modes: the hot
+    // one when the icon was given one.
     const QIcon icon = button->icon();
     const QIcon::State on = button->isChecked() ? QIcon::On : QIcon::Off;
     if (!icon.isNull()) {

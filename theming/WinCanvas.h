@@ -1,8 +1,7 @@
 #pragma once
-// Drawing with the rules the flat painters were designed for, as on
-// Windows: no antialiasing; rectangles and lines end before their right,
-// bottom and end coordinates; DT_ text flags, vertical centring only for
-// single lines.
+// Drawing with the flat painters' pixel rules: no antialiasing; rectangles
+// and lines end before their right, bottom and end coordinates; DT_ text
+// flags, vertical centring only for single lines.
 #include "theming/FlatTypes.h"
 
 #include <QFont>

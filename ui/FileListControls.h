@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-// The mount points (platform/MountPoints.h) in place of drive letters.
+// The drives of the file lists: the mount points (platform/MountPoints.h).
 class TDriveComboBox : public QComboBox, public IDriveCombo {
 public:
     explicit TDriveComboBox(QWidget* parent = nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 // Numbers of the message-table entries used by the bitmap (TDIB), its
 // streams and the BMP reader and writer (raster/DIB*.cpp, raster/Bmp*.cpp,
-// raster/Stream.cpp). The texts are the class library's English ones.
+// raster/Stream.cpp). Their texts are in English.
 
 constexpr int msgBitCountInvalidFmt = 2000;     // "Bitcount in invalid (%d)"
 constexpr int msgPixelFormatInvalid = 2001;     // "PixelFormat in invalid"

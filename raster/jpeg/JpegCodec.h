@@ -55,8 +55,8 @@ public:
     // Asks for colour rows as B, G, R, the byte order of the program's
     // bitmaps, instead of R, G, B (libjpeg-turbo's extended colour spaces:
     // the same conversion, the same bytes, in the other order). Between
-    // ReadHeader and StartDecompress. False, and R, G, B as before, for an
-    // image that is not three-component colour or a libjpeg without them.
+    // ReadHeader and StartDecompress. False, and the rows stay R, G, B, for
+    // an image that is not three-component colour or a libjpeg without them.
     bool DeliverBgr();
     // Starts decompression with the library's defaults. libjpeg sizes its
     // buffers here: for a multi-scan (progressive) image, the coefficients

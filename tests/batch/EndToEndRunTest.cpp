@@ -138,7 +138,9 @@ TEST_F(EndToEndRun, OrientationOnlyGoesIntoTheTiffBlockOrTheModelsIni) {
 // nomenclature and moved into the results directory. Each side has a margin
 // of its own, so that the checks of the sides tell them apart. A page whose
 // frame is not found is still converted, but its source stays (the result
-// is neither cropped nor oriented), and the log says why.
+// is neither cropped nor oriented), and the log says why: for each such
+// page of the run, the second as the first, while the sheets after them
+// are moved.
 TEST_F(EndToEndRun, RotateCropConvertRenameAndMove) {
     ProcessImages = RotateImages = CropImages = ConvertImages = true;
     ConvertFormat = 2;
@@ -152,18 +154,37 @@ TEST_F(EndToEndRun, RotateCropConvertRenameAndMove) {
     CropRight = 30;
     CropBottom = 35;
     const std::string a = Scan("m-34-37-а-а-1.bmp", {.Nomenclature = "M-34-37-А-а-1", .Skew = 1.4});
+    const std::string blank = Scan("M-34-37-А-а-4.bmp", {.Nomenclature = "M-34-37-А-а-4", .Frame = false});
     const std::string b = Scan("M-34-37-А-а-2.jpg", {.Nomenclature = "M-34-37-А-а-2", .Skew = -2.3});
     const std::string c = Scan("M-34-37-А-а-3.tif", {.Nomenclature = "M-34-37-А-а-3", .Skew = 2.9});
-    const std::string blank = Scan("M-34-37-А-а-4.bmp", {.Nomenclature = "M-34-37-А-а-4", .Frame = false});
-    const std::string blankBytes = Bytes(blank);
+    const std::string blank2 = Scan("M-34-37-А-б-1.tif", {.Nomenclature = "M-34-37-А-б-1", .Frame = false});
+    const std::string blankBytes = Bytes(blank), blank2Bytes = Bytes(blank2);
 
-    RunImages({a, b, c, blank});
+    RunImages({a, blank, b, c, blank2});
 
     const std::string out = dir.Path() + "Out/";
-    const std::string names[] = {"M-34-37-А-а-1", "M-34-37-А-а-2", "M-34-37-А-а-3"};
-    const std::string sources[] = {a, b, c};
-    ASSERT_EQ(results.size(), 4u);
-    ASSERT_EQ(fileOps.size(), 7u);
+    const struct {
+        int Index;
+        std::string Source, Name;
+    } sheets[] = {{0, a, "M-34-37-А-а-1"}, {2, b, "M-34-37-А-а-2"}, {3, c, "M-34-37-А-а-3"}};
+    const struct {
+        int Index;
+        std::string Source, Bytes, Name;
+    } pages[] = {{1, blank, blankBytes, "M-34-37-А-а-4"}, {4, blank2, blank2Bytes, "M-34-37-А-б-1"}};
+    // "Files.txt": each file copied to its result, and a sheet's source
+    // deleted after it; a page's source stays.
+    auto copied = [&](int i, const std::string& source, const std::string& name) {
+        return FileNumberPrefix(i) + source + " скопирован в\r" + std::string(FileNumberPrefix(i).size(), ' ') + out +
+               name + ".tif";
+    };
+    auto deleted = [&](int i, const std::string& source) {
+        return std::string(FileNumberPrefix(i).size(), ' ') + source + " удален";
+    };
+    EXPECT_EQ(fileOps, (std::vector<std::string>{copied(0, a, "M-34-37-А-а-1"), deleted(0, a),
+                                                 copied(1, blank, "M-34-37-А-а-4"), copied(2, b, "M-34-37-А-а-2"),
+                                                 deleted(2, b), copied(3, c, "M-34-37-А-а-3"), deleted(3, c),
+                                                 copied(4, blank2, "M-34-37-А-б-1")}));
+    ASSERT_EQ(results.size(), 5u);
     // The lines of one moved file, as the operator reads them.
     const std::string firstResult = out + "M-34-37-А-а-1.tif";
     const auto writing = std::find(log.begin(), log.end(), "Запись в файл: " + ShortenFileName(firstResult) + " ...");
@@ -171,28 +192,25 @@ TEST_F(EndToEndRun, RotateCropConvertRenameAndMove) {
     EXPECT_EQ(*(writing + 1), "Файл записан");
     EXPECT_EQ(*(writing + 2), "Данные ориентирования записаны в " + ShortenFileName(firstResult));
     EXPECT_EQ(*(writing + 3), "Исходный файл удален");
-    // The page without a frame: converted, flagged, its source kept.
-    EXPECT_EQ(results[3].Path, out + "M-34-37-А-а-4.tif");
-    EXPECT_EQ(results[3].Flags, rfError);
-    EXPECT_EQ(Bytes(blank), blankBytes);
-    EXPECT_TRUE(Logged("Исходный файл не удален: при обработке файла произошли ошибки"));
-    EXPECT_EQ(fileOps[6], FileNumberPrefix(3) + blank + " скопирован в\r" + std::string(FileNumberPrefix(3).size(), ' ') +
-                              out + "M-34-37-А-а-4.tif");
-    EXPECT_TRUE(ReadTiffFacts(out + "M-34-37-А-а-4.tif").Tiled);
-    for (int i = 0; i < 3; ++i) {
-        const std::string result = out + names[i] + ".tif";
-        EXPECT_EQ(results[i].Path, result);
-        EXPECT_EQ(results[i].Flags, rfOriented);
-        EXPECT_FALSE(fs::exists(sources[i])) << "moved";
-        EXPECT_EQ(fileOps[2 * i], FileNumberPrefix(i) + sources[i] + " скопирован в\r" +
-                                      std::string(FileNumberPrefix(i).size(), ' ') + result);
-        EXPECT_EQ(fileOps[2 * i + 1], std::string(FileNumberPrefix(i).size(), ' ') + sources[i] + " удален");
+    // The pages without a frame: converted, flagged, their sources kept.
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Исходный файл не удален: при обработке файла произошли ошибки"), 2);
+    for (const auto& page : pages) {
+        EXPECT_EQ(results[page.Index].Path, out + page.Name + ".tif");
+        EXPECT_EQ(results[page.Index].Flags, rfError);
+        EXPECT_TRUE(Bytes(page.Source) == page.Bytes) << page.Source << " changed";
+        EXPECT_TRUE(ReadTiffFacts(out + page.Name + ".tif").Tiled);
+    }
+    for (const auto& sheet : sheets) {
+        const std::string result = out + sheet.Name + ".tif";
+        EXPECT_EQ(results[sheet.Index].Path, result);
+        EXPECT_EQ(results[sheet.Index].Flags, rfOriented);
+        EXPECT_FALSE(fs::exists(sheet.Source)) << "moved";
         const TTiffFacts facts = ReadTiffFacts(result);
         EXPECT_TRUE(facts.Tiled);
         EXPECT_EQ(facts.Compression, COMPRESSION_JPEG);
         EXPECT_EQ(facts.Quality, 75u);
 
-        ExpectOnTheGround(result, names[i]);
+        ExpectOnTheGround(result, sheet.Name);
         // Upright, and cropped to the frame plus the margins.
         const TPointsArray& f = lastCheck.Found;
         ASSERT_EQ(f.size(), 4u) << result;
@@ -283,39 +301,48 @@ TEST_F(EndToEndRun, ManualModeWithoutSearchStartsFromPredictedCorners) {
     EXPECT_EQ(*(header + 2), Format(MessageText(65226), {"14:02:11"})) << "no step named";
 }
 
-// Manual mode with the search and image processing: the operator gets the
-// found corners; his answer orients, rotates and crops the sheet. A file he
-// skips is neither rotated nor oriented, though its frame was found.
+// Manual mode with the search and image processing, moving the results: the
+// operator gets the found corners; his answer orients, rotates and crops the
+// sheet, and its source goes. A file he skips is neither rotated nor
+// oriented, though its frame was found, and its source stays. A frame the
+// search missed and the operator set counts as found: that sheet's source
+// goes as well.
 TEST_F(EndToEndRun, ManualModeWithSearchRotatesByTheOperatorsCorners) {
     TessamorinMode = false;
     ProcessImages = RotateImages = CropImages = ConvertImages = true;
     ConvertFormat = 2;
     SaveInOrigPlace = false;
+    DeleteSourceFiles = true;
     const TScanSpec spec{.Nomenclature = "M-34-37-А-а-1", .Skew = -1.6};
+    const TScanSpec missedSpec{.Nomenclature = "M-34-37-А-а-3", .Skew = 0.9, .Frame = false};
     const std::string a = Scan("M-34-37-А-а-1.jpg", spec);
     const std::string b = Scan("M-34-37-А-а-2.tif", {.Nomenclature = "M-34-37-А-а-2", .Skew = 2.0});
+    const std::string missed = Scan("M-34-37-А-а-3.bmp", missedSpec);
+    const std::string bBytes = Bytes(b);
     const TPointsArray truth = TSyntheticScan(ScanOptions(spec)).TrueCorners();
+    const TPointsArray missedTruth = TSyntheticScan(ScanOptions(missedSpec)).TrueCorners();
     std::vector<TPointsArray> offered;
     std::vector<bool> frameFound;
     HandsOrientHook() = [&](TRaster&, TPointsArray& corners, bool found) {
         offered.push_back(corners);
         frameFound.push_back(found);
-        if (offered.size() > 1) return false;
-        corners = truth;
+        if (offered.size() == 2) return false;  // the operator skips the second file
+        corners = offered.size() == 1 ? truth : missedTruth;
         return true;
     };
 
-    RunImages({a, b});
+    RunImages({a, b, missed});
 
-    ASSERT_EQ(offered.size(), 2u);
-    EXPECT_EQ(frameFound, (std::vector<bool>{true, true}));
+    ASSERT_EQ(offered.size(), 3u);
+    EXPECT_EQ(frameFound, (std::vector<bool>{true, true, false}));
     for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(offered[0][i].X, truth[i].X, 1.0);
-    ASSERT_EQ(results.size(), 2u);
+    ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[0].Flags, rfOriented);
     EXPECT_EQ(results[1].Flags, rfError);
     EXPECT_TRUE(Logged(MessageText(msgRotating)));
     EXPECT_TRUE(Logged(MessageText(msgCropping)));
     ExpectOnTheGround(results[0].Path, "M-34-37-А-а-1");
+    EXPECT_FALSE(fs::exists(a)) << "moved";
     // The skipped file is converted as it is: no rotation, no crop.
     TRaster skipped;
     skipped.LoadFromFile(results[1].Path);
@@ -323,4 +350,14 @@ TEST_F(EndToEndRun, ManualModeWithSearchRotatesByTheOperatorsCorners) {
     TOrientation t;
     TPointsArray points;
     EXPECT_FALSE(ReadTiffOrientation(results[1].Path, t, points));
+    EXPECT_TRUE(Bytes(b) == bBytes) << "the skipped file's source stays";
+    // The frame the search missed: the step is booked, the operator's corners
+    // orient the result, and the source goes after its orientation.
+    EXPECT_EQ(results[2].Flags, rfError | rfOriented);
+    EXPECT_TRUE(ReadTiffOrientation(results[2].Path, t, points));
+    EXPECT_FALSE(fs::exists(missed)) << "moved";
+    const auto third =
+        std::find_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("(3) ", 0) == 0; });
+    EXPECT_NE(std::find(third, log.end(), MessageText(msgSourceDeleted)), log.end());
+    EXPECT_EQ(std::find(third, log.end(), MessageText(msgSourceKeptAfterErrors)), log.end());
 }

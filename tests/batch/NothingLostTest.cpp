@@ -218,31 +218,38 @@ TEST_F(NothingLost, SourceChangedDuringTheRunIsNotDeleted) {
     EXPECT_FALSE(QImage(QString::fromStdString(results[0].Path)).isNull());
 }
 
-// Results in place, converted to TIFF under the scans' own names: a page
-// whose frame is not found is not written over its original (it would
-// become a lossy, uncropped copy without orientation); the sheet beside it
-// is replaced by its complete result.
+// Results converted to TIFF under the scans' own names, in place or in a
+// results folder that is the scans' folder under another name (a symbolic
+// link): a page whose frame is not found is not written over its original
+// (it would become a lossy, uncropped copy without orientation); the sheet
+// beside it is replaced by its complete result.
 TEST_F(NothingLost, AFailedPageInPlaceKeepsItsOriginal) {
     ProcessImages = RotateImages = CropImages = ConvertImages = true;
     ConvertFormat = 2;  // tiled JPEG TIFF
-    SaveInOrigPlace = true;
     RenameImages = false;
     ReplaceFiles = true;
-    const std::string page =
-        Scan("M-34-37-А-а-1.tif", {.Nomenclature = "M-34-37-А-а-1", .Scale = 25000, .Dpi = 150, .Frame = false});
-    const std::string sheet =
-        Scan("M-34-37-А-а-2.tif", {.Nomenclature = "M-34-37-А-а-2", .Scale = 25000, .Dpi = 150, .Skew = 1.2});
-    const std::string pageBytes = Bytes(page), sheetBytes = Bytes(sheet);
+    fs::create_directory_symlink(scans, dir.Path() + "Alias");
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "in place" : "results folder linked to the scans' folder");
+        SaveInOrigPlace = inPlace;
+        SaveResultsDir = dir.Path() + "Alias";
+        log.clear();
+        const std::string page =
+            Scan("M-34-37-А-а-1.tif", {.Nomenclature = "M-34-37-А-а-1", .Scale = 25000, .Dpi = 150, .Frame = false});
+        const std::string sheet =
+            Scan("M-34-37-А-а-2.tif", {.Nomenclature = "M-34-37-А-а-2", .Scale = 25000, .Dpi = 150, .Skew = 1.2});
+        const std::string pageBytes = Bytes(page), sheetBytes = Bytes(sheet);
 
-    RunImages({page, sheet});
+        RunImages({page, sheet});
 
-    EXPECT_EQ(Bytes(page), pageBytes);
-    EXPECT_TRUE(Logged("Исходный файл не заменен результатом: при обработке файла произошли ошибки"));
-    EXPECT_NE(Bytes(sheet), sheetBytes);
-    ExpectCompleteResult(sheet, "M-34-37-А-а-2");
-    ASSERT_EQ(results.size(), 2u);
-    EXPECT_EQ(results[0].Flags & rfError, rfError);
-    ExpectNoLeftovers(scans, 2);
+        EXPECT_TRUE(Bytes(page) == pageBytes) << "the failed page's original was replaced";
+        EXPECT_TRUE(Logged("Исходный файл не заменен результатом: при обработке файла произошли ошибки"));
+        EXPECT_NE(Bytes(sheet), sheetBytes);
+        ExpectCompleteResult(sheet, "M-34-37-А-а-2");
+        ASSERT_EQ(results.size(), 2u);
+        EXPECT_EQ(results[0].Flags & rfError, rfError);
+        ExpectNoLeftovers(scans, 2);
+    }
 }
 
 // Another scan takes the measured one's name between the steps that

@@ -81,6 +81,8 @@ const TRejected kRejected[] = {
     {"Q-34-37", 3},
     {"p_34_37", 3},         // separators between the letter and the digits
     {"K37", 3},             // too short for the digit-first rule, still another row
+    {"Ђ-37-12", 3},         // Serbian Ђ, a letter of the code page outside the alphabet
+    {"љ_37_12", 3},
     // A row letter that Windows-1251 lacks: the letter cannot be read, and
     // what follows it is no sheet of row M either.
     {"Ν-37-12", 3},                    // Greek Ν
@@ -93,8 +95,8 @@ const TRejected kRejected[] = {
     {"M-34-37-А-\x98", 2},
     {"M-34-3\x98" "7", 2},
     {"3437\x98", 2},
-    // A word before the sheet reads as before: here its Cyrillic а starts
-    // the text.
+    // A word before the sheet is no row letter of another sheet: here its
+    // Cyrillic а starts the text.
     {"скан M-34-37", 2},
     {"scan_017", 2},        // its Latin a starts the text
 };

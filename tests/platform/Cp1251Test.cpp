@@ -16,27 +16,52 @@ TEST(Cp1251, CharacterWithoutCodeBecomesQuestionMark) {
 }
 
 // Masks, ini names and the nomenclature filter all fold case through these
-// tables: every letter of the code page, both ways, and nothing else.
+// tables: every letter of the code page (Russian, Ukrainian, Belarusian,
+// Serbian and Macedonian, Latin), both ways, and nothing else ("µ", whose
+// capital the code page lacks, stays).
 TEST(Cp1251, CaseFoldingCoversTheWholeAlphabetBothWays) {
-    const std::string upper = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯЎІЄЇҐABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    const std::string lower = "абвгдеёжзийклмнопрстуфхцчшщъыьэюяўієїґabcdefghijklmnopqrstuvwxyz";
+    const std::string upper =
+        "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯЎІЄЇҐЂЃЉЊЌЋЏЈЅABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const std::string lower =
+        "абвгдеёжзийклмнопрстуфхцчшщъыьэюяўієїґђѓљњќћџјѕabcdefghijklmnopqrstuvwxyz";
     EXPECT_EQ(Cp1251ToUtf8(Cp1251UpperString(Utf8ToCp1251(lower))), upper);
     EXPECT_EQ(Cp1251ToUtf8(Cp1251LowerString(Utf8ToCp1251(upper))), lower);
     EXPECT_EQ(Cp1251ToUtf8(Cp1251UpperString(Utf8ToCp1251(upper))), upper);
     EXPECT_EQ(Cp1251ToUtf8(Cp1251LowerString(Utf8ToCp1251(lower))), lower);
     EXPECT_TRUE(SameTextCI(upper, lower));
     EXPECT_TRUE(SameTextCI("Параметры", "пАРАМЕТРЫ"));
+    EXPECT_TRUE(SameTextCI("Љубљана-Џ", "љУБЉАНА-џ"));
     EXPECT_FALSE(SameTextCI("Params", "Param"));
     EXPECT_FALSE(SameTextCI("Я", "ю"));
+    EXPECT_FALSE(SameTextCI("Ђ", "Ћ"));
 
     // Every other byte stays as it is.
     const std::string letters = Utf8ToCp1251(upper + lower);
+    ASSERT_EQ(letters.size(), 2 * (33 + 14 + 26u));
     for (int code = 0; code < 256; ++code) {
         const char c = static_cast<char>(code);
         if (letters.find(c) != std::string::npos) continue;
         EXPECT_EQ(Cp1251Upper(c), c) << "code " << code;
         EXPECT_EQ(Cp1251Lower(c), c) << "code " << code;
     }
+}
+
+// A character Windows-1251 lacks becomes "?" in the code page, but a
+// case-insensitive comparison never takes it for "?" or for another such
+// character: it equals itself alone.
+TEST(Cp1251, CharactersTheCodePageLacksMatchOnlyThemselves) {
+    EXPECT_FALSE(SameTextCI("Ν-37", "Α-37"));  // Greek capitals Nu and Alpha
+    EXPECT_FALSE(SameTextCI("Ν-37", "?-37"));
+    EXPECT_FALSE(SameTextCI("été", "ètè"));
+    EXPECT_TRUE(SameTextCI("Ν-37-а", "Ν-37-А"));
+    EXPECT_TRUE(SameTextCI("\xF0\x9F\x97\xBA карта", "\xF0\x9F\x97\xBA КАРТА"));  // a map emoji
+    EXPECT_FALSE(SameTextCI("\xF0\x9F\x97\xBA", "\xF0\x9F\x97\xBB"));
+
+    EXPECT_EQ(FoldedCharacters("Ab?"), U"ab?");
+    // Greek Nu, and "А" from an old disk.
+    EXPECT_EQ(FoldedCharacters("Ν \xC0"), (std::u32string{kLackingCharacters + U'Ν', U' ', 0xE0}));
+    EXPECT_TRUE(Cp1251Holds("M-34-37-А-а-1 \xC0\xE1"));
+    EXPECT_FALSE(Cp1251Holds("M-34-37-Α"));
 }
 
 // A name from an old disk holds Windows-1251 bytes, which are no UTF-8: they
@@ -56,6 +81,13 @@ TEST(Cp1251, BytesThatAreNoUtf8AreKeptAsWindows1251) {
          "\xCD\xEE\xE2\xE0\xFF \xEF\xE0\xEF\xEA\xE0/M-34-38.bmp"},
         {"capital letters that look like a UTF-8 lead byte", "\xD2\xA8\xCC\xC0", "\xD2\xA8\xCC\xC0"},
         {"an overlong form", "a\xC0\x80z", "a\xC0\x80z"},
+        // Overlong three- and four-byte forms are Windows-1251 letters and
+        // punctuation: "а" before a dash or a quote and "ё", "Ё" or "і", "р"
+        // before "Џ" and two "ї". Taken for UTF-8 they would be one "?".
+        {"а, a dash and ё", "M-34-\xE0\x97\xB8", "M-34-\xE0\x97\xB8"},
+        {"а, a quote and Ё", "\xE0\x93\xA8.tif", "\xE0\x93\xA8.tif"},
+        {"а, an ellipsis and і", "\xE0\x85\xB3", "\xE0\x85\xB3"},
+        {"р, Џ and two ї", "\xF0\x8F\xBF\xBF", "\xF0\x8F\xBF\xBF"},
         {"a UTF-8 name cut inside a character", "\xD0\x9C\xD0", "\xD0\x9C\xD0"},
         {"a surrogate", "\xED\xA0\x80", "\xED\xA0\x80"},
         {"valid UTF-8 with a character the code page lacks", "Ν-37", "?-37"},

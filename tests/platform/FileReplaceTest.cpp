@@ -92,8 +92,8 @@ TEST_F(FileReplace, ReadOnlyTargetIsRefusedAndKeptByteForByte) {
     }
 }
 
-// The refusal is about the target: a writable one is replaced as before,
-// and a read-only source may still be copied or moved.
+// The refusal is about the target: a writable one is replaced, and a
+// read-only source may still be copied or moved.
 TEST_F(FileReplace, WritableTargetsAndReadOnlySourcesStillGo) {
     fs::permissions(dir.File("source.tif"), fs::perms::owner_write, fs::perm_options::remove);
     std::string error;

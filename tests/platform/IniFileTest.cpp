@@ -12,19 +12,46 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Names match whatever the case of their letters, every letter of the code
+// page (Ђ and ђ, Ї and ї too).
 TEST(IniFile, CyrillicFileRoundTripsByteForByte) {
     TempDir dir;
     const std::string original = Utf8ToCp1251(
-        "; заметка\r\n[Interface]\r\nItem0=/карты/листы\r\nMaxSaveDirs = 5\r\n\r\n[Params]\r\nPrefix=р\r\n");
+        "; заметка\r\n[Interface]\r\nItem0=/карты/листы\r\nMaxSaveDirs = 5\r\n\r\n[Params]\r\nPrefix=р\r\n"
+        "[Ђурђевац Ї]\r\nЉубљана=7\r\n");
     dir.Write("a.ini", original);
     {
         TIniFile ini(dir.File("a.ini"));
         EXPECT_EQ(ini.ReadString("interface", "ITEM0", ""), "/карты/листы");
         EXPECT_EQ(ini.ReadInteger("Interface", "MaxSaveDirs", 0), 5);
+        EXPECT_EQ(ini.ReadString("ђУРЂЕВАЦ ї", "љУБЉАНА", ""), "7");
         ini.WriteString("Params", "Prefix", "р");  // unchanged value: nothing to write
         EXPECT_FALSE(ini.Modified());
     }
     EXPECT_EQ(dir.Read("a.ini"), original);
+}
+
+// A name holding a character Windows-1251 lacks is written with "?" in its
+// place, but it never meets "?" or another such name: reading it finds
+// nothing, and writing it adds a section or key of its own.
+TEST(IniFile, NamesWindows1251LacksMeetNoOtherName) {
+    TempDir dir;
+    dir.Write("a.ini", "[?]\r\nk=question\r\n[S]\r\n?=question\r\n");
+    {
+        TIniFile ini(dir.File("a.ini"));
+        EXPECT_FALSE(ini.SectionExists("Ν"));  // Greek capitals Nu, Alpha, Beta
+        EXPECT_EQ(ini.ReadString("Ν", "k", "none"), "none");
+        EXPECT_TRUE(ini.ReadSection("Ν").empty());
+        EXPECT_FALSE(ini.ValueExists("S", "Α"));
+        EXPECT_EQ(ini.ReadString("S", "Α", "none"), "none");
+        ini.WriteString("S", "Α", "alpha");
+        ini.WriteString("S", "Ν", "nu");
+        EXPECT_EQ(ini.ReadString("S", "?", ""), "question");
+        ini.DeleteKey("S", "Β");
+        ini.EraseSection("Ν");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(dir.Read("a.ini"), "[?]\r\nk=question\r\n[S]\r\n?=question\r\n?=alpha\r\n?=nu\r\n");
 }
 
 TEST(IniFile, ValuesReplacedInPlaceAndNewKeysAppendedToTheirSection) {

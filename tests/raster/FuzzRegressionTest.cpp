@@ -62,9 +62,9 @@ std::vector<uint8_t> FlatJpeg(uint8_t components, uint16_t width = 8, uint16_t h
 }
 
 // libjpeg hands a JPEG of two (or five and more) components over without
-// a colour conversion, against the reader's promise of 1, 3 or 4 (the
-// raster refused it only because no bitmap of 16 or 40 bits fitted). The
-// reader refuses it now.
+// a colour conversion, against the reader's promise of 1, 3 or 4: the
+// reader itself refuses it, rather than leaving the raster to fail on a
+// bitmap of 16 or 40 bits.
 TEST_F(RasterFuzzRegression, JpegOfOtherThanOneThreeOrFourComponentsIsRefused) {
     for (const uint8_t components : {1, 2, 3, 4, 5}) {
         const std::string f = Write("c" + std::to_string(components) + ".jpg", FlatJpeg(components));

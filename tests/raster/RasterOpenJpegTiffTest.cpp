@@ -171,23 +171,37 @@ TEST_F(RasterOpenJpegTiff, GreyJpegHasEightBitsAndAGreyTable) {
     EXPECT_EQ(r.GetPixel(13, 4), uint32_t(qGray(q.pixel(13, 4))));
 }
 
-// Byte 13 of a JFIF file is the density unit, 14..17 the densities.
+// Byte 13 of a JFIF file is the density unit, 14..17 the densities (X, Y,
+// big-endian). A sheet scanned at another resolution across than down keeps
+// both: read in the unit the file states, and written into the result's
+// JFIF header in dots per inch (Round, halves to even).
 TEST_F(RasterOpenJpegTiff, DensityUnitDecidesTheResolution) {
     const std::string base = ReadBytes(Jpeg("d.jpg", 8, 8, 3, 118));
     ASSERT_EQ(base.substr(6, 4), "JFIF");
     struct {
         char Unit;
-        float Dpi;
-    } cases[] = {{1, 118}, {2, 118 * 2.539457f}, {0, 0}};
+        float XDpi, YDpi;
+        int SavedX, SavedY;
+    } cases[] = {{1, 118, 79, 118, 79}, {2, 118 * 2.539457f, 79 * 2.539457f, 300, 201}, {0, 0, 0, 0, 0}};
     for (const auto& c : cases) {
+        SCOPED_TRACE("unit " + std::to_string(int(c.Unit)));
         std::string bytes = base;
         bytes[13] = c.Unit;
+        bytes[16] = 0, bytes[17] = 79;  // Y density
         const std::string f = File("unit" + std::to_string(int(c.Unit)) + ".jpg");
         WriteBytes(f, bytes);
         TRaster r;
         r.LoadFromFile(f);
-        EXPECT_NEAR(r.XResolution(), c.Dpi, 0.01) << int(c.Unit);
-        EXPECT_NEAR(r.YResolution(), c.Dpi, 0.01) << int(c.Unit);
+        EXPECT_NEAR(r.XResolution(), c.XDpi, 0.01);
+        EXPECT_NEAR(r.YResolution(), c.YDpi, 0.01);
+
+        const std::string saved = File("saved" + std::to_string(int(c.Unit)) + ".jpg");
+        r.SaveToFile(saved, ftJpeg, 90);
+        const std::string header = ReadBytes(saved);
+        ASSERT_EQ(header.substr(6, 4), "JFIF");
+        EXPECT_EQ(header[13], 1) << "dots per inch";
+        EXPECT_EQ(uint8_t(header[14]) << 8 | uint8_t(header[15]), c.SavedX);
+        EXPECT_EQ(uint8_t(header[16]) << 8 | uint8_t(header[17]), c.SavedY);
     }
 }
 

@@ -1,8 +1,9 @@
 // A rotation on work copies is rendered only when its pixels are needed:
 // whatever reads them afterwards - grey rows, histograms, blocks, a save -
-// must see the rotated image, the temporary files must go as before, and a
-// message handler that reads the raster while a save renders it must fail
-// cleanly instead of pulling the rotation away under the save.
+// must see the rotated image, the temporary files must go as they do after a
+// rotation rendered at once, and a message handler that reads the raster
+// while a save renders it must fail cleanly instead of pulling the rotation
+// away under the save.
 #include "raster/Raster.h"
 
 #include "platform/MessagePump.h"

@@ -205,9 +205,9 @@ TEST_F(Lifecycle, TheEventThatEndsARecordReachesTheControl) {
     EXPECT_EQ(TControlSubClass::Of(edit), nullptr);
 }
 
-// Taking a kind out of FlatControls while on takes its controls' look off
-// (the records used to stay, since the component is on again when the
-// control repaints).
+// Taking a kind out of FlatControls while on takes its controls' look off:
+// their records go at once, since a record kept would put the look back when
+// the control repaints (the component is still on).
 TEST_F(Lifecycle, ARuleChangedWhileOnTakesControlsOut) {
     QWidget form;
     auto* edit = new QLineEdit("M-34", &form);

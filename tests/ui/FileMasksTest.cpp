@@ -69,6 +69,16 @@ const TMaskCase kCases[] = {
     // A mask without wildcards is the name itself, in any case.
     {"Models.ini", "models.INI", true},
     {"Models.ini", "Models.in", false},
+    // Every letter of the code page folds, the Serbian and Macedonian ones
+    // too; a character Windows-1251 lacks matches itself alone, never "?" or
+    // another such character (both would be "?" in the code page).
+    {"Љубљана-Ђ.tif", "љУБЉАНА-ђ.TIF", true},
+    {"карта Ѕ-Ј.tif", "КАРТА ѕ-ј.*", true},
+    {"Ν-37.tif", "Α-37.tif", false},
+    {"Ν-37.tif", "Ν-37.tif", true},
+    {"Ν-37.tif", "?-37.tif", true},
+    {"?-37.tif", "Ν-37.tif", false},
+    {"été.bmp", "ètè.bmp", false},
     // Empty masks of a list match nothing.
     {"a.tif", ";;", false},
 };

@@ -1,8 +1,8 @@
 // What a killed program left (a work copy in the temporary folder, the
 // preview's as a run's; a file half-written beside the settings, the models
-// file or in the results folder) goes when the program next starts, before
-// any run and before the preview of a "-v" start opens. What a living
-// program holds stays.
+// file, which a link may lead to, or in the results folder) goes when the
+// program next starts, before any run and before the preview of a "-v" start
+// opens. What a living program holds stays.
 #include "core/Settings.h"
 #include "platform/FileSystem.h"
 #include "platform/TempFile.h"
@@ -58,8 +58,13 @@ TEST_F(LeftoversAtStart, StartRemovesWhatEndedProgramsLeftAndKeepsWhatLivingOnes
     ASSERT_GT(ended, 0);
     const std::string temp = TempDirectory();
     fs::create_directories(dir.File("models"));
+    fs::create_directories(dir.File("shared"));
     fs::create_directories(dir.File("Out"));
-    ModelsIni = dir.File("models/Models.ini");
+    // The models file is kept in a folder of its own and reached through a
+    // link: it is written, and its leftovers lie, where the link leads.
+    WriteFileAtomically(dir.File("models/Models.ini"), "[Image /scans/M-34-37.tif]\r\nSurvey=2\r\n");
+    fs::create_symlink("../models/Models.ini", dir.File("shared/Models.ini"));
+    ModelsIni = dir.File("shared/Models.ini");
     SaveResultsDir = dir.File("Out");
     SaveInOrigPlace = false;
     ASSERT_TRUE(SaveSettingsTo(dir.File("Tessamorin.ini"), nullptr));
@@ -70,7 +75,7 @@ TEST_F(LeftoversAtStart, StartRemovesWhatEndedProgramsLeftAndKeepsWhatLivingOnes
     const std::vector<std::string> leftovers = {
         temp + "Rstr9991.bmp",                                   // a preview's or a run's work copy
         dir.File(".Tessamorin.ini." + pid + ".1.part"),          // settings being saved
-        dir.File("models/.Models.ini." + pid + ".4.part"),       // orientation being stored
+        dir.File("models/.Models.ini." + pid + ".4.part"),       // orientation being stored, where the link leads
         dir.File("Out/.M-34-37-А-а-1.tif." + pid + ".2.part"),   // a result being written
     };
     for (const std::string& file : leftovers) WriteFileAtomically(file, std::string(4096, 'x'));

@@ -76,7 +76,7 @@ TEST(DibTest, InvalidBitCountNamesIt) {
     EXPECT_THROW(dib.SetSize(4, 3, 0), EInvalidGraphicOperation);
 }
 
-// A pixel format left over from a 16-bit image used to make every later
+// A pixel format left over from a 16-bit image must not make every later
 // SetSize (and so every reset of a raster) fail.
 TEST(DibTest, FormatLeftFromSixteenBitsDoesNotBlockOtherBitCounts) {
     TDIB dib;

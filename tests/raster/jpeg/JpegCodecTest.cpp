@@ -30,6 +30,7 @@ TEST_P(JpegDensity, GivesDotsPerInch) {
 INSTANTIATE_TEST_SUITE_P(Units, JpegDensity,
                          ::testing::Values(TDensityCase{1, 300, 200, 300, 200},
                                            TDensityCase{2, 118, 118, 299.656f, 299.656f},
+                                           TDensityCase{2, 118, 79, 299.656f, 200.617f},
                                            TDensityCase{0, 1, 1, 0, 0},     // aspect ratio only
                                            TDensityCase{0, 72, 72, 0, 0},
                                            TDensityCase{3, 300, 300, 0, 0}));
