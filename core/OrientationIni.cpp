@@ -11,8 +11,10 @@
 #include "platform/IniText.h"
 #include "platform/Locale.h"
 
-#include <algorithm>
 #include <exception>
+#include <filesystem>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -21,16 +23,44 @@ const char* const kAuthor = "Tessamorin";
 constexpr int32_t kSurvey = 2;
 
 // The file gives the section's name back as written, in the Windows-1251
-// bytes it is compared by: every character is one of Windows-1251's (one it
-// lacks would be written as "?" and stand for other names too, whose
-// orientation it would then replace; a name from an old disk is such bytes
-// already), no control character ends the section's line early, and no
-// blank at either end is trimmed away.
+// bytes it is compared by (IniKeepsText: a character it lacks would be
+// written as "?" and stand for other names too, whose orientation it would
+// then replace; a control character would end the section's line early),
+// and no blank at either end is trimmed away.
 bool FileKeepsName(const std::string& name) {
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    if (name.empty() || blank(name.front()) || blank(name.back())) return false;
-    const std::string bytes = Utf8ToCp1251(name, '\0');  // a NUL for a character it lacks
-    return std::all_of(bytes.begin(), bytes.end(), IsIniLineByte);
+    return !name.empty() && !blank(name.front()) && !blank(name.back()) && IniKeepsText(name);
+}
+
+// The message for a name that stands for something other than a file: a
+// directory, a FIFO, a device or a socket; 0 for anything else.
+int NoFileMessage(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::directory: return msgIsDirectoryFmt;
+        case fs::file_type::fifo: return msgIsFifoFmt;
+        case fs::file_type::character:
+        case fs::file_type::block: return msgIsDeviceFmt;
+        case fs::file_type::socket: return msgIsSocketFmt;
+        default: return 0;
+    }
+}
+
+// Says what IniFile names when no models file can be there: something
+// that is no regular file, or a path (a link's too) into a folder that
+// does not exist, where not even the lock file beside it can be made.
+void RefuseWhatCannotBeTheFile(const std::string& iniFile) {
+    std::error_code error;
+    const fs::file_type type = fs::status(iniFile, error).type();
+    if (const int message = NoFileMessage(type)) RaiseErrorFmt(MessageText(message), {iniFile});
+    if (type != fs::file_type::not_found) return;
+    std::string target;
+    try {
+        target = FinalTargetOf(iniFile);
+    } catch (const std::exception&) {
+        return;  // a loop of links: the lock says so
+    }
+    const std::string folder = fs::path(target).parent_path().string();
+    if (!folder.empty() && !DirectoryExists(folder)) RaiseErrorFmt(MessageText(msgFolderMissingFmt), {iniFile, folder});
 }
 
 void WriteSection(TIniFile& ini, const std::string& section, TDateTime now, const TOrientation& t) {
@@ -51,6 +81,7 @@ void WriteSection(TIniFile& ini, const std::string& section, TDateTime now, cons
 bool WriteOrientationIni(const std::string& iniFile, const std::string& imageName, const TOrientation& t) {
     const TDateTime now = Now();  // date and time of one instant
     if (!FileKeepsName(imageName)) RaiseErrorFmt(MessageText(msgFileWriteErrorFmt), {iniFile});
+    RefuseWhatCannotBeTheFile(iniFile);
     // Other instances of the program write the same file: from reading it
     // to renaming the new copy over it, nobody else may, or one of the two
     // changes would be lost.
@@ -60,13 +91,13 @@ bool WriteOrientationIni(const std::string& iniFile, const std::string& imageNam
     } catch (const std::exception&) {
         RaiseErrorFmt(MessageText(msgFileLockFailedFmt), {iniFile});
     }
-    // A file that is no ini text (a scan of a gigabyte named by mistake) is
-    // refused at its first bytes that are none, rather than read whole at
-    // every image; what is no regular file is one that cannot be read.
-    if (NamesNoIniText(iniFile))
-        RaiseErrorFmt(MessageText(FileExists(iniFile) ? msgNotIniFileFmt : msgCannotOpenFileFmt), {iniFile});
-    TIniFile ini(iniFile, TIniSectionMatch::Exact);
-    if (ini.State() == TIniFileState::Unreadable) RaiseErrorFmt(MessageText(msgCannotOpenFileFmt), {iniFile});
+    // Read once, and only as far as it is ini text: a scan of a gigabyte
+    // named by mistake is refused at its first bytes that are none.
+    TIniFile ini(iniFile, TIniSectionMatch::Exact, TIniLoad::TextOnly);
+    if (ini.State() == TIniFileState::Unreadable) {
+        RefuseWhatCannotBeTheFile(iniFile);  // it may have become one meanwhile
+        RaiseErrorFmt(MessageText(msgCannotOpenFileFmt), {iniFile});
+    }
     if (ini.State() == TIniFileState::NotText) RaiseErrorFmt(MessageText(msgNotIniFileFmt), {iniFile});
     try {
         WriteSection(ini, kSectionPrefix + imageName, now, t);

@@ -95,7 +95,8 @@ const TSettingEntry kPreviewEntries[] = {
 
 // Reads one setting with its current value as the default. A Byte keeps
 // only the low 8 bits of the integer; a Single is read in the user's number
-// format.
+// format; a text outside InSettingTextRange (longer than a path can be, a
+// control character) is refused like a number that is none.
 void ReadSetting(const TIniFile& ini, const std::string& section, const TSettingEntry& e) {
     std::visit(
         [&](auto* v) {
@@ -113,7 +114,7 @@ void ReadSetting(const TIniFile& ini, const std::string& section, const TSetting
                     *v = static_cast<float>(d);
             } else {
                 std::string text = ini.ReadString(section, e.Key, *v);
-                if (!(e.EmptyKeepsValue && text.empty())) *v = text;
+                if (!(e.EmptyKeepsValue && text.empty()) && InSettingTextRange(text)) *v = text;
             }
         },
         e.Variable);
@@ -137,6 +138,10 @@ void WriteSetting(TIniFile& ini, const std::string& section, const TSettingEntry
 
 int Limit(int v, int low, int high) { return std::max(low, std::min(v, high)); }
 
+// A directory the file names, taken when it exists. A NUL in the text
+// would let the part before it pass the test.
+bool ExistingDirectory(const std::string& dir) { return InSettingTextRange(dir) && DirectoryExists(dir); }
+
 void LoadWindowState(const TIniFile& ini, ISettingsWindow& w) {
     int page = ini.ReadInteger(kInterface, "TabVisible", 0);
     w.SetActivePage(std::max(0, std::min(page, w.PageCount() - 1)));
@@ -144,14 +149,14 @@ void LoadWindowState(const TIniFile& ini, ISettingsWindow& w) {
     std::vector<std::string> history;
     for (int n = 0; ini.ValueExists(kInterface, "Item" + std::to_string(n)); ++n) {
         std::string dir = ini.ReadString(kInterface, "Item" + std::to_string(n), "");
-        if (DirectoryExists(dir)) history.push_back(dir);
+        if (ExistingDirectory(dir)) history.push_back(dir);
     }
     w.SetDirHistory(history);
 
     std::string dir1 = ini.ReadString(kInterface, "Dir1", "");
-    if (DirectoryExists(dir1) && CountFiles(dir1, 300) <= 300) w.SetSourceDir(1, dir1);
+    if (ExistingDirectory(dir1) && CountFiles(dir1, 300) <= 300) w.SetSourceDir(1, dir1);
     std::string dir2 = ini.ReadString(kInterface, "Dir2", "");
-    if (DirectoryExists(dir2)) w.SetSourceDir(2, dir2);
+    if (ExistingDirectory(dir2)) w.SetSourceDir(2, dir2);
 }
 
 void LoadWindowFilters(const TIniFile& ini, ISettingsWindow& w) {
@@ -167,7 +172,7 @@ void LoadInterface(const TIniFile& ini, ISettingsWindow* window) {
     MaxSaveDirs = ini.ReadInteger(kInterface, "MaxSaveDirs", MaxSaveDirs);
     if (window) LoadWindowState(ini, *window);
     std::string previewDir = ini.ReadString(kInterface, "PreviewDir", "");
-    if (DirectoryExists(previewDir)) PreviewDir = previewDir;
+    if (ExistingDirectory(previewDir)) PreviewDir = previewDir;
     PreviewZoom = ini.ReadInteger(kInterface, "PreviewZoom", PreviewZoom);
     if (window) LoadWindowFilters(ini, *window);
     FlatStyle = ini.ReadBool(kInterface, "FlatStyle", true);
@@ -181,12 +186,12 @@ int Limit(int v, const TSettingRange& range) {
     return Limit(v, static_cast<int>(range.Min), static_cast<int>(range.Max));
 }
 
-// A Single outside the range the settings dialogs accept goes back to its
-// default: the dialogs would refuse it, and a run would work with it (a
-// negative RotateMinAng rotates and resamples every scan, an upright one
-// too).
+// A Single outside the range the settings dialogs accept, as they show it,
+// goes back to its default: the dialogs would refuse it (a resolution of
+// 1e-30 shows as "0.0"), and a run would work with it (a negative
+// RotateMinAng rotates and resamples every scan, an upright one too).
 float InRangeOr(float value, const TSettingRange& range, float def) {
-    return InSettingRange(value, range) ? value : def;
+    return InShownSettingRange(value, range) ? value : def;
 }
 
 // The same for a place in millimetres that only the settings file sets.

@@ -4,10 +4,10 @@
 #include "platform/FileDescriptor.h"
 #include "platform/FileSystem.h"
 #include "platform/IniText.h"
+#include "platform/IntegerText.h"
 #include "platform/RegularFile.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
@@ -42,31 +42,14 @@ std::string_view Trim(std::string_view s) {
     return s.substr(b, e - b);
 }
 
+// The mark a UTF-8 editor may put before the first line.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 // The profile API drops one pair of matching quotes around a value.
 std::string_view Unquote(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         return v.substr(1, v.size() - 2);
     return v;
-}
-
-bool ParseInt(std::string_view text, int32_t& out) {
-    const std::string_view s = Trim(text);
-    if (s.empty()) return false;
-    bool negative = false;
-    size_t i = 0;
-    if (s[0] == '-' || s[0] == '+') { negative = s[0] == '-'; i = 1; }
-    int base = 10;
-    if (i < s.size() && s[i] == '$') { base = 16; ++i; }
-    else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) { base = 16; i += 2; }
-    if (i >= s.size()) return false;
-    int64_t v = 0;
-    auto [p, ec] = std::from_chars(s.data() + i, s.data() + s.size(), v, base);
-    if (ec != std::errc() || p != s.data() + s.size()) return false;
-    if (negative) v = -v;
-    if (base == 16 && v > INT32_MAX && v <= UINT32_MAX) v = static_cast<int32_t>(static_cast<uint32_t>(v));
-    if (v < INT32_MIN || v > INT32_MAX) return false;
-    out = static_cast<int32_t>(v);
-    return true;
 }
 
 bool SameCp1251CI(std::string_view a, std::string_view b) {
@@ -102,14 +85,21 @@ void SplitLineEnd(std::string_view whole, std::string_view& text, std::string_vi
     end = whole.substr(cut);
 }
 
+// The text written so far: what follows the byte-order mark, if any.
+struct TText {
+    std::string& Out;
+    size_t Start;
+    bool Empty() const { return Out.size() == Start; }
+};
+
 // The text ends with a line end (or is empty).
-void EndLastLine(std::string& out, std::string_view newline) {
-    if (!out.empty() && out.back() != '\n') out += newline;
+void EndLastLine(TText text, std::string_view newline) {
+    if (!text.Empty() && text.Out.back() != '\n') text.Out += newline;
 }
 
 // The text, ending with a line end, ends with a blank line.
-bool EndsWithBlankLine(const std::string& out) {
-    std::string_view s(out);
+bool EndsWithBlankLine(TText text) {
+    std::string_view s = std::string_view(text.Out).substr(text.Start);
     s.remove_suffix(1);
     if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
     return s.empty() || s.back() == '\n';
@@ -117,19 +107,14 @@ bool EndsWithBlankLine(const std::string& out) {
 
 }  // namespace
 
-TIniFile::TIniFile(std::string fileName, TIniSectionMatch match) : fileName_(std::move(fileName)), match_(match) {
-    Load();
+TIniFile::TIniFile(std::string fileName, TIniSectionMatch match, TIniLoad load)
+    : fileName_(std::move(fileName)), match_(match) {
+    Load(load);
 }
 
-TIniFile::~TIniFile() {
-    try {
-        UpdateFile();
-    } catch (...) {
-        // A destructor never throws; callers that care call UpdateFile().
-    }
-}
+TIniFile::~TIniFile() = default;
 
-void TIniFile::Load() {
+void TIniFile::Load(TIniLoad load) {
     // Only a regular file is read, opened without blocking: a pipe would
     // hold the reader (platform/RegularFile.h).
     std::string reason;
@@ -140,14 +125,22 @@ void TIniFile::Load() {
         unreadable_ = fileName_ + ": " + reason;
         return;
     }
+    // Checked as it is read, so that the bytes are gone through once.
+    TIniTextCheck check;
     try {
-        bytes_ = ReadOpenFileBytes(fd.Get(), fileName_);
+        bytes_ = ReadOpenFileBytes(fd.Get(), fileName_, SIZE_MAX, [&](std::string_view piece) {
+            return check.Feed(piece) || load == TIniLoad::Whole;
+        });
     } catch (const std::exception& e) {
         state_ = TIniFileState::Unreadable;
         unreadable_ = e.what();
         return;
     }
-    state_ = IsIniText(bytes_) ? TIniFileState::Text : TIniFileState::NotText;
+    state_ = check.Passed() ? TIniFileState::Text : TIniFileState::NotText;
+    if (state_ == TIniFileState::NotText && load == TIniLoad::TextOnly) {
+        bytes_.clear();
+        return;
+    }
     Parse();
 }
 
@@ -157,9 +150,10 @@ void TIniFile::Parse() {
     const std::string_view all(bytes_);
     const size_t firstEnd = all.find('\n');
     if (firstEnd != std::string_view::npos && (firstEnd == 0 || all[firstEnd - 1] != '\r')) newline_ = "\n";
-    size_t bodyStart = 0;
+    if (all.starts_with(kUtf8Bom)) bom_ = all.substr(0, kUtf8Bom.size());
+    size_t bodyStart = bom_.size();
     auto endBody = [&](size_t at) {
-        if (sections_.empty()) preamble_ = all.substr(0, at);
+        if (sections_.empty()) preamble_ = all.substr(bodyStart, at - bodyStart);
         else sections_.back().body = all.substr(bodyStart, at - bodyStart);
     };
     for (size_t pos = 0; pos < all.size();) {
@@ -168,7 +162,7 @@ void TIniFile::Parse() {
         const size_t at = static_cast<size_t>(static_cast<const char*>(bracket) - all.data());
         size_t start = at;
         while (start > 0 && (all[start - 1] == ' ' || all[start - 1] == '\t')) --start;
-        if (start > 0 && all[start - 1] != '\n') {  // a "[" inside a line
+        if (start > bom_.size() && all[start - 1] != '\n') {  // a "[" inside a line
             pos = at + 1;
             continue;
         }
@@ -273,7 +267,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 int32_t TIniFile::ReadInteger(const std::string& section, const std::string& key, int32_t def) const {
     if (!ValueExists(section, key)) return def;
     int32_t v;
-    return ParseInt(ReadString(section, key, ""), v) ? v : def;
+    return ParseInt32(Trim(ReadString(section, key, "")), v) ? v : def;
 }
 
 bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
@@ -355,14 +349,16 @@ void TIniFile::EraseSection(const std::string& section) {
 std::string TIniFile::Serialize() const {
     std::string out;
     out.reserve(bytes_.size() + 1024);
+    out += bom_;
+    TText text{out, bom_.size()};
     out += preamble_;
     for (const Section& s : sections_) {
         if (s.erased) continue;
         if (s.header.empty()) {
             // A section added after others is set apart by a blank line, as
             // the profile API does.
-            EndLastLine(out, newline_);
-            if (!out.empty() && !EndsWithBlankLine(out)) out += newline_;
+            EndLastLine(text, newline_);
+            if (!text.Empty() && !EndsWithBlankLine(text)) out += newline_;
             out += '[';
             out += s.name;
             out += ']';
@@ -376,7 +372,7 @@ std::string TIniFile::Serialize() const {
         }
         for (const Line& l : s.lines) {
             if (l.rewritten) {
-                EndLastLine(out, newline_);
+                EndLastLine(text, newline_);
                 out += l.key;
                 out += '=';
                 out += l.value;

@@ -20,8 +20,12 @@
 // goes in as the Windows-1251 bytes it is (Utf8ToCp1251). Written text that
 // Windows-1251 cannot hold, or that would break a line (a character it
 // lacks, a control character), becomes "?". Changes are held in memory
-// until UpdateFile() (or the destructor, which never throws) writes the
-// file through a temporary file and a rename.
+// until UpdateFile() writes the file through a temporary file and a rename;
+// nothing else writes it, so a TIniFile left without it (an exception
+// thrown between two changes) leaves the file as it was.
+//
+// A UTF-8 byte-order mark that an editor put at the start is read past and
+// kept.
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -39,10 +43,18 @@ enum class TIniFileState {
     Unreadable,  // exists but cannot be read (no regular file, no permission): never rewritten
 };
 
+// How much of a file that is no ini text is read.
+enum class TIniLoad {
+    Whole,     // all of it, read as well as it goes (the settings file)
+    TextOnly,  // up to its first bytes that are no ini text: such a file holds nothing here (a
+               // writer that would refuse it anyway reads no gigabyte scan named by mistake)
+};
+
 class TIniFile {
 public:
-    explicit TIniFile(std::string fileName, TIniSectionMatch match = TIniSectionMatch::CaseInsensitive);
-    ~TIniFile();
+    explicit TIniFile(std::string fileName, TIniSectionMatch match = TIniSectionMatch::CaseInsensitive,
+                      TIniLoad load = TIniLoad::Whole);
+    ~TIniFile();  // writes nothing
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;
 
@@ -81,7 +93,7 @@ private:
     struct Line;
     struct Section;
 
-    void Load();
+    void Load(TIniLoad load);
     void Parse();
     Section& AddSection(std::string name);
     void IndexSection(size_t i);
@@ -99,6 +111,7 @@ private:
     TIniFileState state_ = TIniFileState::New;
     std::string unreadable_;      // why a file that exists could not be read ("FileName: reason")
     std::string bytes_;           // the file as read; the views below point into it
+    std::string_view bom_;        // a UTF-8 byte-order mark at the start, or nothing
     std::string_view preamble_;   // lines before the first section
     std::string_view newline_ = "\r\n";
     std::vector<Section> sections_;

@@ -1,8 +1,10 @@
 #include "platform/IniText.h"
 
+#include "platform/Cp1251.h"
 #include "platform/FileDescriptor.h"
 #include "platform/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -42,6 +44,11 @@ bool IsIniText(std::string_view bytes) {
     TIniTextCheck check;
     check.Feed(bytes);
     return check.Passed();
+}
+
+bool IniKeepsText(std::string_view text) {
+    const std::string bytes = Utf8ToCp1251(text, '\0');  // a NUL for a character it lacks
+    return std::all_of(bytes.begin(), bytes.end(), IsIniLineByte);
 }
 
 bool NamesNoIniText(const std::string& fileName) {
