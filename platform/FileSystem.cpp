@@ -105,9 +105,14 @@ void RefuseUnreplaceableTarget(const std::string& target) {
 }
 
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
+    WriteFileAtomically(fileName, std::vector<std::string_view>{bytes});
+}
+
+void WriteFileAtomically(const std::string& fileName, const std::vector<std::string_view>& pieces) {
     TTempFile temp = CreateTempBeside(fileName);
-    if (!WriteAll(temp.Fd(), bytes.data(), bytes.size()))
-        throw std::runtime_error(fileName + ": " + std::strerror(errno));
+    for (const std::string_view piece : pieces)
+        if (!WriteAll(temp.Fd(), piece.data(), piece.size()))
+            throw std::runtime_error(fileName + ": " + std::strerror(errno));
     temp.CommitTo(fileName);
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What may be replaced: Target's final target (FinalTargetOf) must be
 // missing or a regular file that is not read-only. A file marked read-only
@@ -30,6 +31,8 @@ void RefuseUnreplaceableTarget(const std::string& target);
 // left alone. Throws std::runtime_error with the reason on failure; the old
 // file, if any, is then untouched and no temporary file is left behind.
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes);
+// The same with the bytes given in pieces, one after the other.
+void WriteFileAtomically(const std::string& fileName, const std::vector<std::string_view>& pieces);
 
 // Positional reads and writes of exactly Count bytes at Offset, retrying
 // short transfers; false (errno set) on failure or at the end of the file.

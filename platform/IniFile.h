@@ -7,8 +7,9 @@
 // Section names are matched case-insensitively too, or exactly when the
 // file's user asks (TIniSectionMatch::Exact): the models ini names its
 // sections after image paths, and here two paths that differ only in case
-// are two files. Sections are found through an index of their names, so a
-// file of many sections costs one pass to read and one to write.
+// are two files. A section is found by a scan of the names, or through an
+// index of them once the scans have cost as much as making it, so a file of
+// many sections costs one pass to read and one to write.
 //
 // The file is given back whole: every line that is not changed keeps its
 // bytes, line end included, and new lines end as the file's first line does
@@ -92,19 +93,21 @@ public:
 private:
     struct Line;
     struct Section;
+    class Output;
 
     void Load(TIniLoad load);
     void Parse();
     Section& AddSection(std::string name);
-    void IndexSection(size_t i);
+    void FoldName(Section& s);
     std::string_view MatchName(const Section& s) const;
+    void MakeIndex() const;
     // By the name's Windows-1251 bytes: as given (reading finds what the
     // file holds) or as they would be written (IniBytes, for changes).
     Section* FindSection(const std::string& name);
     const Section* FindSection(const std::string& name) const;
     const std::vector<Line>& LinesOf(const Section& s) const;
     std::vector<Line>& LinesOf(Section& s);
-    std::string Serialize() const;
+    void Serialize(Output& out) const;
 
     std::string fileName_;
     TIniSectionMatch match_;
@@ -115,7 +118,14 @@ private:
     std::string_view preamble_;   // lines before the first section
     std::string_view newline_ = "\r\n";
     std::vector<Section> sections_;
+    mutable std::deque<std::vector<Line>> lineSets_;  // the lines of the sections read or changed
     std::deque<std::string> names_;  // names not in the file's bytes: made here, or folded
-    std::unordered_map<std::string_view, size_t> index_;  // the first section of each name
+    // Finding sections (FindSection): the one found last, the names compared
+    // by scans so far, and the index of the first section of each name,
+    // made once the scans have cost as much.
+    mutable size_t lastFound_ = SIZE_MAX;
+    mutable size_t scanned_ = 0;
+    mutable bool indexed_ = false;
+    mutable std::unordered_map<std::string_view, size_t> index_;
     bool modified_ = false;
 };
