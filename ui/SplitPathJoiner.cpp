@@ -81,14 +81,13 @@ private:
 // The text of a run of pieces as it grows: the folder it has reached and
 // its last part after that folder. Leading blanks are no part of it.
 struct TSplitPathJoiner::TRun {
-    TFolder* Folder;
+    TFolder* Folder;  // nullptr: a part before a "/" names no folder
     std::string Last;
     size_t Bytes = 0;       // of the text so far
     bool Started = false;   // a byte other than a blank came
     bool TooLong = false;   // longer than any path can be
-    bool NoFolder = false;  // a part before a "/" names no folder
 
-    bool Dead() const { return !Folder || TooLong || NoFolder; }
+    bool Dead() const { return !Folder || TooLong; }
 
     void Add(std::string_view text, TFolders& folders) {
         for (const char c : text) {
@@ -97,12 +96,12 @@ struct TSplitPathJoiner::TRun {
                 if (c == ' ') continue;
                 Started = true;
                 if (c == '/') Folder = folders.Root();
+                if (Dead()) return;
             }
             if (++Bytes >= PATH_MAX) {
                 TooLong = true;
             } else if (c == '/') {
-                if (Bytes > 1) Folder = folders.Subfolder(*Folder, Last);
-                NoFolder = !Folder;
+                Folder = folders.Subfolder(*Folder, Last);  // the root's own "/" names it again
                 Last.clear();
             } else {
                 Last += c;
