@@ -7,8 +7,8 @@ constexpr int msgFileWriteErrorFmt = 1101;  // "Ошибка записи фай
 constexpr int msgFileLockFailedFmt = 1110;  // another instance holds the models ini, or no lock can be made
 constexpr int msgNotIniFileFmt = 1111;      // the models ini names a file that is no ini text
 // What the models ini names instead of a file it could be (a path and what it is).
-constexpr int msgIsDirectoryFmt = 1112;     // the path is a directory
-constexpr int msgIsFifoFmt = 1113;          // a FIFO (named pipe)
-constexpr int msgIsDeviceFmt = 1114;        // a character or block device
-constexpr int msgIsSocketFmt = 1115;        // a socket
-constexpr int msgFolderMissingFmt = 1116;   // the path, then the folder that does not exist
+constexpr int msgIsDirectoryFmt = 1115;     // the path is a directory
+constexpr int msgIsFifoFmt = 1116;          // a FIFO (named pipe)
+constexpr int msgIsDeviceFmt = 1117;        // a character or block device
+constexpr int msgIsSocketFmt = 1118;        // a socket
+constexpr int msgFolderMissingFmt = 1119;   // the path, then the folder that does not exist

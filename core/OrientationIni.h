@@ -12,8 +12,8 @@
 // file when missing, under the file's lock (platform/FileLock.h), so that
 // instances of the program writing at once keep each other's sections.
 // True when done; raises Exception, leaving the file as it was, when
-// IniFile names no file (1112..1115 say what it is: a directory, a FIFO, a
-// device, a socket) or leads into a folder that does not exist (1116), the
+// IniFile names no file (1115..1118 say what it is: a directory, a FIFO, a
+// device, a socket) or leads into a folder that does not exist (1119), the
 // lock cannot be had (1110), the file cannot be read (1100) or is no ini
 // text (1111: an image named by mistake), it cannot be written (1101), or
 // it could not give ImageName back (1101: a character Windows-1251 lacks, a
