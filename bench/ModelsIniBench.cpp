@@ -1,6 +1,6 @@
 // Storing one image's orientation in a models ini of many images, as step 11
 // does for every image of a run. Aim: at 20 000 sections, one store costs at
-// most twice what reading the file and rewriting it atomically cost
+// most 1.3 times what reading the file and rewriting it atomically cost
 // (ReadFileBytes and WriteFileAtomically: the floor for any writer that
 // keeps the file whole and safe).
 //

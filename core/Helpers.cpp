@@ -4,6 +4,7 @@
 #include "core/MessageIds.h"
 #include "core/MessageTable.h"
 #include "core/Numbers.h"
+#include "platform/IntegerText.h"
 #include "platform/Locale.h"
 
 #include <algorithm>
@@ -90,34 +91,9 @@ bool TryStrToFloatMsg(const std::string& s, double& value, bool raiseOnError) {
 }
 
 bool TryStrToIntMsg(const std::string& s, int32_t& value, bool raiseOnError) {
-    std::string t = Trimmed(s);
-    bool negative = false;
-    size_t i = 0;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-    int base = 10;
-    if (i < t.size() && t[i] == '$') {
-        base = 16;
-        ++i;
-    } else if (i + 1 < t.size() && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
-    }
-    int64_t v = 0;
-    bool ok = i < t.size();
-    if (ok) {
-        auto [p, ec] = std::from_chars(t.data() + i, t.data() + t.size(), v, base);
-        ok = ec == std::errc() && p == t.data() + t.size();
-    }
-    if (ok && negative) v = -v;
-    if (ok && base == 16 && v > INT32_MAX && v <= static_cast<int64_t>(UINT32_MAX))
-        v = static_cast<int32_t>(static_cast<uint32_t>(v));
-    ok = ok && v >= INT32_MIN && v <= INT32_MAX;
-    if (!ok) {
-        if (raiseOnError) RaiseBadNumber(s);
-        return false;
-    }
-    value = static_cast<int32_t>(v);
-    return true;
+    if (ParseInt32(Trimmed(s), value)) return true;
+    if (raiseOnError) RaiseBadNumber(s);
+    return false;
 }
 
 double MmToPixels(double mm, double dpi) { return mm / kMmPerInch * dpi; }

@@ -12,8 +12,10 @@
 #include "platform/IniText.h"
 #include "platform/Locale.h"
 
-#include <algorithm>
 #include <exception>
+#include <filesystem>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -63,6 +65,37 @@ void CheckFileKeepsName(const std::string& name, const std::string& iniFile) {
     if (bad != bytes.end()) RaiseErrorFmt(MessageText(msgNameByteNotIniFmt), {name, int{static_cast<unsigned char>(*bad)}});
 }
 
+// The message for a name that stands for something other than a file: a
+// directory, a FIFO, a device or a socket; 0 for anything else.
+int NoFileMessage(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::directory: return msgIsDirectoryFmt;
+        case fs::file_type::fifo: return msgIsFifoFmt;
+        case fs::file_type::character:
+        case fs::file_type::block: return msgIsDeviceFmt;
+        case fs::file_type::socket: return msgIsSocketFmt;
+        default: return 0;
+    }
+}
+
+// Says what IniFile names when no models file can be there: something
+// that is no regular file, or a path (a link's too) into a folder that
+// does not exist, where not even the lock file beside it can be made.
+void RefuseWhatCannotBeTheFile(const std::string& iniFile) {
+    std::error_code error;
+    const fs::file_type type = fs::status(iniFile, error).type();
+    if (const int message = NoFileMessage(type)) RaiseErrorFmt(MessageText(message), {iniFile});
+    if (type != fs::file_type::not_found) return;
+    std::string target;
+    try {
+        target = FinalTargetOf(iniFile);
+    } catch (const std::exception&) {
+        return;  // a loop of links: the lock says so
+    }
+    const std::string folder = fs::path(target).parent_path().string();
+    if (!folder.empty() && !DirectoryExists(folder)) RaiseErrorFmt(MessageText(msgFolderMissingFmt), {iniFile, folder});
+}
+
 void WriteSection(TIniFile& ini, const std::string& section, TDateTime now, const TOrientation& t) {
     ini.WriteString(section, "Date", FormatShortDate(now));
     ini.WriteString(section, "Time", FormatLongTime(now));
@@ -81,6 +114,7 @@ void WriteSection(TIniFile& ini, const std::string& section, TDateTime now, cons
 bool WriteOrientationIni(const std::string& iniFile, const std::string& imageName, const TOrientation& t) {
     const TDateTime now = Now();  // date and time of one instant
     CheckFileKeepsName(imageName, iniFile);
+    RefuseWhatCannotBeTheFile(iniFile);
     // Other instances of the program write the same file: from reading it
     // to renaming the new copy over it, nobody else may, or one of the two
     // changes would be lost. A stop ends the wait for them: the run ends
@@ -91,13 +125,13 @@ bool WriteOrientationIni(const std::string& iniFile, const std::string& imageNam
     } catch (const std::exception&) {
         RaiseErrorFmt(MessageText(msgFileLockFailedFmt), {iniFile});
     }
-    // A file that is no ini text (a scan of a gigabyte named by mistake) is
-    // refused at its first bytes that are none, rather than read whole at
-    // every image; what is no regular file is one that cannot be read.
-    if (NamesNoIniText(iniFile))
-        RaiseErrorFmt(MessageText(FileExists(iniFile) ? msgNotIniFileFmt : msgCannotOpenFileFmt), {iniFile});
-    TIniFile ini(iniFile, TIniSectionMatch::Exact);
-    if (ini.State() == TIniFileState::Unreadable) RaiseErrorFmt(MessageText(msgCannotOpenFileFmt), {iniFile});
+    // Read once, and only as far as it is ini text: a scan of a gigabyte
+    // named by mistake is refused at its first bytes that are none.
+    TIniFile ini(iniFile, TIniSectionMatch::Exact, TIniLoad::TextOnly);
+    if (ini.State() == TIniFileState::Unreadable) {
+        RefuseWhatCannotBeTheFile(iniFile);  // it may have become one meanwhile
+        RaiseErrorFmt(MessageText(msgCannotOpenFileFmt), {iniFile});
+    }
     if (ini.State() == TIniFileState::NotText) RaiseErrorFmt(MessageText(msgNotIniFileFmt), {iniFile});
     try {
         WriteSection(ini, kSectionPrefix + imageName, now, t);

@@ -11,7 +11,9 @@
 // Writes (or rewrites) the section of ImageName into IniFile, creating the
 // file when missing, under the file's lock (platform/FileLock.h), so that
 // instances of the program writing at once keep each other's sections.
-// True when done; raises Exception, leaving the file as it was, when the
+// True when done; raises Exception, leaving the file as it was, when
+// IniFile names no file (1115..1118 say what it is: a directory, a FIFO, a
+// device, a socket) or leads into a folder that does not exist (1119), the
 // lock cannot be had (1110: another instance kept it, or a stop was asked
 // while waiting for it), the file cannot be read (1100) or is no ini
 // text (1111: an image named by mistake), it cannot be written (1101), or

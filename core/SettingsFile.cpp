@@ -98,15 +98,18 @@ const TSettingEntry kPreviewEntries[] = {
 // A path as the file keeps it, in Windows-1251: a name the program holds as
 // UTF-8 text and a name from an old disk, held as its Windows-1251 bytes,
 // are written alike. Read back, each name takes the spelling that exists
-// (platform/PathSpelling.h), so that the path leads where it led.
+// (platform/PathSpelling.h), so that the path leads where it led; a text
+// no path can be (InSettingTextRange) reads as def.
 std::string ReadPath(const TIniFile& ini, const std::string& section, const std::string& key,
                      const std::string& def) {
-    return ExistingSpelling(ini.ReadString(section, key, def));
+    std::string text = ini.ReadString(section, key, def);
+    return InSettingTextRange(text) ? ExistingSpelling(text) : def;
 }
 
 // Reads one setting with its current value as the default. A Byte keeps
 // only the low 8 bits of the integer; a Single is read in the user's number
-// format.
+// format; a text outside InSettingTextRange (longer than a path can be, a
+// control character) is refused like a number that is none.
 void ReadSetting(const TIniFile& ini, const std::string& section, const TSettingEntry& e) {
     std::visit(
         [&](auto* v) {
@@ -124,7 +127,7 @@ void ReadSetting(const TIniFile& ini, const std::string& section, const TSetting
                     *v = static_cast<float>(d);
             } else {
                 std::string text = e.Path ? ReadPath(ini, section, e.Key, *v) : ini.ReadString(section, e.Key, *v);
-                if (!(e.EmptyKeepsValue && text.empty())) *v = text;
+                if (!(e.EmptyKeepsValue && text.empty()) && InSettingTextRange(text)) *v = text;
             }
         },
         e.Variable);
@@ -148,6 +151,10 @@ void WriteSetting(TIniFile& ini, const std::string& section, const TSettingEntry
 
 int Limit(int v, int low, int high) { return std::max(low, std::min(v, high)); }
 
+// A directory the file names, taken when it exists. A NUL in the text
+// would let the part before it pass the test.
+bool ExistingDirectory(const std::string& dir) { return InSettingTextRange(dir) && DirectoryExists(dir); }
+
 void LoadWindowState(const TIniFile& ini, ISettingsWindow& w) {
     int page = ini.ReadInteger(kInterface, "TabVisible", 0);
     w.SetActivePage(std::max(0, std::min(page, w.PageCount() - 1)));
@@ -155,14 +162,14 @@ void LoadWindowState(const TIniFile& ini, ISettingsWindow& w) {
     std::vector<std::string> history;
     for (int n = 0; ini.ValueExists(kInterface, "Item" + std::to_string(n)); ++n) {
         std::string dir = ReadPath(ini, kInterface, "Item" + std::to_string(n), "");
-        if (DirectoryExists(dir)) history.push_back(dir);
+        if (ExistingDirectory(dir)) history.push_back(dir);
     }
     w.SetDirHistory(history);
 
     std::string dir1 = ReadPath(ini, kInterface, "Dir1", "");
-    if (DirectoryExists(dir1) && CountFiles(dir1, 300) <= 300) w.SetSourceDir(1, dir1);
+    if (ExistingDirectory(dir1) && CountFiles(dir1, 300) <= 300) w.SetSourceDir(1, dir1);
     std::string dir2 = ReadPath(ini, kInterface, "Dir2", "");
-    if (DirectoryExists(dir2)) w.SetSourceDir(2, dir2);
+    if (ExistingDirectory(dir2)) w.SetSourceDir(2, dir2);
 }
 
 void LoadWindowFilters(const TIniFile& ini, ISettingsWindow& w) {
@@ -178,7 +185,7 @@ void LoadInterface(const TIniFile& ini, ISettingsWindow* window) {
     MaxSaveDirs = ini.ReadInteger(kInterface, "MaxSaveDirs", MaxSaveDirs);
     if (window) LoadWindowState(ini, *window);
     std::string previewDir = ReadPath(ini, kInterface, "PreviewDir", "");
-    if (DirectoryExists(previewDir)) PreviewDir = previewDir;
+    if (ExistingDirectory(previewDir)) PreviewDir = previewDir;
     PreviewZoom = ini.ReadInteger(kInterface, "PreviewZoom", PreviewZoom);
     if (window) LoadWindowFilters(ini, *window);
     FlatStyle = ini.ReadBool(kInterface, "FlatStyle", true);
@@ -192,12 +199,12 @@ int Limit(int v, const TSettingRange& range) {
     return Limit(v, static_cast<int>(range.Min), static_cast<int>(range.Max));
 }
 
-// A Single outside the range the settings dialogs accept goes back to its
-// default: the dialogs would refuse it, and a run would work with it (a
-// negative RotateMinAng rotates and resamples every scan, an upright one
-// too).
+// A Single outside the range the settings dialogs accept, as they show it,
+// goes back to its default: the dialogs would refuse it (a resolution of
+// 1e-30 shows as "0.0"), and a run would work with it (a negative
+// RotateMinAng rotates and resamples every scan, an upright one too).
 float InRangeOr(float value, const TSettingRange& range, float def) {
-    return InSettingRange(value, range) ? value : def;
+    return InShownSettingRange(value, range) ? value : def;
 }
 
 // The same for a place in millimetres that only the settings file sets.

@@ -1,13 +1,15 @@
 // Loading the settings file (core/SettingsFile.h) with a main window: every
 // value is brought into its valid range, the window is only given indices
-// it has, and what was loaded, saved and loaded again stays the same.
+// it has, and what was loaded, saved and loaded again stays the same
+// (compared as values, fuzz/SettingsValues.h).
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/SettingsValues.h"
 
 #include "core/Exception.h"
+#include "core/SettingRanges.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -49,26 +51,6 @@ private:
     bool subDir_ = false, showInfo_ = true;
 };
 
-// A value as text, for comparing two loads. A string with quotes at both
-// ends is left out: the ini format drops one pair on every reading.
-std::string ValueText(const std::string& v) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return "(quoted)";
-    return v;
-}
-std::string ValueText(float v) { return std::to_string(v); }
-template <class T>
-std::string ValueText(T v) {
-    return std::to_string(v);
-}
-
-std::vector<std::string> SettingsNow() {
-    std::vector<std::string> values;
-#define SETTING(type, name, def) values.push_back(#name "=" + ValueText(name));
-#include "core/SettingsList.h"
-#undef SETTING
-    return values;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -82,16 +64,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     FuzzCheck(MaxSaveDirs >= 1 && PreviewZoom >= 0 && PreviewZoom <= 8 && JpegQuality >= 1 && JpegQuality <= 100);
-    FuzzCheck(std::isfinite(RotateMinAng) && std::isfinite(MaxFrameError) && DefaultResolution > 0);
+    FuzzCheck(InShownSettingRange(RotateMinAng, kRotateMinAngRange) &&
+              InShownSettingRange(MaxFrameError, kMaxFrameErrorRange) &&
+              InShownSettingRange(DefaultResolution, kDefaultResolutionRange));
+    for (const std::string* text : {&ModelsIni, &SaveResultsDir, &Prefix, &PreviewDir})
+        FuzzCheck(InSettingTextRange(*text));
 
-    const std::vector<std::string> loaded = SettingsNow();
+    const std::vector<settings_values::TSetting> loaded = settings_values::SettingsNow();
     std::remove(copy.c_str());
     FuzzCheck(SaveSettingsTo(copy, &window));
     ResetSettingsToDefaults();
     TFakeWindow again;
     LoadSettingsFrom(copy, &again);
     std::remove(copy.c_str());
-    FuzzCheck(SettingsNow() == loaded);
+    FuzzCheck(settings_values::SettingsNow() == loaded);
     FuzzCheck(again.ActivePage() == window.ActivePage());
     return 0;
 }

@@ -105,9 +105,14 @@ void RefuseUnreplaceableTarget(const std::string& target) {
 }
 
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
+    WriteFileAtomically(fileName, std::vector<std::string_view>{bytes});
+}
+
+void WriteFileAtomically(const std::string& fileName, const std::vector<std::string_view>& pieces) {
     TTempFile temp = CreateTempBeside(fileName);
-    if (!WriteAll(temp.Fd(), bytes.data(), bytes.size()))
-        throw std::runtime_error(fileName + ": " + std::strerror(errno));
+    for (const std::string_view piece : pieces)
+        if (!WriteAll(temp.Fd(), piece.data(), piece.size()))
+            throw std::runtime_error(fileName + ": " + std::strerror(errno));
     temp.CommitTo(fileName);
 }
 
@@ -142,16 +147,41 @@ std::string ReadFileBytes(const std::string& fileName, size_t maxBytes) {
     return ReadOpenFileBytes(fd.Get(), fileName, maxBytes);
 }
 
-std::string ReadOpenFileBytes(int fd, const std::string& fileName, size_t maxBytes) {
-    std::string bytes;
-    std::vector<char> buffer(size_t{1} << 16);
-    while (bytes.size() < maxBytes) {
-        const ssize_t n = ::read(fd, buffer.data(), std::min(buffer.size(), maxBytes - bytes.size()));
+namespace {
+
+// The bytes from the descriptor's position to the end of the file as it is
+// now (0 for anything that is no regular file).
+size_t BytesLeft(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    return at >= 0 && st.st_size > at ? static_cast<size_t>(st.st_size - at) : 0;
+}
+
+}  // namespace
+
+std::string ReadOpenFileBytes(int fd, const std::string& fileName, size_t maxBytes, const TBytesSeen& onPiece) {
+    constexpr size_t kFirstPiece = size_t{64} << 10, kPiece = size_t{1} << 20;
+    // The first piece comes on its own, so that a reader that stops there
+    // (a scan that is no ini text) holds no buffer the size of the file.
+    // The rest goes into one buffer sized by the file's length: grown piece
+    // by piece, it copied a 5 MB file many times over. One byte more than
+    // the file holds lets the last read find the end without growing it.
+    const size_t whole = std::min(BytesLeft(fd), maxBytes);
+    const size_t wanted = whole < maxBytes ? whole + 1 : whole;
+    std::string bytes(std::min(wanted, kFirstPiece), '\0');
+    size_t size = 0;
+    while (size < maxBytes) {
+        if (size == bytes.size()) bytes.resize(std::min(maxBytes, std::max(wanted, 2 * size)));
+        const ssize_t n = ::read(fd, bytes.data() + size, std::min(bytes.size() - size, kPiece));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw std::runtime_error(fileName + ": " + std::strerror(errno));
         if (n == 0) break;
-        bytes.append(buffer.data(), static_cast<size_t>(n));
+        const std::string_view piece(bytes.data() + size, static_cast<size_t>(n));
+        size += piece.size();
+        if (onPiece && !onPiece(piece)) break;
     }
+    bytes.resize(size);
     return bytes;
 }
 

@@ -11,8 +11,10 @@
 // (platform/RegularFile.h).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What may be replaced: Target's final target (FinalTargetOf) must be
 // missing or a regular file that is not read-only. A file marked read-only
@@ -29,6 +31,8 @@ void RefuseUnreplaceableTarget(const std::string& target);
 // left alone. Throws std::runtime_error with the reason on failure; the old
 // file, if any, is then untouched and no temporary file is left behind.
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes);
+// The same with the bytes given in pieces, one after the other.
+void WriteFileAtomically(const std::string& fileName, const std::vector<std::string_view>& pieces);
 
 // Positional reads and writes of exactly Count bytes at Offset, retrying
 // short transfers; false (errno set) on failure or at the end of the file.
@@ -40,9 +44,14 @@ bool WriteAt(int fd, int64_t offset, const void* buffer, size_t count);
 // std::runtime_error ("FileName: reason", e.g. "is a FIFO (named pipe), not
 // a regular file") when it cannot be read.
 std::string ReadFileBytes(const std::string& fileName, size_t maxBytes = SIZE_MAX);
-// Reads the rest of the file open at Fd, or up to MaxBytes of it; throws
-// like ReadFileBytes (FileName names the file in the message).
-std::string ReadOpenFileBytes(int fd, const std::string& fileName, size_t maxBytes = SIZE_MAX);
+// Reads the rest of the file open at Fd, or up to MaxBytes of it, into one
+// buffer sized by the file's length (a file that grows meanwhile is read on
+// to its end); throws like ReadFileBytes (FileName names the file in the
+// message). OnPiece, when given, sees the bytes as they come, in pieces of
+// at most 1 MB, and ends the read early by returning false.
+using TBytesSeen = std::function<bool(std::string_view piece)>;
+std::string ReadOpenFileBytes(int fd, const std::string& fileName, size_t maxBytes = SIZE_MAX,
+                              const TBytesSeen& onPiece = {});
 
 bool FileExists(const std::string& fileName);       // a file, not a directory
 bool DirectoryExists(const std::string& dirName);

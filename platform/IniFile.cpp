@@ -4,10 +4,11 @@
 #include "platform/FileDescriptor.h"
 #include "platform/FileSystem.h"
 #include "platform/IniText.h"
+#include "platform/IntegerText.h"
 #include "platform/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
@@ -22,13 +23,15 @@ struct TIniFile::Line {
     bool rewritten = false;  // written as key=value
 };
 
+// A section: views of the file's bytes, so that 20 000 of them cost no
+// more than their places; the lines of those read or changed are kept
+// apart (lineSets_).
 struct TIniFile::Section {
     std::string_view name;    // Windows-1251, as the header gives it (in the file's bytes or in names_)
     std::string_view folded;  // the name in lower case, for case-insensitive matching (in names_)
     std::string_view header;  // the header line as read, its end included; empty for a new section
     std::string_view body;    // the lines after the header, as read
-    mutable std::vector<Line> lines;
-    mutable bool parsed = false;
+    mutable size_t lines = SIZE_MAX;  // its lines in lineSets_, once read or changed
     bool changed = false;
     bool erased = false;
 };
@@ -42,31 +45,14 @@ std::string_view Trim(std::string_view s) {
     return s.substr(b, e - b);
 }
 
+// The mark a UTF-8 editor may put before the first line.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 // The profile API drops one pair of matching quotes around a value.
 std::string_view Unquote(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         return v.substr(1, v.size() - 2);
     return v;
-}
-
-bool ParseInt(std::string_view text, int32_t& out) {
-    const std::string_view s = Trim(text);
-    if (s.empty()) return false;
-    bool negative = false;
-    size_t i = 0;
-    if (s[0] == '-' || s[0] == '+') { negative = s[0] == '-'; i = 1; }
-    int base = 10;
-    if (i < s.size() && s[i] == '$') { base = 16; ++i; }
-    else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) { base = 16; i += 2; }
-    if (i >= s.size()) return false;
-    int64_t v = 0;
-    auto [p, ec] = std::from_chars(s.data() + i, s.data() + s.size(), v, base);
-    if (ec != std::errc() || p != s.data() + s.size()) return false;
-    if (negative) v = -v;
-    if (base == 16 && v > INT32_MAX && v <= UINT32_MAX) v = static_cast<int32_t>(static_cast<uint32_t>(v));
-    if (v < INT32_MIN || v > INT32_MAX) return false;
-    out = static_cast<int32_t>(v);
-    return true;
 }
 
 bool SameCp1251CI(std::string_view a, std::string_view b) {
@@ -102,34 +88,90 @@ void SplitLineEnd(std::string_view whole, std::string_view& text, std::string_vi
     end = whole.substr(cut);
 }
 
-// The text ends with a line end (or is empty).
-void EndLastLine(std::string& out, std::string_view newline) {
-    if (!out.empty() && out.back() != '\n') out += newline;
-}
-
-// The text, ending with a line end, ends with a blank line.
-bool EndsWithBlankLine(const std::string& out) {
-    std::string_view s(out);
-    s.remove_suffix(1);
-    if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
-    return s.empty() || s.back() == '\n';
+// A whole line without its end.
+std::string_view LineText(std::string_view whole) {
+    std::string_view text, end;
+    SplitLineEnd(whole, text, end);
+    return text;
 }
 
 }  // namespace
 
-TIniFile::TIniFile(std::string fileName, TIniSectionMatch match) : fileName_(std::move(fileName)), match_(match) {
-    Load();
-}
-
-TIniFile::~TIniFile() {
-    try {
-        UpdateFile();
-    } catch (...) {
-        // A destructor never throws; callers that care call UpdateFile().
+// The new file as pieces: runs of the bytes read, and the text made here
+// between them, so that a file of 5 MB with one section changed is written
+// from the bytes read, without a copy.
+class TIniFile::Output {
+public:
+    // Bytes of the file read, which outlive the output; a run that follows
+    // the one before it in the file joins it.
+    void Keep(std::string_view bytes) {
+        if (bytes.empty()) return;
+        if (!pieces_.empty() && !pieces_.back().Made && pieces_.back().Data + pieces_.back().Size == bytes.data())
+            pieces_.back().Size += bytes.size();
+        else
+            pieces_.push_back({false, bytes.data(), 0, bytes.size()});
+        textSize_ += bytes.size();
     }
+    // Text made here (copied).
+    void Make(std::string_view text) {
+        if (text.empty()) return;
+        if (!pieces_.empty() && pieces_.back().Made) pieces_.back().Size += text.size();
+        else pieces_.push_back({true, nullptr, made_.size(), text.size()});
+        made_ += text;
+        textSize_ += text.size();
+    }
+    // A byte-order mark: kept, and not part of the text.
+    void KeepMark(std::string_view bom) { Keep(bom), textSize_ = 0; }
+    bool Empty() const { return textSize_ == 0; }
+    // The text ends with a line end (or is empty).
+    void EndLine(std::string_view newline) {
+        if (!Empty() && Tail().back() != '\n') Make(newline);
+    }
+    // The text, ending with a line end, ends with a blank line.
+    bool EndsWithBlankLine() const {
+        std::string tail = Tail();
+        tail.pop_back();
+        if (!tail.empty() && tail.back() == '\r') tail.pop_back();
+        return tail.empty() || tail.back() == '\n';
+    }
+    std::vector<std::string_view> Pieces() const {
+        std::vector<std::string_view> views;
+        for (const TPiece& p : pieces_) views.push_back(View(p));
+        return views;
+    }
+
+private:
+    struct TPiece {
+        bool Made;
+        const char* Data;  // bytes read
+        size_t Offset;     // made text in made_
+        size_t Size;
+    };
+    std::string_view View(const TPiece& p) const { return {p.Made ? made_.data() + p.Offset : p.Data, p.Size}; }
+    // The last three bytes of the text, or all of a shorter one.
+    std::string Tail() const {
+        std::string tail;
+        for (auto p = pieces_.rbegin(); p != pieces_.rend() && tail.size() < std::min<size_t>(3, textSize_); ++p) {
+            const std::string_view v = View(*p);
+            tail.insert(0, v.substr(v.size() - std::min(v.size(), 3 - tail.size())));
+        }
+        if (tail.size() > textSize_) tail.erase(0, tail.size() - textSize_);  // not the mark
+        return tail;
+    }
+
+    std::vector<TPiece> pieces_;
+    std::string made_;
+    size_t textSize_ = 0;  // the bytes given after the mark
+};
+
+TIniFile::TIniFile(std::string fileName, TIniSectionMatch match, TIniLoad load)
+    : fileName_(std::move(fileName)), match_(match) {
+    Load(load);
 }
 
-void TIniFile::Load() {
+TIniFile::~TIniFile() = default;
+
+void TIniFile::Load(TIniLoad load) {
     // Only a regular file is read, opened without blocking: a pipe would
     // hold the reader (platform/RegularFile.h).
     std::string reason;
@@ -140,14 +182,22 @@ void TIniFile::Load() {
         unreadable_ = fileName_ + ": " + reason;
         return;
     }
+    // Checked as it is read, while each piece is in the cache.
+    TIniTextCheck check;
     try {
-        bytes_ = ReadOpenFileBytes(fd.Get(), fileName_);
+        bytes_ = ReadOpenFileBytes(fd.Get(), fileName_, SIZE_MAX, [&](std::string_view piece) {
+            return check.Feed(piece) || load == TIniLoad::Whole;
+        });
     } catch (const std::exception& e) {
         state_ = TIniFileState::Unreadable;
         unreadable_ = e.what();
         return;
     }
-    state_ = IsIniText(bytes_) ? TIniFileState::Text : TIniFileState::NotText;
+    state_ = check.Passed() ? TIniFileState::Text : TIniFileState::NotText;
+    if (state_ == TIniFileState::NotText && load == TIniLoad::TextOnly) {
+        bytes_.clear();
+        return;
+    }
     Parse();
 }
 
@@ -157,10 +207,10 @@ void TIniFile::Parse() {
     const std::string_view all(bytes_);
     const size_t firstEnd = all.find('\n');
     if (firstEnd != std::string_view::npos && (firstEnd == 0 || all[firstEnd - 1] != '\r')) newline_ = "\n";
-    size_t bodyStart = 0;
+    if (all.starts_with(kUtf8Bom)) bom_ = all.substr(0, kUtf8Bom.size());
+    size_t bodyStart = bom_.size();
     auto endBody = [&](size_t at) {
-        if (sections_.empty()) preamble_ = all.substr(0, at);
-        else sections_.back().body = all.substr(bodyStart, at - bodyStart);
+        (sections_.empty() ? preamble_ : sections_.back().body) = all.substr(bodyStart, at - bodyStart);
     };
     for (size_t pos = 0; pos < all.size();) {
         const void* bracket = std::memchr(all.data() + pos, '[', all.size() - pos);
@@ -168,50 +218,75 @@ void TIniFile::Parse() {
         const size_t at = static_cast<size_t>(static_cast<const char*>(bracket) - all.data());
         size_t start = at;
         while (start > 0 && (all[start - 1] == ' ' || all[start - 1] == '\t')) --start;
-        if (start > 0 && all[start - 1] != '\n') {  // a "[" inside a line
+        if (start > bom_.size() && all[start - 1] != '\n') {  // a "[" inside a line
             pos = at + 1;
             continue;
         }
         const size_t next = NextLineStart(all, at);
         endBody(start);
-        std::string_view text, end;
-        SplitLineEnd(all.substr(at, next - at), text, end);
-        const std::string_view t = Trim(text);
-        // Up to the line's last "]": an image's path may hold one.
-        const size_t close = t.rfind(']');
+        // The name runs up to the line's last "]" (an image's path may hold
+        // one), or to its end without one.
+        std::string_view line = all.substr(at + 1, next - at - 1);
+        const size_t close = line.rfind(']');
+        line = close != std::string_view::npos ? line.substr(0, close) : LineText(line);
         Section& s = sections_.emplace_back();
-        s.name = Trim(t.substr(1, close == std::string_view::npos ? close : close - 1));
+        s.name = Trim(line);
         s.header = all.substr(start, next - start);
         bodyStart = pos = next;
     }
     endBody(all.size());
-    // The index is made once the sections are known: no rehashing.
-    index_.reserve(sections_.size() + 16);
-    for (size_t i = 0; i < sections_.size(); ++i) IndexSection(i);
+    if (match_ == TIniSectionMatch::CaseInsensitive)
+        for (Section& section : sections_) FoldName(section);
 }
 
 // A section made here: appended, with no lines to read.
 TIniFile::Section& TIniFile::AddSection(std::string name) {
     Section& s = sections_.emplace_back();
     s.name = names_.emplace_back(std::move(name));
-    s.parsed = true;
-    IndexSection(sections_.size() - 1);
+    s.lines = lineSets_.size();
+    lineSets_.emplace_back();
+    if (match_ == TIniSectionMatch::CaseInsensitive) FoldName(s);
+    if (indexed_) index_.try_emplace(MatchName(s), sections_.size() - 1);
     return s;
 }
 
-void TIniFile::IndexSection(size_t i) {
-    Section& s = sections_[i];
-    if (match_ == TIniSectionMatch::CaseInsensitive) s.folded = names_.emplace_back(Cp1251LowerString(s.name));
-    index_.try_emplace(MatchName(s), i);  // the first of two sections of one name is found
-}
+void TIniFile::FoldName(Section& s) { s.folded = names_.emplace_back(Cp1251LowerString(s.name)); }
 
 std::string_view TIniFile::MatchName(const Section& s) const {
     return match_ == TIniSectionMatch::Exact ? s.name : s.folded;
 }
 
+void TIniFile::MakeIndex() const {
+    index_.reserve(sections_.size() + 16);
+    for (size_t i = 0; i < sections_.size(); ++i)
+        if (!sections_[i].erased) index_.try_emplace(MatchName(sections_[i]), i);  // the first of one name
+    indexed_ = true;
+}
+
+// The section found last is tried first. Others are found by a scan of the
+// names until the scans have compared as many names as there are sections,
+// and from then on through an index, whose making costs about as much: a
+// file of 20 000 sections read for one (the models ini at every image)
+// makes none, a file read for many sections makes it once.
 const TIniFile::Section* TIniFile::FindSection(const std::string& name) const {
-    const auto it = index_.find(match_ == TIniSectionMatch::Exact ? name : Cp1251LowerString(name));
-    return it == index_.end() ? nullptr : &sections_[it->second];
+    const std::string key = match_ == TIniSectionMatch::Exact ? name : Cp1251LowerString(name);
+    auto matches = [&](size_t i) { return !sections_[i].erased && MatchName(sections_[i]) == key; };
+    if (lastFound_ < sections_.size() && matches(lastFound_)) return &sections_[lastFound_];
+    if (!indexed_ && scanned_ >= sections_.size()) MakeIndex();
+    size_t found = sections_.size();
+    if (indexed_) {
+        const auto it = index_.find(key);
+        if (it != index_.end()) found = it->second;
+    } else {
+        for (size_t i = 0; i < sections_.size(); ++i, ++scanned_)
+            if (matches(i)) {
+                found = i;
+                break;
+            }
+    }
+    if (found == sections_.size()) return nullptr;
+    lastFound_ = found;
+    return &sections_[found];
 }
 
 TIniFile::Section* TIniFile::FindSection(const std::string& name) {
@@ -219,7 +294,9 @@ TIniFile::Section* TIniFile::FindSection(const std::string& name) {
 }
 
 const std::vector<TIniFile::Line>& TIniFile::LinesOf(const Section& s) const {
-    if (s.parsed) return s.lines;
+    if (s.lines != SIZE_MAX) return lineSets_[s.lines];
+    s.lines = lineSets_.size();
+    std::vector<Line>& lines = lineSets_.emplace_back();
     for (size_t pos = 0; pos < s.body.size();) {
         const size_t next = NextLineStart(s.body, pos);
         Line line;
@@ -230,16 +307,14 @@ const std::vector<TIniFile::Line>& TIniFile::LinesOf(const Section& s) const {
             line.key = Trim(line.text.substr(0, eq));
             line.value = Trim(line.text.substr(eq + 1));
         }
-        s.lines.push_back(std::move(line));
+        lines.push_back(std::move(line));
         pos = next;
     }
-    s.parsed = true;
-    return s.lines;
+    return lines;
 }
 
 std::vector<TIniFile::Line>& TIniFile::LinesOf(Section& s) {
-    static_cast<const TIniFile*>(this)->LinesOf(static_cast<const Section&>(s));
-    return s.lines;
+    return const_cast<std::vector<Line>&>(static_cast<const TIniFile*>(this)->LinesOf(static_cast<const Section&>(s)));
 }
 
 namespace {
@@ -292,7 +367,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 int32_t TIniFile::ReadInteger(const std::string& section, const std::string& key, int32_t def) const {
     if (!ValueExists(section, key)) return def;
     int32_t v;
-    return ParseInt(ReadString(section, key, ""), v) ? v : def;
+    return ParseInt32(Trim(ReadString(section, key, "")), v) ? v : def;
 }
 
 bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
@@ -358,59 +433,61 @@ void TIniFile::EraseSection(const std::string& section) {
     if (!s) return;
     s->erased = true;
     modified_ = true;
+    if (!indexed_) return;
     // A later section of the same name is the one found from now on.
     const std::string_view name = MatchName(*s);
-    const size_t at = index_.at(name);
     index_.erase(name);
-    for (size_t i = at + 1; i < sections_.size(); ++i) {
-        if (!sections_[i].erased && MatchName(sections_[i]) == MatchName(*s)) {
-            index_.emplace(MatchName(sections_[i]), i);
+    for (size_t i = static_cast<size_t>(s - sections_.data()) + 1; i < sections_.size(); ++i) {
+        if (!sections_[i].erased && MatchName(sections_[i]) == name) {
+            index_.emplace(name, i);
             break;
         }
     }
 }
 
-std::string TIniFile::Serialize() const {
-    std::string out;
-    out.reserve(bytes_.size() + 1024);
-    out += preamble_;
+void TIniFile::Serialize(Output& out) const {
+    out.KeepMark(bom_);
+    out.Keep(preamble_);
     for (const Section& s : sections_) {
         if (s.erased) continue;
+        if (!s.changed) {  // read, and left as it was
+            out.Keep(s.header);
+            out.Keep(s.body);
+            continue;
+        }
         if (s.header.empty()) {
             // A section added after others is set apart by a blank line, as
             // the profile API does.
-            EndLastLine(out, newline_);
-            if (!out.empty() && !EndsWithBlankLine(out)) out += newline_;
-            out += '[';
-            out += s.name;
-            out += ']';
-            out += newline_;
+            out.EndLine(newline_);
+            if (!out.Empty() && !out.EndsWithBlankLine()) out.Make(newline_);
+            out.Make("[");
+            out.Make(s.name);
+            out.Make("]");
+            out.Make(newline_);
         } else {
-            out += s.header;
+            out.Keep(s.header);
         }
-        if (!s.changed) {
-            out += s.body;
-            continue;
-        }
-        for (const Line& l : s.lines) {
+        for (const Line& l : LinesOf(s)) {
             if (l.rewritten) {
-                EndLastLine(out, newline_);
-                out += l.key;
-                out += '=';
-                out += l.value;
+                out.EndLine(newline_);
+                out.Make(l.key);
+                out.Make("=");
+                out.Make(l.value);
+                out.Make(l.end);
             } else {
-                out += l.text;
+                out.Keep(l.text);
+                out.Keep(l.end);
             }
-            out += l.end;
         }
     }
-    return out;
 }
 
 void TIniFile::UpdateFile() {
     if (!modified_) return;
     if (state_ == TIniFileState::Unreadable) throw std::runtime_error(unreadable_);
     if (state_ == TIniFileState::NotText) throw std::runtime_error(fileName_ + ": the file is no ini text");
-    WriteFileAtomically(fileName_, Serialize());
+    Output out;
+    Serialize(out);
+    WriteFileAtomically(fileName_, out.Pieces());
     modified_ = false;
 }

@@ -7,8 +7,9 @@
 // Section names are matched case-insensitively too, or exactly when the
 // file's user asks (TIniSectionMatch::Exact): the models ini names its
 // sections after image paths, and here two paths that differ only in case
-// are two files. Sections are found through an index of their names, so a
-// file of many sections costs one pass to read and one to write.
+// are two files. A section is found by a scan of the names, or through an
+// index of them once the scans have cost as much as making it, so a file of
+// many sections costs one pass to read and one to write.
 //
 // The file is given back whole: every line that is not changed keeps its
 // bytes, line end included, and new lines end as the file's first line does
@@ -24,8 +25,13 @@
 // finds nothing, and writing it adds a section or key of its own (with "?"
 // in that place), so that it never meets "?" or another such name.
 //
-// Changes are held in memory until UpdateFile() (or the destructor, which
-// never throws) writes the file through a temporary file and a rename.
+// Changes are held in memory until UpdateFile() writes the file through a
+// temporary file and a rename; nothing else writes it, so a TIniFile left
+// without it (an exception thrown between two changes) leaves the file as
+// it was.
+//
+// A UTF-8 byte-order mark that an editor put at the start is read past and
+// kept.
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -44,10 +50,18 @@ enum class TIniFileState {
     Unreadable,  // exists but cannot be read (no regular file, no permission): never rewritten
 };
 
+// How much of a file that is no ini text is read.
+enum class TIniLoad {
+    Whole,     // all of it, read as well as it goes (the settings file)
+    TextOnly,  // up to its first bytes that are no ini text: such a file holds nothing here (a
+               // writer that would refuse it anyway reads no gigabyte scan named by mistake)
+};
+
 class TIniFile {
 public:
-    explicit TIniFile(std::string fileName, TIniSectionMatch match = TIniSectionMatch::CaseInsensitive);
-    ~TIniFile();
+    explicit TIniFile(std::string fileName, TIniSectionMatch match = TIniSectionMatch::CaseInsensitive,
+                      TIniLoad load = TIniLoad::Whole);
+    ~TIniFile();  // writes nothing
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;
 
@@ -85,12 +99,14 @@ public:
 private:
     struct Line;
     struct Section;
+    class Output;
 
-    void Load();
+    void Load(TIniLoad load);
     void Parse();
     Section& AddSection(std::string name);
-    void IndexSection(size_t i);
+    void FoldName(Section& s);
     std::string_view MatchName(const Section& s) const;
+    void MakeIndex() const;
     // By the name's Windows-1251 bytes: as given (reading finds what the
     // file holds) or as they would be written (IniBytes, for changes); none
     // for a name the file cannot hold.
@@ -100,17 +116,25 @@ private:
     const Section* FindSection(const std::optional<std::string>& name) const;
     const std::vector<Line>& LinesOf(const Section& s) const;
     std::vector<Line>& LinesOf(Section& s);
-    std::string Serialize() const;
+    void Serialize(Output& out) const;
 
     std::string fileName_;
     TIniSectionMatch match_;
     TIniFileState state_ = TIniFileState::New;
     std::string unreadable_;      // why a file that exists could not be read ("FileName: reason")
     std::string bytes_;           // the file as read; the views below point into it
+    std::string_view bom_;        // a UTF-8 byte-order mark at the start, or nothing
     std::string_view preamble_;   // lines before the first section
     std::string_view newline_ = "\r\n";
     std::vector<Section> sections_;
+    mutable std::deque<std::vector<Line>> lineSets_;  // the lines of the sections read or changed
     std::deque<std::string> names_;  // names not in the file's bytes: made here, or folded
-    std::unordered_map<std::string_view, size_t> index_;  // the first section of each name
+    // Finding sections (FindSection): the one found last, the names compared
+    // by scans so far, and the index of the first section of each name,
+    // made once the scans have cost as much.
+    mutable size_t lastFound_ = SIZE_MAX;
+    mutable size_t scanned_ = 0;
+    mutable bool indexed_ = false;
+    mutable std::unordered_map<std::string_view, size_t> index_;
     bool modified_ = false;
 };

@@ -1,8 +1,10 @@
 #include "platform/IniText.h"
 
+#include "platform/Cp1251.h"
 #include "platform/FileDescriptor.h"
 #include "platform/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -13,9 +15,10 @@ namespace {
 
 // Every byte may stand inside a line or is a CR or LF, and every CR but a
 // last one stands right before an LF. Written without an early exit and
-// with byte-wide operations, so that the compiler vectorises it: a models
-// ini of 20 000 images holds some 5 MB.
-bool IniBytesAndLineEnds(std::string_view bytes) {
+// with byte-wide operations, so that the compiler vectorises it (32 bytes
+// at a time where the processor has AVX2): a models ini of 20 000 images
+// holds some 5 MB.
+__attribute__((target_clones("avx2", "default"))) bool IniBytesAndLineEnds(std::string_view bytes) {
     const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
     const size_t n = bytes.size();
     auto badByte = [](uint8_t c) {
@@ -42,6 +45,11 @@ bool IsIniText(std::string_view bytes) {
     TIniTextCheck check;
     check.Feed(bytes);
     return check.Passed();
+}
+
+bool IniKeepsText(std::string_view text) {
+    const std::string bytes = Utf8ToCp1251(text, '\0');  // a NUL for a character it lacks
+    return std::all_of(bytes.begin(), bytes.end(), IsIniLineByte);
 }
 
 bool NamesNoIniText(const std::string& fileName) {

@@ -18,6 +18,12 @@ constexpr bool IsIniLineByte(char c) {
 // Bytes is ini text.
 bool IsIniText(std::string_view bytes);
 
+// An ini file gives Text (UTF-8, or bytes of a name from an old disk) back
+// as it was written: every character is one of Windows-1251's, and none is
+// a byte that cannot stand inside a line (IsIniLineByte). Anything else
+// would be written as "?" and read back as another text.
+bool IniKeepsText(std::string_view text);
+
 // Checks a file piece by piece: a CR at the end of one piece must be
 // followed by an LF at the start of the next.
 class TIniTextCheck {

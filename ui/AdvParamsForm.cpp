@@ -15,8 +15,9 @@ TAdvParamsForm* AdvParamsForm = nullptr;
 
 namespace {
 
-void ShowNumber(QLineEdit* edit, double value, int decimals) {
-    edit->setText(QString::fromStdString(FormatFixed(value, decimals)));
+// With the decimals of its range, as the settings file checks it on load.
+void ShowNumber(QLineEdit* edit, double value, const TSettingRange& range) {
+    edit->setText(QString::fromStdString(SettingValueText(value, range)));
 }
 
 }  // namespace
@@ -37,18 +38,18 @@ int TAdvParamsForm::ShowModal() {
 
 void TAdvParamsForm::FormShow() {
     chbSmoothRotate->setChecked(SmoothRotate);
-    ShowNumber(edtMinRotAng, RotateMinAng, 1);
-    ShowNumber(edtTop, CropTop, 0);
-    ShowNumber(edtLeft, CropLeft, 0);
-    ShowNumber(edtRight, CropRight, 0);
-    ShowNumber(edtBottom, CropBottom, 0);
+    ShowNumber(edtMinRotAng, RotateMinAng, kRotateMinAngRange);
+    ShowNumber(edtTop, CropTop, kCropMarginRange);
+    ShowNumber(edtLeft, CropLeft, kCropMarginRange);
+    ShowNumber(edtRight, CropRight, kCropMarginRange);
+    ShowNumber(edtBottom, CropBottom, kCropMarginRange);
     chbRastersFullInMemory->setChecked(RasterFullInMemory);
     chbCashedView->setChecked(CashedRasterView);
     chbFineFrameSearch->setChecked(FineFrameSearch);
     chbMarkCorners->setChecked(MarkFoundCorners);
     chbSearchFrameOnHandsOrient->setChecked(SearchFrameOnHandsOrient);
-    ShowNumber(edtMaxFrameError, MaxFrameError, 1);
-    ShowNumber(edtDefResolution, DefaultResolution, 1);
+    ShowNumber(edtMaxFrameError, MaxFrameError, kMaxFrameErrorRange);
+    ShowNumber(edtDefResolution, DefaultResolution, kDefaultResolutionRange);
     chbFlatStyle->setChecked(FlatStyle);
     chbSaveLog->setChecked(SaveLog);
     chbAppendLog->setChecked(AppendLog);

@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "core/MessageTable.h"
 #include "platform/FileSystem.h"
+#include "ui/SplitPathJoiner.h"
 #include "ui/UiMessages.h"
 
 #include <algorithm>
@@ -14,73 +15,10 @@ namespace {
 bool IsPreviewSwitch(const std::string& arg) { return arg.size() == 2 && (arg[0] == '-' || arg[0] == '/') &&
                                                       (arg[1] == 'v' || arg[1] == 'V'); }
 
-std::string Trim(const std::string& s) {
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return std::string();
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 std::string Absolute(const std::string& path) {
     std::error_code ec;
     const std::filesystem::path p = std::filesystem::absolute(path, ec);
     return ec ? path : p.string();
-}
-
-std::string TrimLeft(const std::string& s) {
-    const size_t first = s.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : s.substr(first);
-}
-
-// The names in directories, each directory read once and its names sorted,
-// to tell whether a text could still grow into the name of an entry.
-class TDirectoryNames {
-public:
-    // Some entry of Dir has a name that starts with Prefix.
-    bool AnyStartsWith(const std::string& dir, const std::string& prefix) {
-        const std::vector<std::string>& names = NamesOf(dir);
-        const auto it = std::lower_bound(names.begin(), names.end(), prefix);
-        return it != names.end() && it->starts_with(prefix);
-    }
-
-private:
-    const std::vector<std::string>& NamesOf(const std::string& dir) {
-        auto [it, added] = names_.try_emplace(dir);
-        if (!added) return it->second;
-        std::error_code ec;
-        for (std::filesystem::directory_iterator entry(dir, ec), end; !ec && entry != end; entry.increment(ec))
-            it->second.push_back(entry->path().filename().string());
-        std::sort(it->second.begin(), it->second.end());
-        return it->second;
-    }
-
-    std::map<std::string, std::vector<std::string>> names_;
-};
-
-// The shell splits a path at a blank only where the path goes on after a
-// blank: a text (the pieces joined so far) can still grow into a path only
-// when some entry of its directory starts with its last part and a blank.
-// A piece that names nothing thus ends its run at once, and joining stays
-// linear in the number of arguments.
-bool CanGrowIntoAPath(const std::string& text, TDirectoryNames& dirs) {
-    const size_t slash = text.rfind('/');
-    if (slash == std::string::npos) return dirs.AnyStartsWith(".", text + " ");
-    return dirs.AnyStartsWith(slash == 0 ? "/" : text.substr(0, slash), text.substr(slash + 1) + " ");
-}
-
-// The end (exclusive) of the shortest run of pieces from `first` on whose
-// blank-joined text names an existing file; 0 when there is none.
-size_t JoinedFileEnd(const std::vector<std::string>& pieces, size_t first, TDirectoryNames& dirs,
-                     std::string& path) {
-    std::string joined;
-    for (size_t i = first; i < pieces.size(); ++i) {
-        joined += (i == first ? "" : " ") + pieces[i];
-        if (FileExists(Trim(joined))) {
-            path = Trim(joined);
-            return i + 1;
-        }
-        if (!CanGrowIntoAPath(TrimLeft(joined), dirs)) return 0;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -102,10 +40,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             pieceArgs.push_back(a);
         }
     }
-    TDirectoryNames dirs;
+    TSplitPathJoiner joiner(pieces);
     for (size_t i = 0; i < pieces.size();) {
         std::string path;
-        if (const size_t end = JoinedFileEnd(pieces, i, dirs, path)) {
+        if (const size_t end = joiner.JoinedFileEnd(i, path)) {
             found[pieceArgs[i]] = Absolute(path);
             i = end;
         } else {

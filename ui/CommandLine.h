@@ -4,10 +4,10 @@
 //
 // A path with blanks that the shell split into several arguments is joined
 // again: consecutive arguments that name nothing are joined with single
-// blanks as long as needed to name an existing file (and only while the
-// text joined so far could still become the name of an entry, so that
-// thousands of names cost one look at each). Every argument that stays
-// unjoined and names no file (a directory included) is reported.
+// blanks as long as needed to name an existing file (ui/SplitPathJoiner.h:
+// only while the text joined so far could still become the name of an
+// entry, in time linear in the number of arguments). Every argument that
+// stays unjoined and names no file (a directory included) is reported.
 //
 // Names are bytes, carried as they are (a name need not be valid UTF-8).
 #include <cstddef>

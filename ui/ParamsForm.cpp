@@ -3,6 +3,7 @@
 #include "batch/ResultNames.h"
 #include "core/Format.h"
 #include "core/MessageTable.h"
+#include "core/SettingRanges.h"
 #include "core/Settings.h"
 #include "platform/FileDialogs.h"
 #include "platform/IniText.h"
@@ -135,8 +136,11 @@ void TParamsForm::btnOkClick() {
     accept();
 }
 
-// A file or directory that the chosen operations write into must be named.
+// Every text is one the settings file takes (core/SettingRanges.h), used
+// or not, since it is stored either way; a file or directory that the
+// chosen operations write into must be named.
 void TParamsForm::CheckFields() const {
+    for (QLineEdit* edit : {edtModelsPath, edtSaveDir, edtPrefix}) CheckSettingText(edit);
     if (chbOrient->isChecked() && rbnSaveInModels->isChecked()) {
         if (IsBlank(edtModelsPath)) throw ERefusedField(edtModelsPath, MessageText(msgNoModelsIni));
         // A scan picked by mistake: the run would refuse to write into it.
@@ -148,6 +152,16 @@ void TParamsForm::CheckFields() const {
     // A suffix in use must keep the result in its folder.
     if (chbRenFiles->isChecked() && rbnAddPrefix->isChecked() && !IsValidSuffix(TextOf(edtPrefix)))
         throw ERefusedField(edtPrefix, Format(MessageText(msgBadSuffixFmt), {TextOf(edtPrefix)}));
+}
+
+// A text longer than a path can be, or one the settings file would not
+// give back as written (a control character, a character Windows-1251
+// lacks), is refused: the next start would read another value.
+void TParamsForm::CheckSettingText(QLineEdit* edit) {
+    const std::string text = TextOf(edit);
+    if (text.size() > kMaxSettingTextBytes)
+        throw ERefusedField(edit, Format(MessageText(msgTextTooLongFmt), {static_cast<int32_t>(kMaxSettingTextBytes)}));
+    if (!InSettingTextRange(text)) throw ERefusedField(edit, MessageText(msgTextNotKept));
 }
 
 // Disabled and hidden controls are stored like the others.

@@ -95,6 +95,7 @@ private:
     void EnableCoordSystem();
     void ShowSettings();
     void CheckFields() const;
+    static void CheckSettingText(QLineEdit* edit);
     void StoreSettings() const;
     int NearestComprItem(int quality) const;
 };

@@ -18,15 +18,24 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <climits>
 
 namespace {
 
 constexpr int kIndent = 20;  // controls switched by a check box stand indented below it
 
+// An edit of a text setting takes a text of any length (QLineEdit's own
+// limit of 32767 characters would cut a longer one without a word); OK
+// refuses one longer than a path can be.
+QLineEdit* TextEdit(QLineEdit* edit) {
+    edit->setMaxLength(INT_MAX);
+    return edit;
+}
+
 // An edit for a path, which may be longer than the edit: its tool tip has
 // it whole.
 QLineEdit* PathEdit(const char* name) {
-    auto* edit = Named(new QLineEdit, name);
+    auto* edit = TextEdit(Named(new QLineEdit, name));
     ShowWholeTextInToolTip(edit, &QLineEdit::textChanged);
     return edit;
 }
@@ -173,7 +182,7 @@ QWidget* TParamsForm::BuildSavePanel() {
                        "файл именуется в соответствии с распознаной номенклатурой");
     rbnAddPrefix = Named(new QRadioButton("добавить суффикс:"), "rbnAddPrefix",
                          "к имени файла добавляются заданные символы");
-    edtPrefix = Named(new QLineEdit, "edtPrefix", "к имени файла добавляются заданные символы");
+    edtPrefix = TextEdit(Named(new QLineEdit, "edtPrefix", "к имени файла добавляются заданные символы"));
     edtPrefix->setFixedWidth(70);
     chbDeleteSourceFiles = Named(new QCheckBox("Удалять исходные файлы"), "chbDeleteSourceFiles",
                                  "используется если файлы необходимо переместить после обработки");

@@ -8,3 +8,5 @@ constexpr int msgNoModelsIni = 5303;
 constexpr int msgNoResultsDir = 5304;
 constexpr int msgBadSuffixFmt = 5305;      // a suffix that would take the result out of its folder
 constexpr int msgModelsIniNoIniFmt = 5306;  // the models file names a file that is no ini (an image)
+constexpr int msgTextTooLongFmt = 5307;     // a text longer than a path can be (the limit in bytes)
+constexpr int msgTextNotKept = 5308;        // a text the settings file would not give back as written

@@ -44,8 +44,6 @@ bool PlainDecimal(const std::string& text, char separator, std::string& out) {
 
 }  // namespace
 
-std::string FormatFixed(double value, int decimals) { return Format("%.*f", {decimals, value}); }
-
 double StrToFloatChecked(const std::string& text) {
     std::string plain;
     if (!PlainDecimal(text, LocaleSettings().DecimalSeparator, plain))

@@ -1,13 +1,10 @@
 #pragma once
 // The numbers of the settings dialogs' edits: written in fixed notation with
-// the system's decimal separator, and read back only as plain decimal
-// numbers with that separator.
+// the system's decimal separator (SettingValueText, core/SettingRanges.h),
+// and read back only as plain decimal numbers with that separator.
 #include "core/SettingRanges.h"
 
 #include <string>
-
-// The value with `decimals` decimals ("0,5" where the separator is a comma).
-std::string FormatFixed(double value, int decimals);
 
 // Reads a plain decimal number: an optional sign, then digits with at most
 // one system decimal separator, blanks around allowed. An exponent,

@@ -22,6 +22,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,52 @@ TEST_F(ModelsIni, ALockHeldElsewhereIsAFailureOfItsOwn) {
         EXPECT_EQ(e.Message(), Format(MessageText(msgFileLockFailedFmt), {ini}));
     }
     EXPECT_EQ(dir.Read("Models.ini"), before);
+}
+
+// A models path where no file can be says what it is: something that is no
+// regular file, or a folder (the one a link leads into too) that does not
+// exist; nothing is made there.
+TEST_F(ModelsIni, APathWhereNoFileCanBeSaysWhatItIs) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        std::function<std::string(const TempDir&)> make;  // the models path
+        std::function<std::string(const std::string& path)> message;
+    } rows[] = {
+        {"a directory",
+         [](const TempDir& d) { fs::create_directory(d.File("Models.ini")); return d.File("Models.ini"); },
+         [](const std::string& p) { return Format(MessageText(msgIsDirectoryFmt), {p}); }},
+        {"a FIFO",
+         [](const TempDir& d) { ::mkfifo(d.File("Models.ini").c_str(), 0600); return d.File("Models.ini"); },
+         [](const std::string& p) { return Format(MessageText(msgIsFifoFmt), {p}); }},
+        {"a link to a device",
+         [](const TempDir& d) { fs::create_symlink("/dev/null", d.File("Models.ini")); return d.File("Models.ini"); },
+         [](const std::string& p) { return Format(MessageText(msgIsDeviceFmt), {p}); }},
+        {"a folder that does not exist", [](const TempDir& d) { return d.File("gone/Models.ini"); },
+         [this](const std::string& p) { return Format(MessageText(msgFolderMissingFmt), {p, dir.File("gone")}); }},
+        {"a link into a folder that does not exist",
+         [](const TempDir& d) {
+             fs::create_symlink("shared/gone/Models.ini", d.File("Models.ini"));
+             return d.File("Models.ini");
+         },
+         [this](const std::string& p) {
+             return Format(MessageText(msgFolderMissingFmt), {p, dir.File("shared/gone")});
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(dir.Path());
+        fs::create_directories(dir.Path());
+        const std::string path = row.make(dir);
+        try {
+            WriteOrientationIni(path, "/scans/M-34-37.bmp", OrientationOf(0, 0));
+            ADD_FAILURE() << "written";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), row.message(path));
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), fs::exists(fs::symlink_status(path)) ? 1 : 0)
+            << "nothing made beside it";
+    }
 }
 
 // A scan from an old disk keeps its name in Windows-1251 bytes, which are

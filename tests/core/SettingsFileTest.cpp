@@ -1,12 +1,17 @@
 #include "core/SettingsFile.h"
 
+#include "core/SettingRanges.h"
 #include "core/Settings.h"
+#include "fuzz/SettingsValues.h"
 #include "platform/Cp1251.h"
 #include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
+#include "platform/IniText.h"
 #include "platform/Locale.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -225,6 +230,68 @@ TEST_F(SettingsFileTest, LoadedValuesAreBroughtIntoRangeOnlyWhereNothingElseChec
     EXPECT_EQ(MaxFrameError, 0.0f);
     EXPECT_EQ(FirstPntY, 35);
     EXPECT_EQ(AfterHandsOrientWait, 60000);
+}
+
+// What one value in the file becomes, and that saving it and loading
+// again gives the same settings (compared as values, as the settings fuzz
+// target compares them): a value outside its range, a number that is none,
+// a text the file cannot give back or no path can be, keeps its default.
+TEST_F(SettingsFileTest, EveryValueLoadsSavesAndLoadsTheSame) {
+    const std::string home = HomeDirectory();
+    const std::string longest(kMaxSettingTextBytes, 'a');
+    const struct {
+        const char* what;
+        std::string file;
+        std::function<void()> check;
+    } rows[] = {
+        {"a negative zero", "[Params]\r\nMaxFrameError=-0\r\n", [] { EXPECT_EQ(MaxFrameError, 0.0f); }},
+        {"two signs", "[Params]\r\nCropTop=--5\r\n", [] { EXPECT_EQ(CropTop, 25); }},
+        {"a plus and a minus", "[Params]\r\nJpegQuality=+-7\r\n", [] { EXPECT_EQ(JpegQuality, 75); }},
+        {"a sign after 0x", "[Interface]\r\nPreviewZoom=0x-1\r\n", [] { EXPECT_EQ(PreviewZoom, 4); }},
+        {"a sign after $", "[Params]\r\nOrientSC=$-10\r\n", [] { EXPECT_EQ(OrientSC, 0); }},
+        {"a resolution shown as 0.0", "[Params]\r\nDefaultResolution=1e-30\r\n",
+         [] { EXPECT_EQ(DefaultResolution, 200.0f); }},
+        {"a resolution just below 0.05", "[Params]\r\nDefaultResolution=0.0499\r\n",
+         [] { EXPECT_EQ(DefaultResolution, 200.0f); }},
+        {"a resolution shown as 0.1", "[Params]\r\nDefaultResolution=0.05\r\n",
+         [] { EXPECT_EQ(DefaultResolution, 0.05f); }},
+        {"a tiny error, shown as 0.0 and in range", "[Params]\r\nMaxFrameError=1e-30\r\n",
+         [] { EXPECT_EQ(MaxFrameError, 1e-30f); }},
+        {"a control byte in the suffix", "[Params]\r\nPrefix=a\x01" "b\r\n", [] { EXPECT_EQ(Prefix, "r"); }},
+        {"a control byte in the models file", "[Params]\r\nModelsIni=/tmp/M\x1Fodels.ini\r\n",
+         [home] { EXPECT_EQ(ModelsIni, home + "Models.ini"); }},
+        {"an escape in the result folder", "[Params]\r\nSaveResultsDir=/tmp/\x1B[1mOut\r\n",
+         [home] { EXPECT_EQ(SaveResultsDir, home + "Out"); }},
+        {"a NUL after an existing folder", "[Interface]\r\nPreviewDir=" + dir.Path() + std::string("\0x", 2) + "\r\n",
+         [home] { EXPECT_EQ(PreviewDir, home); }},
+        {"a path of 1 MB", "[Params]\r\nSaveResultsDir=/tmp/" + std::string(1 << 20, 'a') + "\r\n",
+         [home] { EXPECT_EQ(SaveResultsDir, home + "Out"); }},
+        {"a path one byte longer than any", "[Params]\r\nModelsIni=" + longest + "a\r\n",
+         [home] { EXPECT_EQ(ModelsIni, home + "Models.ini"); }},
+        {"the longest path", "[Params]\r\nModelsIni=" + longest + "\r\n",
+         [longest] { EXPECT_EQ(ModelsIni, longest); }},
+        {"a byte-order mark before the first header", "\xEF\xBB\xBF[Interface]\r\nMaxSaveDirs=7\r\n",
+         [] { EXPECT_EQ(MaxSaveDirs, 7); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ResetSettingsToDefaults();
+        dir.Write("Tessamorin.ini", row.file);
+        FakeWindow w;
+        LoadSettingsFrom(Ini(), &w);
+        row.check();
+        const std::vector<settings_values::TSetting> loaded = settings_values::SettingsNow();
+        // A file that is no ini text (a control byte) is never rewritten:
+        // those settings go into a new one.
+        const std::string saved = IsIniText(row.file) ? Ini() : dir.File("Saved.ini");
+        ASSERT_TRUE(SaveSettingsTo(saved, &w));
+        const std::string text = ReadFileBytes(saved);
+        EXPECT_EQ(text.find("[Interface]"), text.rfind("[Interface]")) << "one section of each name";
+        ResetSettingsToDefaults();
+        FakeWindow again;
+        LoadSettingsFrom(saved, &again);
+        EXPECT_EQ(settings_values::SettingsNow(), loaded);
+    }
 }
 
 TEST_F(SettingsFileTest, DirectoryHistoryAndDirectories) {

@@ -1,13 +1,16 @@
 #include "platform/IniFile.h"
 
+#include "core/Helpers.h"
 #include "platform/Cp1251.h"
 #include "platform/IniText.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
+#include <climits>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +81,82 @@ TEST(IniFile, NumbersBooleansAndDefaults) {
     EXPECT_TRUE(ini.ReadBool("S", "b", false));
     EXPECT_EQ(ini.ReadString("S", "q", ""), "quoted");
     EXPECT_EQ(ini.ReadString("T", "q", "def"), "def");
+}
+
+// Decimal or hexadecimal ("$", "0x") after one optional sign, and a digit
+// of the base right after the sign and the prefix; anything else is no
+// number and gives the default.
+TEST(IniFile, IntegersAndTextsThatAreNone) {
+    const struct {
+        const char* text;
+        std::optional<int32_t> value;  // none: no number
+    } rows[] = {
+        {"17", 17}, {"+17", 17}, {"-17", -17}, {" 12 ", 12}, {"$1F", 31}, {"-$1F", -31}, {"0x1f", 31},
+        {"$FFFFFFFF", -1}, {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
+        {"--5", {}}, {"+-7", {}}, {"-+7", {}}, {"0x-1", {}}, {"$-10", {}}, {"$+10", {}}, {"0x+1", {}},
+        {"-", {}}, {"$", {}}, {"0x", {}}, {"- 5", {}}, {"2147483648", {}}, {"$100000000", {}},
+        {"12abc", {}}, {"", {}},
+    };
+    TempDir dir;
+    std::string text = "[S]\r\n";
+    for (size_t i = 0; i < std::size(rows); ++i) text += "k" + std::to_string(i) + "=" + rows[i].text + "\r\n";
+    dir.Write("a.ini", text);
+    TIniFile ini(dir.File("a.ini"));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].text);
+        const int32_t def = 4;
+        EXPECT_EQ(ini.ReadInteger("S", "k" + std::to_string(i), def), rows[i].value.value_or(def));
+        // The helpers' reader is the same.
+        int32_t value = def;
+        EXPECT_EQ(TryStrToIntMsg(rows[i].text, value, false), rows[i].value.has_value());
+        EXPECT_EQ(value, rows[i].value.value_or(def));
+    }
+}
+
+// Only UpdateFile writes: an exception thrown between two changes leaves
+// the file as it was, whatever was changed before it.
+TEST(IniFile, AThrowBetweenTwoChangesLeavesTheFileAsItWas) {
+    TempDir dir;
+    const std::string original = "[Params]\r\nCropTop=25\r\nCropBottom=35\r\n";
+    dir.Write("a.ini", original);
+    try {
+        TIniFile ini(dir.File("a.ini"));
+        ini.WriteInteger("Params", "CropTop", 5);
+        throw std::runtime_error("the second value cannot be made");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(dir.Read("a.ini"), original);
+    {
+        TIniFile ini(dir.File("a.ini"));
+        ini.WriteInteger("Params", "CropTop", 5);
+    }
+    EXPECT_EQ(dir.Read("a.ini"), original) << "not written without UpdateFile";
+}
+
+// An editor's UTF-8 byte-order mark before the first header: the header is
+// found, and a save keeps the mark and adds no second section of its name.
+TEST(IniFile, AByteOrderMarkIsReadPast) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        const char* what;
+        std::string before, after;
+    } rows[] = {
+        {"header first", bom + "[Interface]\r\nMaxSaveDirs=7\r\n", bom + "[Interface]\r\nMaxSaveDirs=8\r\n"},
+        {"blanks before the header", bom + "  [Interface]\nMaxSaveDirs=7\n", bom + "  [Interface]\nMaxSaveDirs=8\n"},
+        {"a comment first", bom + "; saved\r\n[Interface]\r\nMaxSaveDirs=7\r\n",
+         bom + "; saved\r\n[Interface]\r\nMaxSaveDirs=8\r\n"},
+        {"the mark alone", bom, bom + "[Interface]\r\nMaxSaveDirs=8\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempDir dir;
+        dir.Write("a.ini", row.before);
+        TIniFile ini(dir.File("a.ini"));
+        EXPECT_EQ(ini.ReadInteger("Interface", "MaxSaveDirs", 0), row.before.size() > bom.size() ? 7 : 0);
+        ini.WriteInteger("Interface", "MaxSaveDirs", 8);
+        ini.UpdateFile();
+        EXPECT_EQ(dir.Read("a.ini"), row.after);
+    }
 }
 
 TEST(IniFile, FailedWriteKeepsTheOldFileAndRaises) {
@@ -202,6 +281,7 @@ TEST(IniFile, WrittenTextKeepsTheFileIniText) {
         ini.WriteString("S", "k", "a\r\nb=c");
         ini.WriteString("S", "w", "/old/\x98\xC0.tif");
         ini.WriteString("S", "é", "é");
+        ini.UpdateFile();
     }
     EXPECT_EQ(dir.Read("a.ini"), "[S]\r\nk=a??b=c\r\nw=/old/?\xC0.tif\r\n?=?\r\n");
     TIniFile ini(dir.File("a.ini"));

@@ -1,5 +1,6 @@
 // The command line: paths the shell split at blanks are joined again, every
 // argument that stays unknown is reported, "-v" opens the preview.
+#include "tests/support/Watchdog.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/CommandLine.h"
 #include "raster/Raster.h"
@@ -8,7 +9,9 @@
 
 #include "platform/qt/QtServices.h"
 
+#include <QElapsedTimer>
 #include <QListWidget>
+#include <filesystem>
 #include <fstream>
 #include <QTabWidget>
 
@@ -35,6 +38,8 @@ TEST_F(CommandLine, TableOfArguments) {
         std::vector<std::string> found, missing;
     };
     const std::string root = dir.Path();
+    Folder("p q", {"r.tif"});
+    std::filesystem::create_directory_symlink(".", dir.Path() + "link");
     const Case cases[] = {
         {"one file", {root + "scans/M-34-37-А-а-1.tif"}, false, {root + "scans/M-34-37-А-а-1.tif"}, {}},
         {"split path joined", {root + "My", "Maps/a.tif"}, false, {root + "My Maps/a.tif"}, {}},
@@ -58,6 +63,14 @@ TEST_F(CommandLine, TableOfArguments) {
         // A start that could lead to a path, but the rest does not follow.
         {"no such continuation", {root + "My", "Other/a.tif"}, false, {}, {root + "My", "Other/a.tif"}},
         {"folder split in two", {root + "Карты", "2004"}, false, {}, {root + "Карты", "2004"}},
+        // A start that led nowhere before leads to a file when other pieces
+        // follow it: "p" then "q/x" goes nowhere in "p q", "p" then
+        // "q/r.tif" is that file.
+        {"a start that failed before, then other pieces", {root + "p", "q/x", root + "p", "q/r.tif"}, false,
+         {root + "p q/r.tif"}, {root + "p", "q/x"}},
+        // A link and the folder it leads to are one folder.
+        {"through a link", {root + "link/Карты", "2004/М-34-37", "лист.tif"}, false,
+         {root + "link/Карты 2004/М-34-37 лист.tif"}, {}},
     };
     for (const Case& c : cases) {
         const TCommandLine line = ParseCommandLine(c.args);
@@ -65,6 +78,33 @@ TEST_F(CommandLine, TableOfArguments) {
         EXPECT_EQ(line.Found, c.found) << c.name;
         EXPECT_EQ(line.Missing, c.missing) << c.name;
     }
+}
+
+// Joining stays linear in the number of arguments whatever they name: 700
+// nested folders "x y", a link "y" to "x y", and the arguments "x" and
+// 4 999 times "y/x" (each run of them leads 700 folders deep) still show
+// the window at once.
+TEST_F(CommandLine, ArgumentsThatAllNameFoldersShowTheWindowAtOnce) {
+    namespace fs = std::filesystem;
+    std::string nested = dir.Path();
+    for (int depth = 0; depth < 700; ++depth) nested += "x y/";
+    fs::create_directories(nested);
+    fs::create_directory_symlink("x y", dir.Path() + "y");
+    std::vector<std::string> args{"x"};
+    args.insert(args.end(), 4999, "y/x");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.Path());
+    SetProgramArguments(args);
+    TWatchdog watchdog(60, "a command line of folders");
+    QElapsedTimer clock;
+    clock.start();
+    TMainForm& main = Main();
+    const qint64 shown = clock.elapsed();
+    fs::current_path(before);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_LT(shown, 2000) << "ms until the window shows";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, MissingFilesMessage(args));
 }
 
 TEST_F(CommandLine, MissingFilesAreNumberedOnLinesOfTheirOwn) {

@@ -5,7 +5,9 @@
 #include "tests/ui/SettingsDialogTestSupport.h"
 #include "ui/SettingsDialogMessages.h"
 
+#include "core/Format.h"
 #include "core/MessageTable.h"
+#include "core/SettingRanges.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -419,6 +421,49 @@ TEST_F(ParamsFormTest, PathsInUseMustNotBeEmpty) {
     }
     EXPECT_EQ(ModelsIni, HomeDirectory() + "Models.ini");
     EXPECT_EQ(SaveResultsDir, "");  // the last case stored the unused empty text
+}
+
+// A text pasted into an edit is taken whole, however long; OK refuses one
+// longer than a path can be, or one the settings file would not give back
+// (a control character, a character Windows-1251 lacks), used or not, and
+// stores the longest path whole.
+TEST_F(ParamsFormTest, TextsTheSettingsFileCannotKeepAreRefused) {
+    const std::string tooLong = Format(MessageText(msgTextTooLongFmt), {static_cast<int32_t>(kMaxSettingTextBytes)});
+    const std::string longest = "/" + std::string(kMaxSettingTextBytes - 1, 'a');
+    // The switch that lets the operator type into each edit.
+    const std::map<std::string, std::function<void(TParamsForm&)>> open = {
+        {"edtModelsPath", [](TParamsForm& f) { Click(f.rbnSaveInModels); }},
+        {"edtSaveDir", [](TParamsForm& f) { Click(f.rbnSaveDir); }},
+        {"edtPrefix", [](TParamsForm& f) { Click(f.chbRenFiles); }},
+    };
+    const struct {
+        const char* what;
+        const char* field;
+        std::string text;
+        std::string refusal;  // empty: stored
+    } rows[] = {
+        {"a path longer than QLineEdit's own limit", "edtModelsPath", "/" + std::string(40000, 'a'), tooLong},
+        {"a path one byte longer than any", "edtSaveDir", longest + "a", tooLong},
+        {"a control character in the suffix", "edtPrefix", "a\x01" "b", MessageText(msgTextNotKept)},
+        {"a character Windows-1251 lacks", "edtSaveDir", "/data/Über", MessageText(msgTextNotKept)},
+        {"the longest path", "edtModelsPath", longest, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ResetSettingsToDefaults();
+        boxes.texts.clear();
+        params.show();
+        open.at(row.field)(params);
+        auto* edit = params.findChild<QLineEdit*>(row.field);
+        edit->setFocus();
+        edit->selectAll();
+        edit->insert(QString::fromStdString(row.text));  // as a paste does
+        EXPECT_EQ(Text(edit).size(), row.text.size()) << "taken whole";
+        PressOk(row.refusal, edit);
+        if (row.refusal.empty()) {
+            EXPECT_TRUE(ModelsIni == row.text) << "stored whole";
+        }
+    }
 }
 
 TEST_F(ParamsFormTest, BrowseButtonsFillTheirEdits) {

@@ -11,12 +11,16 @@
 #include "batch/windows/RunWindowMessages.h"
 #include "batch/windows/WorkFrame.h"
 #include "core/Format.h"
+#include "core/Helpers.h"
+#include "core/MessageIds.h"
 #include "core/MessageTable.h"
 #include "core/SettingRanges.h"
 #include "core/SettingsFile.h"
 #include "platform/Cp1251.h"
 #include "platform/FileSystem.h"
+#include "platform/IniText.h"
 #include "tests/batch/ImageRunSupport.h"
+#include "tests/support/Watchdog.h"
 #include "tests/ui/ProgramStartSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/AboutForm.h"
@@ -35,6 +39,9 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -128,7 +135,9 @@ private:
     QTimer timer_;
 };
 
-class SettingsExtremes : public UiTest, public ::testing::WithParamInterface<TRow> {
+// A program started on a settings file of a run that rotates, crops,
+// converts and stores everything, with one value written over it.
+class ProgramWithSettings : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
@@ -141,25 +150,27 @@ protected:
         UiTest::TearDown();
     }
 
-    // A run that rotates, crops, converts and stores everything, with the
-    // row's value written over it.
-    void WriteSettings(const TRow& row) {
-        const bool manual = ManualKey(*row.Key);
+    // The run's settings with Key = Value in Section (bytes as they are
+    // written) and the Extra keys of "Params".
+    void WriteSettings(const std::string& section, const std::string& key, const std::string& value, bool manual,
+                       const std::vector<std::pair<std::string, std::string>>& extra = {}) {
         std::vector<std::pair<std::string, std::string>> params = {
             {"OrientRasters", "1"},    {"TessamorinMode", manual ? "0" : "1"}, {"SearchFrameOnHandsOrient", "0"},
             {"ProcessImages", "1"},    {"RotateImages", "1"},   {"CropImages", "1"},
             {"ConvertImages", "1"},    {"ConvertFormat", "2"},  {"SaveInOrigPlace", "0"},
             {"SaveResultsDir", out},   {"ModelsIni", dir.Path() + "Models.ini"}};
+        params.insert(params.end(), extra.begin(), extra.end());
         std::vector<std::pair<std::string, std::string>> interface;
-        auto& section = std::string(row.Key->Section) == "Params" ? params : interface;
-        const auto same = [&](const auto& entry) { return entry.first == row.Key->Name; };
-        section.erase(std::remove_if(section.begin(), section.end(), same), section.end());
-        section.push_back({row.Key->Name, std::to_string(row.Value)});
+        auto& entries = section == "Params" ? params : interface;
+        const auto same = [&](const auto& entry) { return entry.first == key; };
+        entries.erase(std::remove_if(entries.begin(), entries.end(), same), entries.end());
         std::string text = "[Interface]\r\n";
-        for (const auto& [key, value] : interface) text += key + "=" + value + "\r\n";
+        for (const auto& [k, v] : interface) text += Utf8ToCp1251(k + "=" + v) + "\r\n";
+        if (section == "Interface") text += key + "=" + value + "\r\n";
         text += "[Params]\r\n";
-        for (const auto& [key, value] : params) text += key + "=" + value + "\r\n";
-        dir.Write("Tessamorin.ini", Utf8ToCp1251(text));
+        for (const auto& [k, v] : params) text += Utf8ToCp1251(k + "=" + v) + "\r\n";
+        if (section == "Params") text += key + "=" + value + "\r\n";
+        dir.Write("Tessamorin.ini", text);
     }
 
     std::vector<std::string> RunLog() const { return MainWindowRunLog(); }
@@ -168,9 +179,9 @@ protected:
             if (line.find(text) != std::string::npos) return true;
         return false;
     }
-    std::string SavedValue(const char* key) const {
+    std::string SavedValue(const std::string& section, const std::string& key) const {
         TIniFile ini(dir.File("Tessamorin.ini"));
-        return ini.ReadString(GetParam().Key->Section, key, "");
+        return ini.ReadString(section, key, "");
     }
 
     // The settings dialogs (the advanced one and the instruction from it),
@@ -204,6 +215,18 @@ protected:
         EXPECT_LE(PreviewDirsPnlHeight, screen.height());
         EXPECT_LE(PreviewLogInfoPnlHeight, screen.height());
     }
+
+    const std::string scan = dir.Path() + "M-34-37-А-а-1.tif";
+    const std::string out = dir.Path() + "Out";
+};
+
+class SettingsExtremes : public ProgramWithSettings, public ::testing::WithParamInterface<TRow> {
+protected:
+    void WriteSettings(const TRow& row) {
+        ProgramWithSettings::WriteSettings(row.Key->Section, row.Key->Name, std::to_string(row.Value),
+                                           ManualKey(*row.Key));
+    }
+    std::string SavedValue(const char* key) const { return ProgramWithSettings::SavedValue(GetParam().Key->Section, key); }
 
     // What the settings file's value became at load.
     void ExpectLoaded(const TRow& row) const {
@@ -239,9 +262,6 @@ protected:
                 break;
         }
     }
-
-    const std::string scan = dir.Path() + "M-34-37-А-а-1.tif";
-    const std::string out = dir.Path() + "Out";
 };
 
 }  // namespace
@@ -295,3 +315,129 @@ std::string RowName(const ::testing::TestParamInfo<TRow>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryIntegerKey, SettingsExtremes, ::testing::ValuesIn(Rows()), RowName);
+
+namespace {
+
+// A value of another form, written as its bytes: a number that is none, a
+// text no path can be or the settings file cannot give back, a Single the
+// advanced dialog would show as "0.0".
+struct TFormRow {
+    const char* Name;
+    const char* Section;
+    const char* Key;
+    std::string Bytes;
+    std::vector<std::pair<std::string, std::string>> Extra;  // keys of "Params" that show the value
+    std::function<std::string()> Loaded;  // the setting as loaded, as the file saves it
+};
+
+void PrintTo(const TFormRow& row, std::ostream* out) { *out << row.Name; }
+
+std::string Text(float v) { return FloatToStr(v); }
+std::string Text(int32_t v) { return std::to_string(v); }
+
+std::vector<TFormRow> FormRows() {
+    const std::string megabyte = "/tmp/" + std::string(1 << 20, 'a');
+    const std::vector<std::pair<std::string, std::string>> models = {{"SaveResultMode", "1"}};
+    return {
+        {"CropTop_TwoMinusSigns", "Params", "CropTop", "--5", {}, [] { return Text(CropTop); }},
+        {"JpegQuality_PlusAndMinus", "Params", "JpegQuality", "+-7", {}, [] { return Text(int32_t{JpegQuality}); }},
+        {"PreviewZoom_SignAfter0x", "Interface", "PreviewZoom", "0x-1", {}, [] { return Text(PreviewZoom); }},
+        {"OrientSC_SignAfterDollar", "Params", "OrientSC", "$-10", {}, [] { return Text(OrientSC); }},
+        {"SaveResultsDir_OneMegabyte", "Params", "SaveResultsDir", megabyte, {}, [] { return SaveResultsDir; }},
+        {"ModelsIni_OneMegabyte", "Params", "ModelsIni", megabyte, models, [] { return ModelsIni; }},
+        {"Prefix_ControlByte", "Params", "Prefix", "a\x01" "b", {{"RenameImages", "1"}}, [] { return Prefix; }},
+        {"ModelsIni_ControlByte", "Params", "ModelsIni", "/tmp/M\x01odels.ini", models, [] { return ModelsIni; }},
+        {"SaveResultsDir_ControlByte", "Params", "SaveResultsDir", "/tmp/\x1B[1mOut", {}, [] { return SaveResultsDir; }},
+        {"PreviewDir_Nul", "Interface", "PreviewDir", std::string("/tmp\0x", 6), {}, [] { return PreviewDir; }},
+        {"DefaultResolution_Tiny", "Params", "DefaultResolution", "1e-30", {}, [] { return Text(DefaultResolution); }},
+        {"MaxFrameError_Tiny", "Params", "MaxFrameError", "1e-30", {}, [] { return Text(MaxFrameError); }},
+    };
+}
+
+class SettingsForms : public ProgramWithSettings, public ::testing::WithParamInterface<TFormRow> {
+protected:
+    void SetUp() override {
+        // The defaults that name the home directory name the test's own.
+        const char* home = std::getenv("HOME");
+        savedHome_ = home ? std::optional<std::string>(home) : std::nullopt;
+        std::filesystem::create_directories(dir.Path() + "home");
+        ::setenv("HOME", (dir.Path() + "home").c_str(), 1);
+        ProgramWithSettings::SetUp();
+    }
+    void TearDown() override {
+        ProgramWithSettings::TearDown();
+        if (savedHome_) ::setenv("HOME", savedHome_->c_str(), 1);
+        else ::unsetenv("HOME");
+    }
+
+    // Both settings dialogs closed with OK as they show the settings: the
+    // advanced one must take its numbers as it shows them.
+    void AcceptSettingsDialogs() {
+        WhenModalShows([](QWidget*) {
+            WhenModalShows([](QWidget*) {
+                QTest::mouseClick(AdvParamsForm->btnOk, Qt::LeftButton);
+                if (AdvParamsForm->isVisible()) {
+                    ADD_FAILURE() << "the advanced dialog refused OK";
+                    QTest::mouseClick(AdvParamsForm->btnCancel, Qt::LeftButton);
+                }
+            });
+            QTest::mouseClick(ParamsForm->btnAdvanced, Qt::LeftButton);
+            QTest::mouseClick(ParamsForm->btnOk, Qt::LeftButton);
+            if (ParamsForm->isVisible()) {
+                ADD_FAILURE() << "the settings dialog refused OK";
+                QTest::mouseClick(ParamsForm->btnCancel, Qt::LeftButton);
+            }
+        });
+        QTest::mouseClick(MainForm->btnSetup, Qt::LeftButton);
+    }
+
+private:
+    std::optional<std::string> savedHome_;
+};
+
+}  // namespace
+
+// The value is refused at load (the setting keeps its default) where it is
+// no number, no path can be so long, or the file would not give it back;
+// a Single is taken where the dialog shows it within its range. The window
+// shows at once, both dialogs take OK as they are shown, a run goes through,
+// and closing saves what was loaded (a file that is no ini text, holding a
+// control byte or a NUL, is not rewritten and says so).
+TEST_P(SettingsForms, StartDialogsAndOneRunWithTheValue) {
+    const TFormRow& row = GetParam();
+    const std::string byDefault = row.Loaded();  // before the start: the defaults (HOME the test's own)
+    WriteSettings(row.Section, row.Key, row.Bytes, false, row.Extra);
+    const std::string written = dir.Read("Tessamorin.ini");
+    TOperator answers;
+    {
+        TWatchdog watchdog(30, std::string("the start with ") + row.Name);
+        StartProgram({scan});
+    }
+    ASSERT_TRUE(MainForm && MainForm->isVisible());
+    const std::string loaded = row.Loaded();
+    if (std::string(row.Key) == "MaxFrameError") {
+        EXPECT_EQ(MaxFrameError, 1e-30f) << "in range as the dialog shows it";
+    } else {
+        EXPECT_EQ(loaded, byDefault);
+    }
+
+    AcceptSettingsDialogs();
+    QTest::mouseClick(MainForm->btnStart, Qt::LeftButton);
+    EXPECT_TRUE(LoggedPart(Format(MessageText(msgProcessedCountFmt), {int32_t{1}})));
+    if (PreviewForm->isVisible()) PreviewForm->close();
+    const std::string saved = row.Loaded();  // the dialog's OK stores what it shows
+    MainForm->close();
+    EXPECT_FALSE(MainForm->isVisible());
+
+    std::vector<std::string> expected = {MessageText(msgOfferResultsCheck)};
+    if (IsIniText(written)) {
+        EXPECT_EQ(SavedValue(row.Section, row.Key), saved);
+    } else {
+        expected.push_back(Format(MessageText(msgCannotWriteSettings), {dir.File("Tessamorin.ini")}));
+        EXPECT_EQ(dir.Read("Tessamorin.ini"), written) << "no ini text: kept byte for byte";
+    }
+    EXPECT_EQ(answers.answered, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(ValuesOfOtherForms, SettingsForms, ::testing::ValuesIn(FormRows()),
+                         [](const ::testing::TestParamInfo<TFormRow>& info) { return std::string(info.param.Name); });
