@@ -9,10 +9,16 @@
 // colour from a libjpeg without the extended colour spaces.
 // The window's events are handled between runs of rows, and while libjpeg
 // reads the scans of a progressive image before its first row, so that
-// opening a large scan never holds the window for long.
+// opening a large scan never holds the window for long; the raster refuses
+// meanwhile to be closed, reloaded or changed under its decoder (Loading).
+//
+// The picture at the raster's zoom, when that reduces the image, is made
+// as the rows come (TReducedImages::AddRows), every 16 rows while they are
+// still in the processor's caches: a view showing the image at that zoom
+// finds every tile at its first paint, with no pass over the whole picture
+// after the decoding.
 #include "raster/Raster.h"
 
-#include "platform/MessagePump.h"
 #include "raster/jpeg/JpegCodec.h"
 #include "raster/RasterImageLimits.h"
 
@@ -28,6 +34,10 @@ namespace {
 // A few milliseconds of decoding for a scan (about 15 ms for a 1200 dpi
 // sheet 21000 pixels wide).
 constexpr int32_t kRowsBetweenPumps = 128;
+// Rows decoded before they are reduced: a whole number of squares at every
+// reducing zoom (Trunc(1 / 1/16)), and a whole part of a run.
+constexpr int32_t kRowsPerReduction = 16;
+static_assert(kRowsBetweenPumps % kRowsPerReduction == 0);
 
 // Has the system provide the memory of rows [first, last) at once, ahead of
 // the decoder: a whole image's fresh memory is otherwise supplied page by
@@ -64,7 +74,7 @@ void SwapRedBlueRows(TDIB& bitmap, int32_t first, int32_t last) {
 }  // namespace
 
 void TRaster::LoadJpeg(const std::string& fileName) {
-    PumpMessages();
+    PumpWhileLoading();
     TJpegReader reader(fileName);
     reader.ReadHeader();
     const int32_t bitCount = reader.Components() * 8;
@@ -73,7 +83,7 @@ void TRaster::LoadJpeg(const std::string& fileName) {
     CheckImageSize(reader.Width(), reader.Height(), bitCount);
     const bool swap = bitCount == 32 || (bitCount == 24 && !reader.DeliverBgr());
     // A progressive image is read whole here, scan after scan.
-    reader.SetProgress(PumpMessages);
+    reader.SetProgress([this] { PumpWhileLoading(); });
     reader.StartDecompress();
     width_ = reader.Width();
     height_ = reader.Height();
@@ -88,15 +98,23 @@ void TRaster::LoadJpeg(const std::string& fileName) {
     blocks_.First().Forget();
     bitmap.ColorTable = MakeGreyColorTable();
     bitmap.SetSize(width_, height_, bitCount_);
+    // The zoom the picture is made for stays the one the load began with.
+    const uint8_t zoom = zoomIndex_;
+    const bool reduce = cached_ && TReducedImages::FitsWhole(zoom, width_, height_);
+    TReducedImages reduced;
     try {
         // Scan lines go straight into the bitmap's rows, top row first.
         for (int32_t y = 0; y < height_;) {
             const int32_t runEnd = std::min(height_, y + kRowsBetweenPumps);
-            const int32_t first = y;
-            ProvideRows(bitmap, first, runEnd);
-            for (; y < runEnd; ++y) reader.ReadRow(bitmap.ScanLine(y));
-            if (swap) SwapRedBlueRows(bitmap, first, runEnd);
-            PumpMessages();
+            ProvideRows(bitmap, y, runEnd);
+            while (y < runEnd) {
+                const int32_t first = y;
+                const int32_t last = std::min(runEnd, y + kRowsPerReduction);
+                for (; y < last; ++y) reader.ReadRow(bitmap.ScanLine(y));
+                if (swap) SwapRedBlueRows(bitmap, first, last);
+                if (reduce) reduced.AddRows(zoom, bitmap, width_, height_, first, last);
+            }
+            PumpWhileLoading();
         }
         reader.Finish();
     } catch (...) {
@@ -104,5 +122,6 @@ void TRaster::LoadJpeg(const std::string& fileName) {
         throw;
     }
     AdoptWholeImage();
+    if (cached_) reduced_ = std::move(reduced);
     fileType_ = ftJpeg;
 }

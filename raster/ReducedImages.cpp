@@ -1,9 +1,11 @@
 #include "raster/ReducedImages.h"
 
 #include "raster/AreaReduce.h"
+#include "raster/dib/DIB.h"
 #include "raster/ZoomTable.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -71,6 +73,52 @@ TDIB* TReducedImages::Make(uint8_t zoomIndex, const TRect& cell, TDIB& image, in
                  finer ? *finer : image, a);
     level.Trim(static_cast<size_t>(index));
     return &tile;
+}
+
+bool TReducedImages::FitsWhole(uint8_t zoomIndex, int32_t width, int32_t height) {
+    if (zoomIndex >= kZoomIndex1To1 || width < 1 || height < 1) return false;
+    const int64_t cells = CellsAcross(width) * CellsAcross(height);
+    const int64_t side = ZoomCeil(kCell, zoomIndex);
+    const int64_t tileBytes = side * ((side * 3 + 3) / 4 * 4);  // 24-bit rows padded to 4 bytes
+    return cells <= static_cast<int64_t>(TViewCashe::kMaxTiles) && cells * tileBytes <= TViewCashe::kMaxBytes;
+}
+
+void TReducedImages::AddRows(uint8_t zoomIndex, TDIB& image, int32_t width, int32_t height, int32_t top,
+                             int32_t bottom) {
+    bottom = std::min(bottom, height);
+    if (top < 0 || top >= bottom || !FitsWhole(zoomIndex, width, height)) return;
+    // The rows reduced across the whole width at once: a cell is a whole
+    // number of squares, so every square, and the pixels of the image it
+    // counts, is the one its cell's own reduction has.
+    TAreaReduction a;
+    a.Factor = 1 << (kZoomIndex1To1 - zoomIndex);
+    a.OriginY = a.ClipTop = top;
+    a.ClipRight = width;
+    a.ClipBottom = bottom;
+    const auto stripWidth = static_cast<int32_t>(ZoomCeil(width, zoomIndex));
+    const auto stripHeight = static_cast<int32_t>(ZoomCeil(bottom - top, zoomIndex));
+    TDIB strip;
+    strip.SetSize(stripWidth, stripHeight, 24);
+    ReduceByArea(strip, stripWidth, stripHeight, image, a);
+
+    TViewCashe& level = Level(zoomIndex, width, height);
+    const auto side = static_cast<int32_t>(ZoomCeil(kCell, zoomIndex));
+    const int64_t firstRow = ZoomFloor(top, zoomIndex);
+    for (int32_t j = 0; j < stripHeight; ++j) {
+        const int64_t row = firstRow + j;  // of the zoomed image
+        const auto cellTop = static_cast<int32_t>(row / side * kCell);
+        const uint8_t* from = strip.ScanLineReadOnly(j);
+        for (int32_t cellLeft = 0; cellLeft < width; cellLeft += static_cast<int32_t>(kCell)) {
+            const TRect cell{cellLeft, cellTop, static_cast<int32_t>(cellLeft + kCell - 1),
+                             static_cast<int32_t>(cellTop + kCell - 1)};
+            const auto index = static_cast<size_t>(CellIndex(cell, width, height));
+            TDIB* tile = level.Find(index);
+            if (!tile) tile = &level.Make(index, side, side);
+            const int64_t x = ZoomFloor(cellLeft, zoomIndex);
+            std::memcpy(tile->ScanLine(static_cast<int32_t>(row % side)), from + x * 3,
+                        static_cast<size_t>(InsideImage(cellLeft, width, zoomIndex)) * 3);
+        }
+    }
 }
 
 void TReducedImages::Clear() {

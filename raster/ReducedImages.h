@@ -19,6 +19,13 @@
 // it shows. Memory is bounded as a level of the view cache is: each zoom's
 // tiles are a TViewCashe, trimmed (least recently used first) beyond its
 // bounds, never the tile about to be drawn.
+//
+// An image that is being decoded row by row (a JPEG) can have the tiles of
+// one zoom made as its rows come (AddRows), while they are still in the
+// processor's caches: the first picture at that zoom then needs no pass over
+// the image after the decoding. A tile's pixel averages whole squares of
+// 1 / z rows, each within the cell, so the rows of a square given together
+// make the same pixels as the tile made whole.
 #include "core/Types.h"
 #include "raster/ViewCashe.h"
 
@@ -43,6 +50,17 @@ public:
     // caller found it missing (a tile already made is made again). nullptr
     // for a zoom index above 3 or a cell outside the image.
     TDIB* Make(uint8_t zoomIndex, const TRect& cell, TDIB& image, int32_t width, int32_t height);
+    // Whether the tiles of the whole image at zoom index 0..3 stay within a
+    // level's bounds (TViewCashe), so that all of them can be kept.
+    static bool FitsWhole(uint8_t zoomIndex, int32_t width, int32_t height);
+    // Reduces rows [Top, Bottom) of `image` (width x height pixels, any
+    // format) into the tiles of zoom index 0..3 of the cells they cross
+    // (made when missing), giving those tiles' rows the pixels Make gives.
+    // Top is a multiple of the zoom's factor 1 / z, and so is Bottom unless
+    // it is the image's height; a tile is whole once every row of its cell
+    // has come. Nothing happens when the whole image's tiles would not fit
+    // (FitsWhole), since tiles made so are never trimmed.
+    void AddRows(uint8_t zoomIndex, TDIB& image, int32_t width, int32_t height, int32_t top, int32_t bottom);
     // Frees every tile: the image changed or closed.
     void Clear();
 
