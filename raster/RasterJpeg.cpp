@@ -12,17 +12,21 @@
 // opening a large scan never holds the window for long; the raster refuses
 // meanwhile to be closed, reloaded or changed under its decoder (Loading).
 //
-// The picture at the raster's zoom, when that reduces the image, is made
-// as the rows come (TReducedImages::AddRows), every 16 rows while they are
-// still in the processor's caches: a view showing the image at that zoom
-// finds every tile at its first paint, with no pass over the whole picture
-// after the decoding.
+// Opened at 1/16, the zoom at which a sheet shows whole or nearly so, the
+// picture is made as the rows come (TReducedRows), a few rows at a time
+// while they are still in the processor's caches: a view then finds every
+// tile at its first paint, with no pass over the whole picture after the
+// decoding. At the finer reducing zooms a view shows a part of the image,
+// and makes the tiles of that part only (a sixth of a 1200 dpi sheet at
+// 1/8 in a maximised preview).
 #include "raster/Raster.h"
 
 #include "raster/jpeg/JpegCodec.h"
 #include "raster/RasterImageLimits.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <utility>
 
@@ -34,9 +38,10 @@ namespace {
 // A few milliseconds of decoding for a scan (about 15 ms for a 1200 dpi
 // sheet 21000 pixels wide).
 constexpr int32_t kRowsBetweenPumps = 128;
-// Rows decoded before they are reduced: a whole number of squares at every
-// reducing zoom (Trunc(1 / 1/16)), and a whole part of a run.
-constexpr int32_t kRowsPerReduction = 16;
+// Rows decoded before they are reduced: few enough to be still in the
+// processor's caches (4 rows of a 1200 dpi sheet: 250 KB), and a whole part
+// of a run.
+constexpr int32_t kRowsPerReduction = 4;
 static_assert(kRowsBetweenPumps % kRowsPerReduction == 0);
 
 // Has the system provide the memory of rows [first, last) at once, ahead of
@@ -98,10 +103,10 @@ void TRaster::LoadJpeg(const std::string& fileName) {
     blocks_.First().Forget();
     bitmap.ColorTable = MakeGreyColorTable();
     bitmap.SetSize(width_, height_, bitCount_);
-    // The zoom the picture is made for stays the one the load began with.
-    const uint8_t zoom = zoomIndex_;
-    const bool reduce = cached_ && TReducedImages::FitsWhole(zoom, width_, height_);
-    TReducedImages reduced;
+    // Made for the zoom the load began with.
+    const bool overview = cached_ && zoomIndex_ == 0;
+    TReducedRows reduced(overview ? 0 : kZoomIndex1To1, bitmap, width_, height_);
+    double addMs = 0; auto tStart = std::chrono::steady_clock::now();
     try {
         // Scan lines go straight into the bitmap's rows, top row first.
         for (int32_t y = 0; y < height_;) {
@@ -112,7 +117,7 @@ void TRaster::LoadJpeg(const std::string& fileName) {
                 const int32_t last = std::min(runEnd, y + kRowsPerReduction);
                 for (; y < last; ++y) reader.ReadRow(bitmap.ScanLine(y));
                 if (swap) SwapRedBlueRows(bitmap, first, last);
-                if (reduce) reduced.AddRows(zoom, bitmap, width_, height_, first, last);
+                { auto t0 = std::chrono::steady_clock::now(); reduced.Add(first, last); addMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(); }
             }
             PumpWhileLoading();
         }
@@ -121,7 +126,8 @@ void TRaster::LoadJpeg(const std::string& fileName) {
         bitmap.Clear();
         throw;
     }
+    fprintf(stderr, "zoom %d: add %.1f ms of %.1f ms\n", zoomIndex_, addMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tStart).count());
     AdoptWholeImage();
-    if (cached_) reduced_ = std::move(reduced);
+    if (overview) reduced.GiveTiles(reduced_);
     fileType_ = ftJpeg;
 }

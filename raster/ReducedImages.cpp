@@ -83,42 +83,46 @@ bool TReducedImages::FitsWhole(uint8_t zoomIndex, int32_t width, int32_t height)
     return cells <= static_cast<int64_t>(TViewCashe::kMaxTiles) && cells * tileBytes <= TViewCashe::kMaxBytes;
 }
 
-void TReducedImages::AddRows(uint8_t zoomIndex, TDIB& image, int32_t width, int32_t height, int32_t top,
-                             int32_t bottom) {
-    bottom = std::min(bottom, height);
-    if (top < 0 || top >= bottom || !FitsWhole(zoomIndex, width, height)) return;
-    // The rows reduced across the whole width at once: a cell is a whole
-    // number of squares, so every square, and the pixels of the image it
-    // counts, is the one its cell's own reduction has.
-    TAreaReduction a;
-    a.Factor = 1 << (kZoomIndex1To1 - zoomIndex);
-    a.OriginY = a.ClipTop = top;
-    a.ClipRight = width;
-    a.ClipBottom = bottom;
-    const auto stripWidth = static_cast<int32_t>(ZoomCeil(width, zoomIndex));
-    const auto stripHeight = static_cast<int32_t>(ZoomCeil(bottom - top, zoomIndex));
-    TDIB strip;
-    strip.SetSize(stripWidth, stripHeight, 24);
-    ReduceByArea(strip, stripWidth, stripHeight, image, a);
-
+void TReducedImages::TakePicture(uint8_t zoomIndex, TDIB& picture, int32_t width, int32_t height) {
+    if (!FitsWhole(zoomIndex, width, height)) return;
     TViewCashe& level = Level(zoomIndex, width, height);
+    level.Resize(level.Cells());
     const auto side = static_cast<int32_t>(ZoomCeil(kCell, zoomIndex));
-    const int64_t firstRow = ZoomFloor(top, zoomIndex);
-    for (int32_t j = 0; j < stripHeight; ++j) {
-        const int64_t row = firstRow + j;  // of the zoomed image
-        const auto cellTop = static_cast<int32_t>(row / side * kCell);
-        const uint8_t* from = strip.ScanLineReadOnly(j);
-        for (int32_t cellLeft = 0; cellLeft < width; cellLeft += static_cast<int32_t>(kCell)) {
-            const TRect cell{cellLeft, cellTop, static_cast<int32_t>(cellLeft + kCell - 1),
-                             static_cast<int32_t>(cellTop + kCell - 1)};
-            const auto index = static_cast<size_t>(CellIndex(cell, width, height));
-            TDIB* tile = level.Find(index);
-            if (!tile) tile = &level.Make(index, side, side);
-            const int64_t x = ZoomFloor(cellLeft, zoomIndex);
-            std::memcpy(tile->ScanLine(static_cast<int32_t>(row % side)), from + x * 3,
-                        static_cast<size_t>(InsideImage(cellLeft, width, zoomIndex)) * 3);
+    for (int32_t top = 0; top < height; top += static_cast<int32_t>(kCell)) {
+        const int32_t rows = InsideImage(top, height, zoomIndex);
+        const auto y = static_cast<int32_t>(ZoomFloor(top, zoomIndex));
+        for (int32_t left = 0; left < width; left += static_cast<int32_t>(kCell)) {
+            const TRect cell{left, top, static_cast<int32_t>(left + kCell - 1), static_cast<int32_t>(top + kCell - 1)};
+            TDIB& tile = level.Make(static_cast<size_t>(CellIndex(cell, width, height)), side, side);
+            const auto x = static_cast<size_t>(ZoomFloor(left, zoomIndex));
+            const auto bytes = static_cast<size_t>(InsideImage(left, width, zoomIndex)) * 3;
+            for (int32_t j = 0; j < rows; ++j)
+                std::memcpy(tile.ScanLine(j), picture.ScanLineReadOnly(y + j) + x * 3, bytes);
         }
     }
+}
+
+TReducedRows::TReducedRows(uint8_t zoomIndex, TDIB& image, int32_t width, int32_t height)
+    : zoomIndex_(zoomIndex), width_(width), height_(height) {
+    if (!TReducedImages::FitsWhole(zoomIndex, width, height)) return;
+    const auto w = static_cast<int32_t>(ZoomCeil(width, zoomIndex));
+    const auto h = static_cast<int32_t>(ZoomCeil(height, zoomIndex));
+    picture_.SetSize(w, h, 24);
+    TAreaReduction a;
+    a.Factor = 1 << (kZoomIndex1To1 - zoomIndex);
+    a.ClipRight = width;
+    a.ClipBottom = height;
+    feed_ = std::make_unique<TAreaRowFeed>(picture_, w, h, image, a);
+}
+
+TReducedRows::~TReducedRows() = default;
+
+void TReducedRows::Add(int32_t first, int32_t last) {
+    if (feed_) feed_->Add(first, last);
+}
+
+void TReducedRows::GiveTiles(TReducedImages& reduced) {
+    if (feed_) reduced.TakePicture(zoomIndex_, picture_, width_, height_);
 }
 
 void TReducedImages::Clear() {

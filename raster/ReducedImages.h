@@ -21,18 +21,18 @@
 // bounds, never the tile about to be drawn.
 //
 // An image that is being decoded row by row (a JPEG) can have the tiles of
-// one zoom made as its rows come (AddRows), while they are still in the
-// processor's caches: the first picture at that zoom then needs no pass over
-// the image after the decoding. A tile's pixel averages whole squares of
-// 1 / z rows, each within the cell, so the rows of a square given together
-// make the same pixels as the tile made whole.
+// one zoom made as its rows come (TReducedRows), while they are still in
+// the processor's caches: the first picture at that zoom then needs no pass
+// over the image after the decoding.
 #include "core/Types.h"
+#include "raster/dib/DIB.h"
 #include "raster/ViewCashe.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
-class TDIB;
+class TAreaRowFeed;
 
 class TReducedImages {
 public:
@@ -53,14 +53,10 @@ public:
     // Whether the tiles of the whole image at zoom index 0..3 stay within a
     // level's bounds (TViewCashe), so that all of them can be kept.
     static bool FitsWhole(uint8_t zoomIndex, int32_t width, int32_t height);
-    // Reduces rows [Top, Bottom) of `image` (width x height pixels, any
-    // format) into the tiles of zoom index 0..3 of the cells they cross
-    // (made when missing), giving those tiles' rows the pixels Make gives.
-    // Top is a multiple of the zoom's factor 1 / z, and so is Bottom unless
-    // it is the image's height; a tile is whole once every row of its cell
-    // has come. Nothing happens when the whole image's tiles would not fit
-    // (FitsWhole), since tiles made so are never trimmed.
-    void AddRows(uint8_t zoomIndex, TDIB& image, int32_t width, int32_t height, int32_t top, int32_t bottom);
+    // Cuts `picture`, the whole image of width x height reduced to zoom
+    // index 0..3 (24 bits), into that zoom's tiles, in place of the ones
+    // held; nothing when they would not fit (FitsWhole).
+    void TakePicture(uint8_t zoomIndex, TDIB& picture, int32_t width, int32_t height);
     // Frees every tile: the image changed or closed.
     void Clear();
 
@@ -76,4 +72,31 @@ private:
     TViewCashe& Level(uint8_t zoomIndex, int32_t width, int32_t height);
 
     std::array<TViewCashe, 4> levels_;
+};
+
+// The tiles of one zoom made from an image's rows as they come, top to
+// bottom: the rows are reduced into one picture of the whole image as they
+// come (TAreaRowFeed), and the picture is cut into the tiles at the end. Its
+// pixels are those TReducedImages::Make gives: a cell is a whole number of
+// squares of the zoom, so every square counts the same pixels of the image
+// either way. Nothing is made when the tiles would not fit (FitsWhole).
+class TReducedRows {
+public:
+    // `image` (width x height, any bit count) keeps its pixels where they are
+    // while it is fed.
+    TReducedRows(uint8_t zoomIndex, TDIB& image, int32_t width, int32_t height);
+    ~TReducedRows();
+    TReducedRows(const TReducedRows&) = delete;
+    TReducedRows& operator=(const TReducedRows&) = delete;
+
+    // Rows [First, Last) of the image have come (every row once, in order).
+    void Add(int32_t first, int32_t last);
+    // Once every row has come: the tiles, into `reduced`.
+    void GiveTiles(TReducedImages& reduced);
+
+private:
+    uint8_t zoomIndex_;
+    int32_t width_, height_;
+    TDIB picture_;
+    std::unique_ptr<TAreaRowFeed> feed_;  // null: nothing is made
 };

@@ -12,20 +12,6 @@ void TViewCashe::Clear() {
     bytes_ = 0;
 }
 
-TViewCashe& TViewCashe::operator=(TViewCashe&& other) noexcept {
-    if (this == &other) return *this;
-    entries_ = std::move(other.entries_);
-    cells_ = other.cells_;
-    uses_ = other.uses_;
-    tiles_ = other.tiles_;
-    bytes_ = other.bytes_;
-    other.entries_.clear();
-    other.cells_ = 0;
-    other.tiles_ = 0;
-    other.bytes_ = 0;
-    return *this;
-}
-
 void TViewCashe::Resize(size_t cells) {
     Clear();
     cells_ = cells;

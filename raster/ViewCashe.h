@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
-#include <utility>
 
 class TViewCashe {
 public:
@@ -34,9 +33,6 @@ public:
     TViewCashe() = default;
     TViewCashe(const TViewCashe&) = delete;
     TViewCashe& operator=(const TViewCashe&) = delete;
-    // Takes the other level's tiles; the other is left without cells.
-    TViewCashe(TViewCashe&& other) noexcept { *this = std::move(other); }
-    TViewCashe& operator=(TViewCashe&& other) noexcept;
 
     // Frees every tile; no cells remain.
     void Clear();

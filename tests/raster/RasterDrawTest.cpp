@@ -187,30 +187,28 @@ TEST_F(RasterDraw, CachedAndPyramidPathsMatchDrawingFromTheBlocks) {
     EXPECT_EQ(PaintWhole(cached, 1), first);
 }
 
-// A JPEG opened at a reducing zoom gets that zoom's reduced tiles, every
-// cell's, as its rows are decoded; the picture drawn from them is to the
-// pixel the one drawn from the tiles a first draw makes from the image (the
-// file opened at 1:1). The image is no whole number of cells nor of squares
-// of any zoom; grey, colour and CMYK rows are summed in their own ways.
-TEST_F(RasterDraw, JpegOpenedAtAReducingZoomIsReducedAsItIsDecoded) {
+// A JPEG opened at 1/16 gets every cell's reduced tile as its rows are
+// decoded; the picture drawn from them is to the pixel the one drawn from
+// the tiles a first draw makes from the image (the file opened at 1:1). The
+// image is no whole number of cells nor of squares; grey, colour and CMYK
+// rows are summed in their own ways.
+TEST_F(RasterDraw, JpegOpenedAtOneSixteenthIsReducedAsItIsDecoded) {
     for (const int components : {3, 1, 4}) {
+        SCOPED_TRACE(std::to_string(components) + " components");
         jpegtest::TJpegSpec spec;
         spec.Width = 1100;
         spec.Height = 1037;
         spec.Components = components;
         const std::string f = File("sheet" + std::to_string(components) + ".jpg");
         jpegtest::WriteJpeg(f, spec);
-        for (int zi = 0; zi < kViewCacheLevels; ++zi) {
-            SCOPED_TRACE(std::to_string(components) + " components, zoom " + std::to_string(zi));
-            TRaster decoded, drawn;
-            decoded.SetZoom(uint8_t(zi));
-            decoded.LoadFromFile(f);
-            EXPECT_EQ(decoded.ReducedImages().TilesHeld(), 3u * 3u);
-            drawn.LoadFromFile(f);
-            EXPECT_EQ(drawn.ReducedImages().TilesHeld(), 0u);
-            EXPECT_EQ(PaintWhole(decoded, zi), PaintWhole(drawn, zi));
-            EXPECT_EQ(decoded.ReducedImages().TilesHeld(), 3u * 3u) << "none made again";
-        }
+        TRaster decoded, drawn;
+        decoded.SetZoom(0);
+        decoded.LoadFromFile(f);
+        EXPECT_EQ(decoded.ReducedImages().TilesHeld(), 3u * 3u);
+        drawn.LoadFromFile(f);
+        EXPECT_EQ(drawn.ReducedImages().TilesHeld(), 0u);
+        EXPECT_TRUE(PaintWhole(decoded, 0) == PaintWhole(drawn, 0));
+        EXPECT_EQ(decoded.ReducedImages().TilesHeld(), 3u * 3u) << "none made again";
     }
 }
 

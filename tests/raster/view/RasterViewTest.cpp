@@ -444,12 +444,12 @@ TEST_F(RasterView, PicturesOfAnImageHeldWholeFillInOverSeveralPaints) {
     EXPECT_EQ(DifferingPixels(quarter, Repainted(*view.viewport())), 0);
 }
 
-// A JPEG opened at a reducing zoom has that zoom's picture made while its
-// rows are decoded: the first paint after the open draws it whole, with a
-// budget that would make one row of cells a paint, and it is to the pixel
-// the picture the view's own paints make from the image (the file opened
-// at 1:1, then zoomed). The sheet is no whole number of cells or squares.
-TEST_F(RasterView, JpegOpenedAtAReducingZoomIsWholeAtTheFirstPaint) {
+// A JPEG opened at 1/16 has its picture made while its rows are decoded:
+// the first paint after the open draws it whole, with a budget that would
+// make one row of cells a paint, and it is to the pixel the picture the
+// view's own paints make from the image (the file opened at 1:1, then
+// zoomed). The sheet is no whole number of cells or squares.
+TEST_F(RasterView, JpegOpenedAtOneSixteenthIsWholeAtTheFirstPaint) {
     const std::string f = dir.File("odd.jpg");
     jpegtest::TJpegSpec spec;
     spec.Width = 4007;
@@ -464,24 +464,18 @@ TEST_F(RasterView, JpegOpenedAtAReducingZoomIsWholeAtTheFirstPaint) {
         EXPECT_TRUE(view.PictureComplete());
         return paints;
     };
-    for (const uint8_t zoom : {uint8_t{0}, uint8_t{1}}) {
-        SCOPED_TRACE(int(zoom));
-        Image().SetZoom(kZoomIndex1To1);
-        Image().LoadFromFile(f);
-        Image().SetZoom(zoom);
-        view.ResetView();
-        EXPECT_GT(paintsUpToTheWholePicture(), 1);
-        const QImage madeByThePaints = Screen();
-        Image().Close();
-        Flush();
+    Image().LoadFromFile(f);
+    Image().SetZoom(0);
+    view.ResetView();
+    EXPECT_GT(paintsUpToTheWholePicture(), 1);
+    const QImage madeByThePaints = Screen();
+    Image().Close();
+    Flush();
 
-        Image().LoadFromFile(f);
-        view.ResetView();
-        EXPECT_EQ(paintsUpToTheWholePicture(), 1);
-        EXPECT_EQ(DifferingPixels(Screen(), madeByThePaints), 0);
-        Image().Close();
-        Flush();
-    }
+    Image().LoadFromFile(f);
+    view.ResetView();
+    EXPECT_EQ(paintsUpToTheWholePicture(), 1);
+    EXPECT_EQ(DifferingPixels(Screen(), madeByThePaints), 0);
     view.OnPaintOverlay = nullptr;
 }
 
