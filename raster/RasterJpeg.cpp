@@ -25,8 +25,6 @@
 #include "raster/RasterImageLimits.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstdint>
 #include <utility>
 
@@ -103,10 +101,9 @@ void TRaster::LoadJpeg(const std::string& fileName) {
     blocks_.First().Forget();
     bitmap.ColorTable = MakeGreyColorTable();
     bitmap.SetSize(width_, height_, bitCount_);
-    // Made for the zoom the load began with.
+    // The 1/16 picture, when the load begins at that zoom.
     const bool overview = cached_ && zoomIndex_ == 0;
     TReducedRows reduced(overview ? 0 : kZoomIndex1To1, bitmap, width_, height_);
-    double addMs = 0; auto tStart = std::chrono::steady_clock::now();
     try {
         // Scan lines go straight into the bitmap's rows, top row first.
         for (int32_t y = 0; y < height_;) {
@@ -117,7 +114,7 @@ void TRaster::LoadJpeg(const std::string& fileName) {
                 const int32_t last = std::min(runEnd, y + kRowsPerReduction);
                 for (; y < last; ++y) reader.ReadRow(bitmap.ScanLine(y));
                 if (swap) SwapRedBlueRows(bitmap, first, last);
-                { auto t0 = std::chrono::steady_clock::now(); reduced.Add(first, last); addMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(); }
+                reduced.Add(first, last);
             }
             PumpWhileLoading();
         }
@@ -126,7 +123,6 @@ void TRaster::LoadJpeg(const std::string& fileName) {
         bitmap.Clear();
         throw;
     }
-    fprintf(stderr, "zoom %d: add %.1f ms of %.1f ms\n", zoomIndex_, addMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tStart).count());
     AdoptWholeImage();
     if (overview) reduced.GiveTiles(reduced_);
     fileType_ = ftJpeg;
