@@ -29,7 +29,8 @@
 // Sizes, offsets and byte counts of images are 64-bit.
 //
 // The member functions are spread over files by concern:
-//   Raster.cpp          life cycle: create, destroy, Reset/Close, options
+//   Raster.cpp          life cycle: create, destroy, Reset/Close, options,
+//                       and what the raster refuses while it loads
 //   RasterOpen.cpp      LoadFromFile and the dispatch by file type
 //   RasterBmpOpen.cpp   OpenBmp (header checks in RasterBmpLayout.h)
 //   RasterFullImage.cpp LoadFullImage and adopting a whole image

@@ -1,7 +1,6 @@
 #include "raster/ReducedImages.h"
 
 #include "raster/AreaReduce.h"
-#include "raster/dib/DIB.h"
 #include "raster/ZoomTable.h"
 
 #include <algorithm>

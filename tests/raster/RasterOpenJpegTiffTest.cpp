@@ -56,10 +56,14 @@ protected:
         return f;
     }
 
-    // Opens `f` into `r`, counting the times the window's events run.
-    static int PumpsOpening(TRaster& r, const std::string& f) {
+    // Opens `f` into `r`, counting the times the window's events run (and
+    // running `handler` each time).
+    static int PumpsOpening(TRaster& r, const std::string& f, const std::function<void()>& handler = {}) {
         int pumps = 0;
-        SetPumpHook([&pumps] { ++pumps; });
+        SetPumpHook([&] {
+            ++pumps;
+            if (handler) handler();
+        });
         try {
             r.LoadFromFile(f);
         } catch (...) {
@@ -217,9 +221,8 @@ TEST_F(RasterOpenJpegTiff, ALoadingRasterRefusesToBeClosedReloadedChangedOrRead)
             SCOPED_TRACE(f + ": " + action.Name);
             TRaster r;
             r.SetReadOnly(false);  // changes refused for the load alone
-            int pumps = 0, refused = 0, loading = 0;
-            SetPumpHook([&] {
-                ++pumps;
+            int refused = 0, loading = 0;
+            const int pumps = PumpsOpening(r, f, [&] {
                 loading += r.Loading();
                 try {
                     action.Run(r);
@@ -227,13 +230,6 @@ TEST_F(RasterOpenJpegTiff, ALoadingRasterRefusesToBeClosedReloadedChangedOrRead)
                     refused += e.Message() == action.Refusal;
                 }
             });
-            try {
-                r.LoadFromFile(f);
-            } catch (...) {
-                SetPumpHook({});
-                throw;
-            }
-            SetPumpHook({});
             EXPECT_GT(pumps, 0);
             EXPECT_EQ(refused, pumps);
             EXPECT_EQ(loading, pumps);
