@@ -29,8 +29,10 @@
 // with the file open at 1:1, the first visit of 1/4 and of 1/8 (the paints
 // up to the whole picture, and their longest stretch), their revisit (the
 // zoom buttons again: 1/4, 1/8) and a repaint of each visited zoom. Also
-// the time closing the file takes (it frees the whole picture), for
-// information.
+// the time closing the file takes (it frees the whole picture) and the
+// paints each first picture took, for information. A first picture is
+// timed up to the paint that completes it (every tile the client shows
+// drawn), not up to the first paint.
 // Rounds alternate djpeg first and last; counters are medians of the rounds
 // (TESSAMORIN_BENCH_PAIRS, default 7), ratios pair by pair. Without djpeg
 // (Debian's libjpeg-turbo-progs) the benchmark is skipped with an error;
@@ -199,11 +201,14 @@ void NotePump() {
 
 struct TPicture {
     double FirstMs = 0, RepaintMs = 0, LongestGapMs = 0;
+    int Paints = 0;  // up to the whole picture
 };
 
 // Runs `change` and the window's own paints until one completes the
 // picture (a paint that left tiles for later has asked for the next one);
-// then paints the picture again (-1 when that is not whole at once).
+// then paints the picture again (-1 when that is not whole at once). Only
+// the paints after the change count: one while the file opened painted the
+// empty view, whose picture was complete.
 TPicture PaintedAfter(const std::function<void()>& change) {
     TRasterView& view = View();
     TPicture p;
@@ -213,9 +218,11 @@ TPicture PaintedAfter(const std::function<void()>& change) {
     int paints = 0;
     view.OnPaintOverlay = [&paints](TRasterView&, QPainter&) { ++paints; };
     change();
+    paints = 0;
     while (paints == 0 || !view.PictureComplete()) NotePump();
     view.OnPaintOverlay = nullptr;
     p.FirstMs = Ms(start);
+    p.Paints = paints;
     NotePump();
     p.LongestGapMs = gLongestGap;
     const auto again = TClock::now();
@@ -333,7 +340,7 @@ void BM_JpegSheet(benchmark::State& state) {
         state.counters["file_MB"] = double(fs::file_size(file)) / 1048576;
     }
     const int rounds = bench::Pairs();
-    std::vector<double> decodes, first[3], gap[3], ratio[3];
+    std::vector<double> decodes, first[3], gap[3], ratio[3], paints[3];
     std::vector<double> visit4, visit8, visitGap4, visitGap8, revisit4, revisit8, revisitGap, repaint4, repaint8;
     std::vector<double> closes;
     for (auto _ : state) {
@@ -361,6 +368,7 @@ void BM_JpegSheet(benchmark::State& state) {
                 first[z].push_back(pictures[z].FirstMs);
                 gap[z].push_back(pictures[z].LongestGapMs);
                 ratio[z].push_back(pictures[z].FirstMs / decode);
+                paints[z].push_back(pictures[z].Paints);
             }
             visit4.push_back(quarter.FirstMs);
             visitGap4.push_back(quarter.LongestGapMs);
@@ -384,6 +392,7 @@ void BM_JpegSheet(benchmark::State& state) {
         state.counters["ratio_min_" + name] = *std::min_element(ratio[z].begin(), ratio[z].end());
         state.counters["freeze_" + name + "_ms"] = Median(gap[z]);
         state.counters["freeze_max_" + name + "_ms"] = *std::max_element(gap[z].begin(), gap[z].end());
+        state.counters["paints_" + name] = Median(paints[z]);
     }
     state.counters["visit_1_4_ms"] = Median(visit4);
     state.counters["visit_1_4_freeze_ms"] = Median(visitGap4);

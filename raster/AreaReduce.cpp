@@ -2,16 +2,22 @@
 // summed into one running sum per target pixel and channel, and the target
 // pixel is the rounded mean (sum + n / 2) / n, n being the counted pixels of
 // its square. In the usual scans (8-bit grey, 24 and 32 bits) the whole
-// squares are summed down first, byte by byte (a loop the compiler
-// vectorises, built for AVX2 too), and across once per target row, so that
-// a picture shrinks at about the speed its bytes are read; pixels of
-// partial squares at the edges, and other formats, go pixel by pixel
-// through the colour reader. The sums, and so the pixels, are the same
-// either way.
+// squares are summed down first, byte by byte, and across once per target
+// row, so that a picture shrinks at about the speed its bytes are read;
+// pixels of partial squares at the edges, and other formats, go pixel by
+// pixel through the colour reader. The sums, and so the pixels, are the same
+// either way. The rows that come together are summed down 64 columns at a
+// time (AVX2; 32 with SSE2), the sums held in registers across all the rows:
+// summed row after row over the whole width, the sums (twice a sheet's
+// width in bytes) would go to and fro between the caches once per row. A
+// decoder feeds its rows as they come (TAreaRowFeed), while they are still
+// in the processor's caches.
 #include "raster/AreaReduce.h"
 
 #include "raster/dib/DIB.h"
 #include "raster/dib/DIBColor.h"
+
+#include <immintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -41,9 +47,51 @@ struct TColumns {
     int64_t First = 0, Last = 0;          // target pixels with a full square
 };
 
-// Adds a row's bytes to the sums of the bytes above them.
-__attribute__((target_clones("avx2", "default"))) void SumDown(const uint8_t* row, uint16_t* sums, size_t count) {
-    for (size_t i = 0; i < count; ++i) sums[i] = static_cast<uint16_t>(sums[i] + row[i]);
+// Adds the bytes [from, from + count) of n rows to the sums of the bytes
+// above them, a step of columns at a time with its sums held in registers
+// over all n rows; returns the columns done (the rest: SumDown).
+__attribute__((target("avx2"))) size_t SumDownAvx2(const uint8_t* const* rows, size_t n, size_t from,
+                                                   uint16_t* sums, size_t count) {
+    size_t i = 0;
+    for (; i + 64 <= count; i += 64) {
+        __m256i s[4];
+        for (int k = 0; k < 4; ++k) s[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + i) + k);
+        for (size_t r = 0; r < n; ++r) {
+            const auto* p = reinterpret_cast<const __m128i*>(rows[r] + from + i);
+            for (int k = 0; k < 4; ++k) s[k] = _mm256_add_epi16(s[k], _mm256_cvtepu8_epi16(_mm_loadu_si128(p + k)));
+        }
+        for (int k = 0; k < 4; ++k) _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + i) + k, s[k]);
+    }
+    return i;
+}
+
+size_t SumDownSse2(const uint8_t* const* rows, size_t n, size_t from, uint16_t* sums, size_t count) {
+    const __m128i zero = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        __m128i s[4];
+        for (int k = 0; k < 4; ++k) s[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i) + k);
+        for (size_t r = 0; r < n; ++r) {
+            const auto* p = reinterpret_cast<const __m128i*>(rows[r] + from + i);
+            for (int k = 0; k < 2; ++k) {
+                const __m128i b = _mm_loadu_si128(p + k);
+                s[2 * k] = _mm_add_epi16(s[2 * k], _mm_unpacklo_epi8(b, zero));
+                s[2 * k + 1] = _mm_add_epi16(s[2 * k + 1], _mm_unpackhi_epi8(b, zero));
+            }
+        }
+        for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i) + k, s[k]);
+    }
+    return i;
+}
+
+void SumDown(const uint8_t* const* rows, size_t n, size_t from, uint16_t* sums, size_t count) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    size_t i = avx2 ? SumDownAvx2(rows, n, from, sums, count) : SumDownSse2(rows, n, from, sums, count);
+    for (; i < count; ++i) {
+        uint16_t s = sums[i];
+        for (size_t r = 0; r < n; ++r) s = static_cast<uint16_t>(s + rows[r][from + i]);
+        sums[i] = s;
+    }
 }
 
 // Sums of whole squares of f columns of Bytes-sized pixels (blue, green,
@@ -97,22 +145,28 @@ public:
     }
     bool Grey() const { return kind_ == TRowKind::Grey8; }
 
-    // Adds the counted pixels of one source row to the sums (the whole
+    // Adds the counted pixels of n source rows to the sums (the whole
     // squares' bytes wait in the running sums down the rows).
-    void Add(const uint8_t* row, TSums& sums) {
+    void Add(const uint8_t* const* rows, size_t n, TSums& sums) {
         const int64_t interiorFrom = a_.OriginX + c_.First * a_.Factor;
         const int64_t interiorTo = a_.OriginX + c_.Last * a_.Factor;
-        AddPixels(row, c_.ClipLeft, std::min(interiorFrom, c_.ClipRight), sums);
-        if (c_.First < c_.Last) {
-            if (down_.empty()) {
-                AddPixels(row, interiorFrom, interiorTo, sums);
-            } else {
-                SumDown(row + interiorFrom * bytes_, down_.data(), down_.size());
-                // 257 rows of 255 fill 16 bits.
-                if (++rowsDown_ == 257) Flush(sums);
-            }
+        for (size_t r = 0; r < n; ++r) {
+            AddPixels(rows[r], c_.ClipLeft, std::min(interiorFrom, c_.ClipRight), sums);
+            AddPixels(rows[r], std::max(interiorTo, c_.ClipLeft), c_.ClipRight, sums);
         }
-        AddPixels(row, std::max(interiorTo, c_.ClipLeft), c_.ClipRight, sums);
+        if (c_.First >= c_.Last) return;
+        if (down_.empty()) {
+            for (size_t r = 0; r < n; ++r) AddPixels(rows[r], interiorFrom, interiorTo, sums);
+            return;
+        }
+        // 257 rows of 255 fill 16 bits.
+        for (size_t done = 0; done < n;) {
+            const size_t take = std::min(n - done, static_cast<size_t>(257 - rowsDown_));
+            SumDown(rows + done, take, static_cast<size_t>(interiorFrom * bytes_), down_.data(), down_.size());
+            done += take;
+            rowsDown_ += static_cast<int>(take);
+            if (rowsDown_ == 257) Flush(sums);
+        }
     }
 
     // Moves the sums down the rows into the target pixels' sums: at the end
@@ -190,7 +244,12 @@ int64_t ColumnsIn(const TAreaReduction& a, const TColumns& c, int64_t i) {
     return std::max<int64_t>(0, to - from);
 }
 
-uint8_t Mean(uint32_t sum, uint32_t n) { return static_cast<uint8_t>((sum + n / 2) / n); }
+uint8_t Mean(uint32_t sum, uint32_t n) {
+    // A whole square counts a power of two: a shift, where a division would
+    // cost as much as summing the square.
+    if ((n & (n - 1)) == 0) return static_cast<uint8_t>((sum + n / 2) >> __builtin_ctz(n));
+    return static_cast<uint8_t>((sum + n / 2) / n);
+}
 
 // Writes the means of one target row; pixels with nothing counted stay.
 void WriteRow(TDIB& dest, TDIBColorWriter& writer, int32_t j, int32_t w, const TAreaReduction& a,
@@ -218,26 +277,68 @@ void WriteRow(TDIB& dest, TDIBColorWriter& writer, int32_t j, int32_t w, const T
 
 }  // namespace
 
-void ReduceByArea(TDIB& dest, int32_t w, int32_t h, TDIB& source, const TAreaReduction& a) {
+struct TAreaRowFeed::TState {
+    TState(TDIB& dest, int32_t w, int32_t h, TDIB& source, const TAreaReduction& a, const TColumns& c)
+        : Dest(dest), Source(source), W(w), H(h), A(a), Columns(c), Summer(source.Image(), A, Columns),
+          Sums(static_cast<size_t>(w)), Writer(dest.Image()) {}
+
+    // The counted source rows of target row j: [Top(j), Bottom(j)).
+    int64_t Top(int64_t j) const { return std::max<int64_t>({A.OriginY + j * A.Factor, A.ClipTop, 0}); }
+    int64_t Bottom(int64_t j) const {
+        return std::min<int64_t>({A.OriginY + (j + 1) * A.Factor, A.ClipBottom, Source.Height()});
+    }
+
+    TDIB& Dest;
+    TDIB& Source;
+    const int32_t W, H;
+    const TAreaReduction A;
+    const TColumns Columns;
+    TRowSummer Summer;
+    TSums Sums;  // of the target row under way
+    TDIBColorWriter Writer;
+    std::vector<const uint8_t*> Rows;
+};
+
+TAreaRowFeed::TAreaRowFeed(TDIB& dest, int32_t w, int32_t h, TDIB& source, const TAreaReduction& a) {
     w = std::min(w, dest.Width());
     h = std::min(h, dest.Height());
     // 32-bit sums hold any square up to 4096 pixels a side.
     if (w <= 0 || h <= 0 || a.Factor <= 0 || a.Factor > 4096 || source.GetEmpty()) return;
-    TDIB src(source);  // shares the store; decoded when compressed
-    src.Decompress();
-    const TColumns columns = ColumnsOf(a, w, src.Width());
+    source.Decompress();
+    const TColumns columns = ColumnsOf(a, w, source.Width());
     if (columns.ClipLeft >= columns.ClipRight) return;
-    TRowSummer summer(src.Image(), a, columns);
-    TSums sums(static_cast<size_t>(w));
-    TDIBColorWriter writer(dest.Image());
-    for (int32_t j = 0; j < h; ++j) {
-        const int64_t top = std::max<int64_t>({a.OriginY + int64_t{j} * a.Factor, a.ClipTop, 0});
-        const int64_t bottom =
-            std::min<int64_t>({a.OriginY + (int64_t{j} + 1) * a.Factor, a.ClipBottom, src.Height()});
-        if (top >= bottom) continue;
-        sums.Clear();
-        for (int64_t y = top; y < bottom; ++y) summer.Add(src.ScanLineReadOnly(static_cast<int32_t>(y)), sums);
-        summer.Flush(sums);
-        WriteRow(dest, writer, j, w, a, columns, bottom - top, sums, summer.Grey());
+    state_ = std::make_unique<TState>(dest, w, h, source, a, columns);
+}
+
+TAreaRowFeed::~TAreaRowFeed() = default;
+
+void TAreaRowFeed::Add(int32_t first, int32_t last) {
+    if (!state_) return;
+    TState& s = *state_;
+    const TAreaReduction& a = s.A;
+    // Rows above target row 0 or beyond the last one, or outside the clip,
+    // count for nothing.
+    int64_t y = std::max<int64_t>({first, a.ClipTop, 0, a.OriginY});
+    const int64_t end =
+        std::min<int64_t>({last, a.ClipBottom, s.Source.Height(), a.OriginY + int64_t{s.H} * a.Factor});
+    while (y < end) {
+        const int64_t j = (y - a.OriginY) / a.Factor;
+        const int64_t bottom = s.Bottom(j);
+        const int64_t stop = std::min(end, bottom);
+        s.Rows.clear();
+        for (; y < stop; ++y) s.Rows.push_back(s.Source.ScanLineReadOnly(static_cast<int32_t>(y)));
+        s.Summer.Add(s.Rows.data(), s.Rows.size(), s.Sums);
+        if (y < bottom) continue;  // its last rows are still to come
+        s.Summer.Flush(s.Sums);
+        WriteRow(s.Dest, s.Writer, static_cast<int32_t>(j), s.W, a, s.Columns, bottom - s.Top(j), s.Sums,
+                 s.Summer.Grey());
+        s.Sums.Clear();
     }
+}
+
+void ReduceByArea(TDIB& dest, int32_t w, int32_t h, TDIB& source, const TAreaReduction& a) {
+    if (source.GetEmpty()) return;
+    TDIB src(source);  // shares the store; decoded when compressed
+    TAreaRowFeed feed(dest, w, h, src, a);
+    feed.Add(0, src.Height());
 }

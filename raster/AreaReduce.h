@@ -7,6 +7,7 @@
 // lighter lines instead of vanishing, as they would under nearest-pixel
 // sampling.
 #include <cstdint>
+#include <memory>
 
 class TDIB;
 
@@ -24,3 +25,24 @@ struct TAreaReduction {
 // `source` (any bit count). Target pixels whose square holds no counted
 // source pixel are left as they are.
 void ReduceByArea(TDIB& dest, int32_t w, int32_t h, TDIB& source, const TAreaReduction& a);
+
+// The same reduction fed the source's rows as they come, top to bottom (a
+// decoder's rows, while they are still in the processor's caches): Add
+// sums rows [First, Last) in, and writes every target row whose last
+// counted source row has come; rows outside the clip count for nothing.
+// Fed every row once, in order, it gives the pixels ReduceByArea gives.
+// Dest and Source are used in place: Source's pixels must stay where they
+// are while it is fed (no new size).
+class TAreaRowFeed {
+public:
+    TAreaRowFeed(TDIB& dest, int32_t w, int32_t h, TDIB& source, const TAreaReduction& a);
+    ~TAreaRowFeed();
+    TAreaRowFeed(const TAreaRowFeed&) = delete;
+    TAreaRowFeed& operator=(const TAreaRowFeed&) = delete;
+
+    void Add(int32_t first, int32_t last);
+
+private:
+    struct TState;
+    std::unique_ptr<TState> state_;  // null: nothing to reduce
+};

@@ -1,16 +1,29 @@
-// TRaster's life cycle: creation, destruction, Reset/Close, resolution.
+// TRaster's life cycle: creation, destruction, Reset/Close, resolution, and
+// what it refuses while it loads.
 #include "raster/Raster.h"
 
+#include "core/Helpers.h"
+#include "core/MessageTable.h"
 #include "platform/FileSystem.h"
+#include "platform/MessagePump.h"
 #include "raster/PendingRotation.h"
+#include "raster/RasterMessages.h"
 #include "raster/Stream.h"
 #include "raster/tiff/TiffTileRows.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 TRaster::TRaster() { Close(); }
 
 TRaster::~TRaster() {
+    if (loading_) {
+        // A handler freed the raster under its own reader, which would go on
+        // writing into the freed bitmap: a fault to be found, never to run on.
+        std::fputs("TRaster destroyed while it loads\n", stderr);
+        std::abort();
+    }
     try {
         Close();
     } catch (...) {
@@ -18,7 +31,28 @@ TRaster::~TRaster() {
     }
 }
 
+void TRaster::PumpWhileLoading() {
+    const bool outer = loading_;
+    loading_ = true;
+    try {
+        PumpMessages();
+    } catch (...) {
+        loading_ = outer;
+        throw;
+    }
+    loading_ = outer;
+}
+
+void TRaster::RefuseChangeWhileLoading() const {
+    if (loading_) RaiseError(MessageText(msgRasterChangeForbidden));
+}
+
+void TRaster::RefuseReadWhileLoading() const {
+    if (loading_) RaiseError(MessageText(msgOpenFileFirst));
+}
+
 void TRaster::Reset(bool keepFile) {
+    RefuseChangeWhileLoading();
     // 1. Files: the BMP, the TIFF handles, the work copy (and the image a
     // rotation not rendered yet would have been rendered from).
     pending_.reset();

@@ -29,7 +29,8 @@
 // Sizes, offsets and byte counts of images are 64-bit.
 //
 // The member functions are spread over files by concern:
-//   Raster.cpp          life cycle: create, destroy, Reset/Close, options
+//   Raster.cpp          life cycle: create, destroy, Reset/Close, options,
+//                       and what the raster refuses while it loads
 //   RasterOpen.cpp      LoadFromFile and the dispatch by file type
 //   RasterBmpOpen.cpp   OpenBmp (header checks in RasterBmpLayout.h)
 //   RasterFullImage.cpp LoadFullImage and adopting a whole image
@@ -135,7 +136,8 @@ class TRaster {
 public:
     TRaster();
     // Closes the image (firing OnRasterClose when assigned) and removes the
-    // work copy. Never throws.
+    // work copy. Never throws; destroyed while it loads (Loading), it ends
+    // the program, since its decoder would go on writing into freed memory.
     ~TRaster();
     TRaster(const TRaster&) = delete;
     TRaster& operator=(const TRaster&) = delete;
@@ -148,9 +150,21 @@ public:
     // Returns the raster to its empty layout; unsaved changes are dropped and
     // the work copy is deleted. KeepFile keeps the identity (FileName,
     // FileType, Opened, Empty, WorkCopy flag); otherwise OnRasterClose fires.
-    // Never throws.
+    // Raises only while the raster loads (Loading).
     void Reset(bool keepFile);
     void Close() { Reset(false); }
+
+    // The raster is reading its image and lets the window's events run
+    // meanwhile (a JPEG between runs of rows and while its scans are read,
+    // a TIFF between bands read into memory or into a work copy). The
+    // handlers that run then may look at its properties, but the raster
+    // refuses what would pull the image from under its reader: Close,
+    // Reset, LoadFromFile and every change of the image (SetPixel,
+    // GetCanvas, NewImage, Rotate, Crop, MakeWorkCopy) raise "Изменение
+    // растра запрещено", and reading pixels (GetBlock and what goes through
+    // it, GetGrayRow, LoadFullImage, drawing) raises "Перед выполнением
+    // операции необходимо открыть файл".
+    bool Loading() const { return loading_; }
 
     // Reads the whole image into the first block (when not there yet) and
     // returns that block's bitmap. Raises "Перед выполнением операции
@@ -389,6 +403,14 @@ public:
     TRasterNewEvent OnRasterNew;
 
 private:
+    // ---- While the image is read (Raster.cpp) --------------------------------
+    // Lets the window's events run in the middle of reading the image, with
+    // Loading() true meanwhile.
+    void PumpWhileLoading();
+    // Raise while the raster loads: a change of the image, a read of it.
+    void RefuseChangeWhileLoading() const;
+    void RefuseReadWhileLoading() const;
+
     // ---- Openers, one per file type (LoadFromFile dispatches) ----------------
     void OpenBmp(const std::string& fileName, bool readWrite);  // RasterBmpOpen.cpp
     void LoadJpeg(const std::string& fileName);                 // RasterJpeg.cpp
@@ -577,6 +599,9 @@ private:
     std::string workFileName_;
     TTempFile workFile_;  // the work copy, held locked; removed by Reset
     std::unique_ptr<TPendingRotation> pending_;  // a rotation not rendered yet
+
+    // Inside PumpWhileLoading: handlers are running in the middle of a read.
+    bool loading_ = false;
 
     // ---- Options -------------------------------------------------------
     bool fullInMemory_ = false;

@@ -33,6 +33,7 @@ bool TRaster::FindBlock(const TPoint& p, TRasterBlock*& block) {
 }
 
 TRasterBlock& TRaster::GetBlock(const TPoint& p) {
+    RefuseReadWhileLoading();
     if (TRasterBlock* hit = blocks_.Find(p)) return *hit;
     // A rotation not rendered yet holds no block: its pixels go into the
     // work copy first.

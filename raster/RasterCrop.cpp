@@ -41,6 +41,7 @@ void Fill(TDIB& bitmap, uint8_t byte) {
 }  // namespace
 
 void TRaster::Crop(TRect& r, bool addBackground) {
+    RefuseChangeWhileLoading();
     if (readOnly_ || (!wholeImage_ && !workCopy_)) RaiseError(MessageText(msgRasterChangeForbidden));
     const TRect whole{0, 0, width_ - 1, height_ - 1};
     if (r == whole) return;

@@ -129,6 +129,7 @@ struct TRaster::TDrawSession {
 };
 
 void TRaster::Draw(QPainter& painter, TRect& r, int32_t x, int32_t y) {
+    RefuseReadWhileLoading();
     if (!LimitToImage(r, width_, height_)) return;
     if (zoomIndex_ > kMaxZoomIndex) RaiseError(MessageText(msgInternalError));
     DrawZoomed(painter, r, static_cast<int32_t>(x - ZoomFloor(r.Left, zoomIndex_)),
@@ -141,6 +142,7 @@ void TRaster::DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t o
 
 bool TRaster::DrawZoomed(QPainter& painter, TRect& r, int32_t originX, int32_t originY,
                          std::chrono::steady_clock::time_point deadline, int64_t* undrawnTop) {
+    RefuseReadWhileLoading();
     if (!LimitToImage(r, width_, height_)) return true;
     // A zoom index beyond the table would read past it.
     const uint8_t zoom = zoomIndex_;

@@ -8,6 +8,7 @@
 #include "raster/Stream.h"
 
 TDIB& TRaster::LoadFullImage() {
+    RefuseReadWhileLoading();
     TRasterBlock& first = blocks_.First();
     if (wholeImage_) return first.Bitmap;
     ApplyPendingRotation();  // the work copy then holds the image

@@ -72,6 +72,7 @@ void PrefetchRow(TDIB& bitmap, int32_t row, int32_t x0, int32_t step, int32_t co
 }  // namespace
 
 void TRaster::GetGrayRow(int32_t y, int32_t x0, int32_t step, int32_t count, uint8_t* gray) {
+    RefuseReadWhileLoading();
     if (count <= 0) return;
     const int64_t last = x0 + int64_t{step} * (count - 1);
     if (step >= 1 && y >= 0 && y < height_ && x0 >= 0 && last < width_) {

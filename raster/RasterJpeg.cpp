@@ -9,10 +9,18 @@
 // colour from a libjpeg without the extended colour spaces.
 // The window's events are handled between runs of rows, and while libjpeg
 // reads the scans of a progressive image before its first row, so that
-// opening a large scan never holds the window for long.
+// opening a large scan never holds the window for long; the raster refuses
+// meanwhile to be closed, reloaded or changed under its decoder (Loading).
+//
+// Opened at 1/16, the zoom at which a sheet shows whole or nearly so, the
+// picture is made as the rows come (TReducedRows), a few rows at a time
+// while they are still in the processor's caches: a view then finds every
+// tile at its first paint, with no pass over the whole picture after the
+// decoding. At the finer reducing zooms a view shows a part of the image,
+// and makes the tiles of that part only (a sixth of a 1200 dpi sheet at
+// 1/8 in a maximised preview).
 #include "raster/Raster.h"
 
-#include "platform/MessagePump.h"
 #include "raster/jpeg/JpegCodec.h"
 #include "raster/RasterImageLimits.h"
 
@@ -28,6 +36,11 @@ namespace {
 // A few milliseconds of decoding for a scan (about 15 ms for a 1200 dpi
 // sheet 21000 pixels wide).
 constexpr int32_t kRowsBetweenPumps = 128;
+// Rows decoded before they are reduced: few enough to be still in the
+// processor's caches (4 rows of a 1200 dpi sheet: 250 KB), and a whole part
+// of a run.
+constexpr int32_t kRowsPerReduction = 4;
+static_assert(kRowsBetweenPumps % kRowsPerReduction == 0);
 
 // Has the system provide the memory of rows [first, last) at once, ahead of
 // the decoder: a whole image's fresh memory is otherwise supplied page by
@@ -64,7 +77,7 @@ void SwapRedBlueRows(TDIB& bitmap, int32_t first, int32_t last) {
 }  // namespace
 
 void TRaster::LoadJpeg(const std::string& fileName) {
-    PumpMessages();
+    PumpWhileLoading();
     TJpegReader reader(fileName);
     reader.ReadHeader();
     const int32_t bitCount = reader.Components() * 8;
@@ -73,7 +86,7 @@ void TRaster::LoadJpeg(const std::string& fileName) {
     CheckImageSize(reader.Width(), reader.Height(), bitCount);
     const bool swap = bitCount == 32 || (bitCount == 24 && !reader.DeliverBgr());
     // A progressive image is read whole here, scan after scan.
-    reader.SetProgress(PumpMessages);
+    reader.SetProgress([this] { PumpWhileLoading(); });
     reader.StartDecompress();
     width_ = reader.Width();
     height_ = reader.Height();
@@ -88,15 +101,22 @@ void TRaster::LoadJpeg(const std::string& fileName) {
     blocks_.First().Forget();
     bitmap.ColorTable = MakeGreyColorTable();
     bitmap.SetSize(width_, height_, bitCount_);
+    // The 1/16 picture, when the load begins at that zoom.
+    const bool overview = cached_ && zoomIndex_ == 0;
+    TReducedRows reduced(overview ? 0 : kZoomIndex1To1, bitmap, width_, height_);
     try {
         // Scan lines go straight into the bitmap's rows, top row first.
         for (int32_t y = 0; y < height_;) {
             const int32_t runEnd = std::min(height_, y + kRowsBetweenPumps);
-            const int32_t first = y;
-            ProvideRows(bitmap, first, runEnd);
-            for (; y < runEnd; ++y) reader.ReadRow(bitmap.ScanLine(y));
-            if (swap) SwapRedBlueRows(bitmap, first, runEnd);
-            PumpMessages();
+            ProvideRows(bitmap, y, runEnd);
+            while (y < runEnd) {
+                const int32_t first = y;
+                const int32_t last = std::min(runEnd, y + kRowsPerReduction);
+                for (; y < last; ++y) reader.ReadRow(bitmap.ScanLine(y));
+                if (swap) SwapRedBlueRows(bitmap, first, last);
+                reduced.Add(first, last);
+            }
+            PumpWhileLoading();
         }
         reader.Finish();
     } catch (...) {
@@ -104,5 +124,6 @@ void TRaster::LoadJpeg(const std::string& fileName) {
         throw;
     }
     AdoptWholeImage();
+    if (overview) reduced.GiveTiles(reduced_);
     fileType_ = ftJpeg;
 }

@@ -8,6 +8,7 @@
 #include "raster/RasterMessages.h"
 
 void TRaster::NewImage(int32_t width, int32_t height, uint8_t bitCount, float dpi) {
+    RefuseChangeWhileLoading();
     if (readOnly_) RaiseError(MessageText(msgRasterChangeForbidden));
     if (width < 1 || width > kMaxRasterSide || height < 1 || height > kMaxRasterSide ||
         (bitCount != 8 && bitCount != 24 && bitCount != 32))

@@ -32,6 +32,7 @@ uint8_t GetRasterFileType(const std::string& fileName) {
 }
 
 void TRaster::LoadFromFile(const std::string& fileName) {
+    RefuseChangeWhileLoading();
     hasOrientation_ = false;
     groundPoints_.clear();
     fileFacts_ = {};

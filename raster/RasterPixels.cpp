@@ -11,12 +11,14 @@
 #include <utility>
 
 TColor TRaster::GetPixel(int32_t x, int32_t y) {
+    RefuseReadWhileLoading();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     TRasterBlock& block = GetBlock(TPoint{x, y});
     return block.Bitmap.Pixels(x - block.Rect.Left, y - block.Rect.Top);
 }
 
 void TRaster::SetPixel(int32_t x, int32_t y, TColor color) {
+    RefuseChangeWhileLoading();
     // ReadOnly is not consulted: an image held whole can always be marked
     // on (the frame search draws its corner crosses this way).
     if (!wholeImage_ && !workCopy_) RaiseError(MessageText(msgRasterChangeForbidden));
@@ -34,6 +36,7 @@ int32_t TRaster::GetGray(int32_t x, int32_t y) {
 }
 
 void TRaster::CopyRectTo(const TRect& r, TDIB& dest) {
+    RefuseReadWhileLoading();
     if (r.Left < 0 || r.Top < 0 || r.Right > width_ - 1 || r.Bottom > height_ - 1)
         RaiseError(MessageText(msgInternalError));
     if (!dest.GetEmpty()) std::memset(dest.PBits(), 0, static_cast<size_t>(dest.Size()));
@@ -61,6 +64,7 @@ void TRaster::CopyRectTo(const TRect& r, TDIB& dest) {
 }
 
 TDIBCanvas TRaster::GetCanvas() {
+    RefuseChangeWhileLoading();
     if (!wholeImage_) RaiseError(MessageText(msgRasterMustBeInMemory));
     reduced_.Clear();  // what is drawn changes the image
     return blocks_.First().Bitmap.Canvas();

@@ -33,6 +33,7 @@ constexpr int32_t kWriteRows = 128;
 }  // namespace
 
 void TRaster::Rotate(TColor color, const TPoint& center, float angle, bool expand, bool smooth) {
+    RefuseChangeWhileLoading();
     if (readOnly_ || (!wholeImage_ && !workCopy_)) RaiseError(MessageText(msgRasterChangeForbidden));
     // The image to be rotated is the one the work copy holds.
     FlushBlocks();

@@ -15,7 +15,6 @@
 #include "core/Helpers.h"
 #include "core/MessageTable.h"
 #include "platform/FileSystem.h"
-#include "platform/MessagePump.h"
 #include "raster/RasterBmpLayout.h"
 #include "raster/RasterImageLimits.h"
 #include "raster/RasterMessages.h"
@@ -84,7 +83,7 @@ void TRaster::CopyTiffToWorkFile(const std::string& fileName) {
             // The band's bottom row lies first in the file.
             WriteWorkFileAt(file, static_cast<int64_t>(head.size()) + (int64_t{height_} - top - count) * stride,
                             rows.data(), rows.size());
-            PumpMessages();
+            PumpWhileLoading();
         });
     }
 
@@ -138,7 +137,7 @@ bool TRaster::WriteTiffTileRows(const TTempFile& file, const std::string& fileNa
         // The band's bottom row lies first in the file.
         WriteWorkFileAt(file, static_cast<int64_t>(head.size()) + (int64_t{height_} - top - count) * stride,
                         rows.data(), static_cast<size_t>(stride * count));
-        PumpMessages();
+        PumpWhileLoading();
     }
     return true;
 }
@@ -154,7 +153,7 @@ bool TRaster::WriteTiffStripRows(const TTempFile& file, const std::string& fileN
         // The band's bottom row lies first in the file.
         WriteWorkFileAt(file, static_cast<int64_t>(head.size()) + (int64_t{height_} - top - count) * stride, rows,
                         static_cast<size_t>(stride * count));
-        PumpMessages();
+        PumpWhileLoading();
     });
     return true;
 }
@@ -174,7 +173,7 @@ void TRaster::ReadTiffRows(TDIB& bitmap) {
     reader.ReadAll([&](int32_t top, int32_t count, const uint32_t* rgba) {
         for (int32_t i = 0; i < count; ++i)
             std::memcpy(bitmap.ScanLine(top + i), rgba + int64_t{i} * width_, size_t(width_) * 4);
-        PumpMessages();
+        PumpWhileLoading();
     });
     SwapRedBlue(bitmap);  // R, G, B, A in memory; the bitmap wants B, G, R
 }

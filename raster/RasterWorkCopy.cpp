@@ -58,6 +58,7 @@ TTempFile TRaster::NewWorkFile() {
 }
 
 void TRaster::MakeWorkCopy() {
+    RefuseChangeWhileLoading();
     if (wholeImage_ || workCopy_) return;  // changed in memory only, or a copy already
     if (fileType_ == ftTiff && tiff_) {
         CopyBlockTiffToWorkFile();

@@ -4,6 +4,7 @@
 #include "raster/ZoomTable.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -71,6 +72,56 @@ TDIB* TReducedImages::Make(uint8_t zoomIndex, const TRect& cell, TDIB& image, in
                  finer ? *finer : image, a);
     level.Trim(static_cast<size_t>(index));
     return &tile;
+}
+
+bool TReducedImages::FitsWhole(uint8_t zoomIndex, int32_t width, int32_t height) {
+    if (zoomIndex >= kZoomIndex1To1 || width < 1 || height < 1) return false;
+    const int64_t cells = CellsAcross(width) * CellsAcross(height);
+    const int64_t side = ZoomCeil(kCell, zoomIndex);
+    const int64_t tileBytes = side * ((side * 3 + 3) / 4 * 4);  // 24-bit rows padded to 4 bytes
+    return cells <= static_cast<int64_t>(TViewCashe::kMaxTiles) && cells * tileBytes <= TViewCashe::kMaxBytes;
+}
+
+void TReducedImages::TakePicture(uint8_t zoomIndex, TDIB& picture, int32_t width, int32_t height) {
+    if (!FitsWhole(zoomIndex, width, height)) return;
+    TViewCashe& level = Level(zoomIndex, width, height);
+    level.Resize(level.Cells());
+    const auto side = static_cast<int32_t>(ZoomCeil(kCell, zoomIndex));
+    for (int32_t top = 0; top < height; top += static_cast<int32_t>(kCell)) {
+        const int32_t rows = InsideImage(top, height, zoomIndex);
+        const auto y = static_cast<int32_t>(ZoomFloor(top, zoomIndex));
+        for (int32_t left = 0; left < width; left += static_cast<int32_t>(kCell)) {
+            const TRect cell{left, top, static_cast<int32_t>(left + kCell - 1), static_cast<int32_t>(top + kCell - 1)};
+            TDIB& tile = level.Make(static_cast<size_t>(CellIndex(cell, width, height)), side, side);
+            const auto x = static_cast<size_t>(ZoomFloor(left, zoomIndex));
+            const auto bytes = static_cast<size_t>(InsideImage(left, width, zoomIndex)) * 3;
+            for (int32_t j = 0; j < rows; ++j)
+                std::memcpy(tile.ScanLine(j), picture.ScanLineReadOnly(y + j) + x * 3, bytes);
+        }
+    }
+}
+
+TReducedRows::TReducedRows(uint8_t zoomIndex, TDIB& image, int32_t width, int32_t height)
+    : zoomIndex_(zoomIndex), width_(width), height_(height) {
+    if (!TReducedImages::FitsWhole(zoomIndex, width, height)) return;
+    const auto w = static_cast<int32_t>(ZoomCeil(width, zoomIndex));
+    const auto h = static_cast<int32_t>(ZoomCeil(height, zoomIndex));
+    picture_.SetSize(w, h, 24);
+    TAreaReduction a;
+    a.Factor = 1 << (kZoomIndex1To1 - zoomIndex);
+    a.ClipRight = width;
+    a.ClipBottom = height;
+    feed_ = std::make_unique<TAreaRowFeed>(picture_, w, h, image, a);
+}
+
+TReducedRows::~TReducedRows() = default;
+
+void TReducedRows::Add(int32_t first, int32_t last) {
+    if (feed_) feed_->Add(first, last);
+}
+
+void TReducedRows::GiveTiles(TReducedImages& reduced) {
+    if (feed_) reduced.TakePicture(zoomIndex_, picture_, width_, height_);
 }
 
 void TReducedImages::Clear() {

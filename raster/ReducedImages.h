@@ -19,13 +19,20 @@
 // it shows. Memory is bounded as a level of the view cache is: each zoom's
 // tiles are a TViewCashe, trimmed (least recently used first) beyond its
 // bounds, never the tile about to be drawn.
+//
+// An image that is being decoded row by row (a JPEG) can have the tiles of
+// one zoom made as its rows come (TReducedRows), while they are still in
+// the processor's caches: the first picture at that zoom then needs no pass
+// over the image after the decoding.
 #include "core/Types.h"
+#include "raster/dib/DIB.h"
 #include "raster/ViewCashe.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
-class TDIB;
+class TAreaRowFeed;
 
 class TReducedImages {
 public:
@@ -43,6 +50,13 @@ public:
     // caller found it missing (a tile already made is made again). nullptr
     // for a zoom index above 3 or a cell outside the image.
     TDIB* Make(uint8_t zoomIndex, const TRect& cell, TDIB& image, int32_t width, int32_t height);
+    // Whether the tiles of the whole image at zoom index 0..3 stay within a
+    // level's bounds (TViewCashe), so that all of them can be kept.
+    static bool FitsWhole(uint8_t zoomIndex, int32_t width, int32_t height);
+    // Cuts `picture`, the whole image of width x height reduced to zoom
+    // index 0..3 (24 bits), into that zoom's tiles, in place of the ones
+    // held; nothing when they would not fit (FitsWhole).
+    void TakePicture(uint8_t zoomIndex, TDIB& picture, int32_t width, int32_t height);
     // Frees every tile: the image changed or closed.
     void Clear();
 
@@ -58,4 +72,31 @@ private:
     TViewCashe& Level(uint8_t zoomIndex, int32_t width, int32_t height);
 
     std::array<TViewCashe, 4> levels_;
+};
+
+// The tiles of one zoom made from an image's rows as they come, top to
+// bottom: the rows are reduced into one picture of the whole image as they
+// come (TAreaRowFeed), and the picture is cut into the tiles at the end. Its
+// pixels are those TReducedImages::Make gives: a cell is a whole number of
+// squares of the zoom, so every square counts the same pixels of the image
+// either way. Nothing is made when the tiles would not fit (FitsWhole).
+class TReducedRows {
+public:
+    // `image` (width x height, any bit count) keeps its pixels where they are
+    // while it is fed.
+    TReducedRows(uint8_t zoomIndex, TDIB& image, int32_t width, int32_t height);
+    ~TReducedRows();
+    TReducedRows(const TReducedRows&) = delete;
+    TReducedRows& operator=(const TReducedRows&) = delete;
+
+    // Rows [First, Last) of the image have come (every row once, in order).
+    void Add(int32_t first, int32_t last);
+    // Once every row has come: the tiles, into `reduced`.
+    void GiveTiles(TReducedImages& reduced);
+
+private:
+    uint8_t zoomIndex_;
+    int32_t width_, height_;
+    TDIB picture_;
+    std::unique_ptr<TAreaRowFeed> feed_;  // null: nothing is made
 };

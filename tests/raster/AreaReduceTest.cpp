@@ -1,7 +1,8 @@
 // The view's area reduction against its definition, pixel by pixel: every
 // target pixel is the rounded mean of the colours of the counted source
 // pixels of its square, for every bit count (grey and coloured tables),
-// factor, origin and clip, including squares cut by the clip's edges.
+// factor, origin and clip, including squares cut by the clip's edges, reduced
+// at once and fed the rows a few at a time as a decoder gives them.
 #include "raster/AreaReduce.h"
 #include "raster/dib/DIB.h"
 #include "raster/dib/DIBColor.h"
@@ -73,20 +74,30 @@ TEST(AreaReduce, EveryTargetPixelIsTheRoundedMeanOfItsCountedPixels) {
         SCOPED_TRACE(std::to_string(c.BitCount) + " bits, factor " + std::to_string(a.Factor));
         TDIB source = RandomBitmap(173, 117, c.BitCount, c.GreyTable, uint32_t(c.BitCount * 31 + a.Factor));
         const int32_t w = 173 / a.Factor + 2, h = 117 / a.Factor + 2;
-        TDIB dest;
-        dest.SetSize(w, h, 24);
-        for (int32_t y = 0; y < h; ++y) std::fill_n(dest.ScanLine(y), dest.RowSize(), uint8_t{0xAB});
-        ReduceByArea(dest, w, h, source, a);
-        int wrong = 0;
-        for (int32_t j = 0; j < h; ++j)
-            for (int32_t i = 0; i < w; ++i) {
-                const uint32_t want = ExpectedPixel(source, a, i, j);
-                const uint8_t* p = dest.ScanLineReadOnly(j) + 3 * i;
-                const uint32_t got = MakeRGB(p[2], p[1], p[0]);
-                if (got != (want == 0xFFFFFFFF ? 0xABABABu : want) && ++wrong <= 3)
-                    ADD_FAILURE() << "target " << i << "," << j << ": " << std::hex << got << " wanted " << want;
+        // At once, and fed the rows as a decoder gives them, 1 to 5 at a time.
+        for (const bool fed : {false, true}) {
+            SCOPED_TRACE(fed ? "fed" : "at once");
+            TDIB dest;
+            dest.SetSize(w, h, 24);
+            for (int32_t y = 0; y < h; ++y) std::fill_n(dest.ScanLine(y), dest.RowSize(), uint8_t{0xAB});
+            if (fed) {
+                TAreaRowFeed feed(dest, w, h, source, a);
+                for (int32_t y = 0, n = 1; y < source.Height(); y += n, n = n % 5 + 1)
+                    feed.Add(y, std::min(source.Height(), y + n));
+            } else {
+                ReduceByArea(dest, w, h, source, a);
             }
-        EXPECT_EQ(wrong, 0);
+            int wrong = 0;
+            for (int32_t j = 0; j < h; ++j)
+                for (int32_t i = 0; i < w; ++i) {
+                    const uint32_t want = ExpectedPixel(source, a, i, j);
+                    const uint8_t* p = dest.ScanLineReadOnly(j) + 3 * i;
+                    const uint32_t got = MakeRGB(p[2], p[1], p[0]);
+                    if (got != (want == 0xFFFFFFFF ? 0xABABABu : want) && ++wrong <= 3)
+                        ADD_FAILURE() << "target " << i << "," << j << ": " << std::hex << got << " wanted " << want;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
     }
 }
 

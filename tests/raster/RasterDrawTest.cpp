@@ -2,6 +2,7 @@
 // the image scaled independently (no gaps, overlaps or shifts between the
 // pieces of blocks), the view cache and the pyramid must agree with drawing
 // straight from the blocks, and ground points must land on their pixels.
+#include "tests/raster/JpegTestFiles.h"
 #include "tests/raster/RasterDrawSupport.h"
 #include "tests/raster/RasterTestBmp.h"
 #include "tests/raster/RasterTestFixture.h"
@@ -184,6 +185,31 @@ TEST_F(RasterDraw, CachedAndPyramidPathsMatchDrawingFromTheBlocks) {
     // A repaint from the cache gives the same picture.
     const QImage first = PaintWhole(cached, 1);
     EXPECT_EQ(PaintWhole(cached, 1), first);
+}
+
+// A JPEG opened at 1/16 gets every cell's reduced tile as its rows are
+// decoded; the picture drawn from them is to the pixel the one drawn from
+// the tiles a first draw makes from the image (the file opened at 1:1). The
+// image is no whole number of cells nor of squares; grey, colour and CMYK
+// rows are summed in their own ways.
+TEST_F(RasterDraw, JpegOpenedAtOneSixteenthIsReducedAsItIsDecoded) {
+    for (const int components : {3, 1, 4}) {
+        SCOPED_TRACE(std::to_string(components) + " components");
+        jpegtest::TJpegSpec spec;
+        spec.Width = 1100;
+        spec.Height = 1037;
+        spec.Components = components;
+        const std::string f = File("sheet" + std::to_string(components) + ".jpg");
+        jpegtest::WriteJpeg(f, spec);
+        TRaster decoded, drawn;
+        decoded.SetZoom(0);
+        decoded.LoadFromFile(f);
+        EXPECT_EQ(decoded.ReducedImages().TilesHeld(), 3u * 3u);
+        drawn.LoadFromFile(f);
+        EXPECT_EQ(drawn.ReducedImages().TilesHeld(), 0u);
+        EXPECT_TRUE(PaintWhole(decoded, 0) == PaintWhole(drawn, 0));
+        EXPECT_EQ(decoded.ReducedImages().TilesHeld(), 3u * 3u) << "none made again";
+    }
 }
 
 TEST_F(RasterDraw, PyramidDrawingNeverReadsTheFullImage) {

@@ -15,11 +15,14 @@
 #include "tests/raster/TiffTestFiles.h"
 
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -53,10 +56,14 @@ protected:
         return f;
     }
 
-    // Opens `f` into `r`, counting the times the window's events run.
-    static int PumpsOpening(TRaster& r, const std::string& f) {
+    // Opens `f` into `r`, counting the times the window's events run (and
+    // running `handler` each time).
+    static int PumpsOpening(TRaster& r, const std::string& f, const std::function<void()>& handler = {}) {
         int pumps = 0;
-        SetPumpHook([&pumps] { ++pumps; });
+        SetPumpHook([&] {
+            ++pumps;
+            if (handler) handler();
+        });
         try {
             r.LoadFromFile(f);
         } catch (...) {
@@ -157,6 +164,101 @@ TEST_F(RasterOpenJpegTiff, ProgressiveJpegLetsTheEventsRunWhileItsScansAreRead) 
     const int baseline = PumpsOpening(r, ScanJpeg("baseline.jpg", spec));
     spec.Progressive = true;  // 10 scans
     EXPECT_GE(PumpsOpening(r, ScanJpeg("progressive.jpg", spec)), baseline + 15);
+}
+
+// A raster lets the window's events run while it loads: a handler that
+// runs then and closes, reloads, changes or reads it is refused with the
+// raster's own message at every pump (mid-decode, while a progressive
+// file's scans are read, between the bands of a TIFF's work copy), and the
+// image opens whole as if no handler had run. A change let through would
+// free or replace the bitmap under the decoder (ASan reports the write).
+TEST_F(RasterOpenJpegTiff, ALoadingRasterRefusesToBeClosedReloadedChangedOrRead) {
+    jpegtest::TJpegSpec progressive;
+    progressive.Progressive = true;
+    TTiffSpec stripped;
+    stripped.Width = 420;
+    stripped.Height = 330;
+    stripped.TileSize = 0;
+    stripped.Compression = COMPRESSION_LZW;
+    WriteTiff(File("stripped.tif"), stripped);
+    const std::string files[] = {ScanJpeg("progressive.jpg", progressive), File("stripped.tif")};
+    const std::string other = Jpeg("other.jpg", 40, 30, 3);
+    const std::string changeRefused = MessageText(msgRasterChangeForbidden);
+    const std::string readRefused = MessageText(msgOpenFileFirst);
+    struct TAction {
+        const char* Name;
+        std::function<void(TRaster&)> Run;
+        const std::string& Refusal;
+    };
+    const TAction actions[] = {
+        {"Close", [](TRaster& r) { r.Close(); }, changeRefused},
+        {"Reset keeping the file", [](TRaster& r) { r.Reset(true); }, changeRefused},
+        {"LoadFromFile", [&](TRaster& r) { r.LoadFromFile(other); }, changeRefused},
+        {"SetPixel", [](TRaster& r) { r.SetPixel(3, 3, 0x0000FF); }, changeRefused},
+        {"GetCanvas", [](TRaster& r) { r.GetCanvas(); }, changeRefused},
+        {"NewImage", [](TRaster& r) { r.NewImage(50, 40, 24, 300); }, changeRefused},
+        {"Rotate", [](TRaster& r) { r.Rotate(0xFFFFFF, TPoint{10, 10}, 2.0f, false, true); }, changeRefused},
+        {"Crop",
+         [](TRaster& r) {
+             TRect part{0, 0, 20, 20};
+             r.Crop(part, false);
+         },
+         changeRefused},
+        {"GetPixel", [](TRaster& r) { r.GetPixel(3, 3); }, readRefused},
+        {"Draw",
+         [](TRaster& r) {
+             QImage screen(64, 64, QImage::Format_RGB32);
+             QPainter painter(&screen);
+             TRect all{0, 0, 63, 63};
+             r.Draw(painter, all, 0, 0);
+         },
+         readRefused},
+    };
+    for (const std::string& f : files) {
+        TRaster reference;
+        reference.LoadFromFile(f);
+        for (const TAction& action : actions) {
+            SCOPED_TRACE(f + ": " + action.Name);
+            TRaster r;
+            r.SetReadOnly(false);  // changes refused for the load alone
+            int refused = 0, loading = 0;
+            const int pumps = PumpsOpening(r, f, [&] {
+                loading += r.Loading();
+                try {
+                    action.Run(r);
+                } catch (const Exception& e) {
+                    refused += e.Message() == action.Refusal;
+                }
+            });
+            EXPECT_GT(pumps, 0);
+            EXPECT_EQ(refused, pumps);
+            EXPECT_EQ(loading, pumps);
+            EXPECT_FALSE(r.Loading());
+            ASSERT_TRUE(r.Opened());
+            ASSERT_EQ(r.FileName(), f);
+            ASSERT_EQ(r.Width(), reference.Width());
+            ASSERT_EQ(r.Height(), reference.Height());
+            int differing = 0;
+            for (int32_t y = 0; y < r.Height(); y += 5)
+                for (int32_t x = 0; x < r.Width(); x += 3) differing += r.GetPixel(x, y) != reference.GetPixel(x, y);
+            EXPECT_EQ(differing, 0);
+            r.Close();  // once loaded, it closes as ever
+            EXPECT_FALSE(r.Opened());
+        }
+    }
+}
+
+// A handler that frees the raster under its own reader cannot be refused:
+// the program ends there, never writing into the freed bitmap.
+TEST_F(RasterOpenJpegTiff, ARasterDestroyedWhileItLoadsEndsTheProgram) {
+    const std::string f = ScanJpeg("scan.jpg", {});
+    EXPECT_DEATH(
+        {
+            auto r = std::make_unique<TRaster>();
+            SetPumpHook([&r] { r.reset(); });
+            r->LoadFromFile(f);
+        },
+        "TRaster destroyed while it loads");
 }
 
 TEST_F(RasterOpenJpegTiff, GreyJpegHasEightBitsAndAGreyTable) {

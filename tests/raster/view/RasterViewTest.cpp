@@ -470,12 +470,12 @@ TEST_F(RasterView, FirstPictureFillsInOverSeveralPaints) {
     EXPECT_EQ(DifferingPixels(filled, Repainted(*view.viewport())), 0);
 }
 
-// An image held whole (a JPEG) fills in the same way, at its first picture
-// and at the first visit of a zoom: its reduced tiles are made a row of
-// cells a paint, only where the client shows the image, and the paints
-// that follow complete the picture one paint makes without a limit. A
-// visited zoom is drawn again at once. (One paint that made the whole
-// reduced picture would hold the window for up to 0.65 s.)
+// An image held whole (a JPEG opened at 1:1) fills in the same way at the
+// first visit of a zoom: its reduced tiles are made a row of cells a paint,
+// only where the client shows the image, and the paints that follow
+// complete the picture one paint makes without a limit. A visited zoom is
+// drawn again at once. (One paint that made the whole reduced picture would
+// hold the window for up to 0.65 s.)
 TEST_F(RasterView, PicturesOfAnImageHeldWholeFillInOverSeveralPaints) {
     const std::string f = SheetJpeg();
     view.SetTileTimeBudget(std::chrono::milliseconds(0));  // a row of cells a paint
@@ -494,9 +494,9 @@ TEST_F(RasterView, PicturesOfAnImageHeldWholeFillInOverSeveralPaints) {
         return Screen();
     };
 
-    Image().SetZoom(0);
     Image().LoadFromFile(f);
     ASSERT_TRUE(Image().IsFullInMemory());
+    Image().SetZoom(0);
     const QImage sixteenth = fillIn(5);  // six rows of cells, all shown
 
     Image().SetZoom(2);  // 1000 x 750: a part of the cells shows
@@ -515,6 +515,41 @@ TEST_F(RasterView, PicturesOfAnImageHeldWholeFillInOverSeveralPaints) {
     EXPECT_EQ(DifferingPixels(quarter, Repainted(*view.viewport())), 0);
 }
 
+// A JPEG opened at 1/16 has its picture made while its rows are decoded:
+// the first paint after the open draws it whole, with a budget that would
+// make one row of cells a paint, and it is to the pixel the picture the
+// view's own paints make from the image (the file opened at 1:1, then
+// zoomed). The sheet is no whole number of cells or squares.
+TEST_F(RasterView, JpegOpenedAtOneSixteenthIsWholeAtTheFirstPaint) {
+    const std::string f = dir.File("odd.jpg");
+    jpegtest::TJpegSpec spec;
+    spec.Width = 4007;
+    spec.Height = 2999;
+    jpegtest::WriteJpeg(f, spec);
+    view.SetTileTimeBudget(std::chrono::milliseconds(0));
+    int paints = 0;
+    view.OnPaintOverlay = [&paints](TRasterView&, QPainter&) { ++paints; };
+    const auto paintsUpToTheWholePicture = [&] {
+        paints = 0;
+        for (int i = 0; i < 100 && (paints == 0 || !view.PictureComplete()); ++i) Flush();
+        EXPECT_TRUE(view.PictureComplete());
+        return paints;
+    };
+    Image().LoadFromFile(f);
+    Image().SetZoom(0);
+    view.ResetView();
+    EXPECT_GT(paintsUpToTheWholePicture(), 1);
+    const QImage madeByThePaints = Screen();
+    Image().Close();
+    Flush();
+
+    Image().LoadFromFile(f);
+    view.ResetView();
+    EXPECT_EQ(paintsUpToTheWholePicture(), 1);
+    EXPECT_EQ(DifferingPixels(Screen(), madeByThePaints), 0);
+    view.OnPaintOverlay = nullptr;
+}
+
 // A paint that left cells undrawn is followed by paints of what it left,
 // not of the whole client; the picture is whole at the end, also when the
 // view scrolls before they come (what is left moves with the pixels).
@@ -528,8 +563,8 @@ TEST_F(RasterView, FollowingPaintsDrawWhatWasLeftAlsoAfterAScroll) {
         }
     } paints;
     view.SetTileTimeBudget(std::chrono::milliseconds(0));  // a row of cells a paint
-    Image().SetZoom(2);  // 1000 x 750, larger than the client
     Image().LoadFromFile(f);
+    Image().SetZoom(2);  // 1000 x 750, larger than the client: the zoom's first visit
     view.viewport()->repaint();
     ASSERT_FALSE(view.PictureComplete());
     view.viewport()->installEventFilter(&paints);
