@@ -12,6 +12,7 @@
 #include "platform/IniText.h"
 #include "platform/Locale.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 
@@ -22,30 +23,6 @@ namespace {
 const char* const kSectionPrefix = "Image ";
 const char* const kAuthor = "Tessamorin";
 constexpr int32_t kSurvey = 2;
-
-// The UTF-8 character at the start of S: its lead byte and what follows it.
-std::string_view FirstCharacter(std::string_view s) {
-    size_t n = 1;
-    while (n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) ++n;
-    return s.substr(0, n);
-}
-
-// The first character of Name that Windows-1251 lacks, or empty. Only a run
-// of non-ASCII bytes that is UTF-8 can hold one (any other run is
-// Windows-1251 bytes already); such a run converts character by character.
-std::string FirstCharacterNotCp1251(std::string_view name) {
-    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (ascii(name[i])) continue;
-        const size_t end = std::find_if(name.begin() + i, name.end(), ascii) - name.begin();
-        const std::string_view run = name.substr(i, end - i);
-        if (Utf8ToCp1251(run, '\0').find('\0') != std::string::npos)
-            for (std::string_view c = run; !c.empty(); c.remove_prefix(FirstCharacter(c).size()))
-                if (Utf8ToCp1251(FirstCharacter(c), '\0') == std::string(1, '\0')) return std::string(FirstCharacter(c));
-        i = end;
-    }
-    return {};
-}
 
 // The file gives the section's name back as written, in the Windows-1251
 // bytes it is compared by: every character is one of Windows-1251's (one it
@@ -58,7 +35,7 @@ void CheckFileKeepsName(const std::string& name, const std::string& iniFile) {
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
     if (name.empty()) RaiseErrorFmt(MessageText(msgFileWriteErrorFmt), {iniFile});
     if (blank(name.front()) || blank(name.back())) RaiseErrorFmt(MessageText(msgNameBlankEndFmt), {name});
-    if (const std::string c = FirstCharacterNotCp1251(name); !c.empty())
+    if (const std::string c = FirstCharacterCp1251Lacks(name); !c.empty())
         RaiseErrorFmt(MessageText(msgNameCharNotCp1251Fmt), {name, c});
     const std::string bytes = Utf8ToCp1251(name);
     const auto bad = std::find_if_not(bytes.begin(), bytes.end(), IsIniLineByte);

@@ -141,7 +141,8 @@ unsigned char Cp1251ByteOf(char32_t codePoint) {
 }
 
 // Calls OnByte with each Windows-1251 byte of Text and OnLacking with the
-// code point of each character Windows-1251 lacks, in the order of the text.
+// code point and the UTF-8 sequence of each character Windows-1251 lacks,
+// in the order of the text.
 // Runs of bytes that are no UTF-8 are Windows-1251 already (Utf8ToCp1251).
 template <class OnByte, class OnLacking>
 void ForEachCharacter(std::string_view text, OnByte onByte, OnLacking onLacking) {
@@ -160,7 +161,7 @@ void ForEachCharacter(std::string_view text, OnByte onByte, OnLacking onLacking)
                 const size_t len = Utf8SequenceLength(run.substr(k));
                 const char32_t codePoint = DecodeSequence(run.substr(k, len));
                 if (const unsigned char byte = Cp1251ByteOf(codePoint)) onByte(byte);
-                else onLacking(codePoint);
+                else onLacking(codePoint, run.substr(k, len));
                 k += len;
             }
         }
@@ -273,19 +274,25 @@ std::string Cp1251LowerString(std::string_view cp1251) {
     return s;
 }
 
-bool Cp1251Holds(std::string_view text) {
-    if (IsAscii(text)) return true;
-    bool holds = true;
-    ForEachCharacter(text, [](unsigned char) {}, [&holds](char32_t) { holds = false; });
-    return holds;
+std::string FirstCharacterCp1251Lacks(std::string_view text) {
+    if (IsAscii(text)) return {};
+    std::string first;
+    ForEachCharacter(
+        text, [](unsigned char) {},
+        [&first](char32_t, std::string_view sequence) {
+            if (first.empty()) first = sequence;
+        });
+    return first;
 }
+
+bool Cp1251Holds(std::string_view text) { return FirstCharacterCp1251Lacks(text).empty(); }
 
 std::u32string FoldedCharacters(std::string_view text) {
     std::u32string folded;
     folded.reserve(text.size());
     ForEachCharacter(
         text, [&folded](unsigned char byte) { folded.push_back(kCase.Lower[byte]); },
-        [&folded](char32_t codePoint) { folded.push_back(kLackingCharacters + codePoint); });
+        [&folded](char32_t codePoint, std::string_view) { folded.push_back(kLackingCharacters + codePoint); });
     return folded;
 }
 

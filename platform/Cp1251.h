@@ -38,9 +38,11 @@ char Cp1251Lower(char c);
 std::string Cp1251UpperString(std::string_view cp1251);
 std::string Cp1251LowerString(std::string_view cp1251);
 
-// True when Windows-1251 holds every character of the text (bytes that are
-// no UTF-8 count as the Windows-1251 bytes they are).
-bool Cp1251Holds(std::string_view text);
+// The first character of the text that Windows-1251 lacks, as its UTF-8
+// sequence; empty when it holds them all (bytes that are no UTF-8 count as
+// the Windows-1251 bytes they are).
+std::string FirstCharacterCp1251Lacks(std::string_view text);
+bool Cp1251Holds(std::string_view text);  // FirstCharacterCp1251Lacks is empty
 
 // The characters of a text as case-insensitive comparisons see them (ini
 // names, file masks): each character Windows-1251 holds is its byte with
