@@ -40,10 +40,6 @@ using TClock = std::chrono::steady_clock;
 // A few milliseconds of decoding for a scan (about 15 ms for a 1200 dpi
 // sheet 21000 pixels wide).
 constexpr int32_t kRowsBetweenPumps = 128;
-// The events also run in the middle of a run that takes this long: on a
-// machine whose other work holds the process, or whose system is slow to
-// supply memory, a run of a large sheet can take ten times its usual time.
-constexpr auto kLongestWithoutPump = std::chrono::milliseconds(25);
 // Rows whose memory is asked for at once (1 MB of a 1200 dpi sheet): a
 // stall of the system's memory supply then holds the window for one such
 // piece at most before the clock is looked at again.
@@ -119,7 +115,10 @@ void TRaster::LoadJpeg(const std::string& fileName) {
     TReducedRows reduced(overview ? 0 : kZoomIndex1To1, bitmap, width_, height_);
     try {
         // Scan lines go straight into the bitmap's rows, top row first. The
-        // events run after every run of rows, and within a run that is slow.
+        // events run after every run of rows, and within a run that is slow:
+        // on a machine whose other work holds the process, or whose system
+        // is slow to supply memory, a run of a large sheet can take ten
+        // times its usual time.
         auto lastPump = TClock::now();
         const auto pump = [&] {
             PumpWhileLoading();
@@ -137,7 +136,7 @@ void TRaster::LoadJpeg(const std::string& fileName) {
                     if (swap) SwapRedBlueRows(bitmap, first, last);
                     reduced.Add(first, last);
                 }
-                if (y < runEnd && TClock::now() - lastPump >= kLongestWithoutPump) pump();
+                if (y < runEnd && TClock::now() - lastPump >= longestWithoutEvents_) pump();
             }
             pump();
         }
