@@ -29,8 +29,8 @@
 // with the file open at 1:1, the first visit of 1/4 and of 1/8 (the paints
 // up to the whole picture, and their longest stretch), their revisit (the
 // zoom buttons again: 1/4, 1/8) and a repaint of each visited zoom. Also
-// the time closing the file takes (it frees the whole picture) and the
-// paints each first picture took, for information. A first picture is
+// the time closing the file takes (it frees the whole picture; median and
+// largest) and the paints each first picture took, for information. A first picture is
 // timed up to the paint that completes it (every tile the client shows
 // drawn), not up to the first paint.
 // Rounds alternate djpeg first and last; counters are medians of the rounds
@@ -404,6 +404,7 @@ void BM_JpegSheet(benchmark::State& state) {
     state.counters["repaint_1_4_ms"] = Median(repaint4);
     state.counters["repaint_1_8_ms"] = Median(repaint8);
     state.counters["close_ms"] = Median(closes);
+    state.counters["close_max_ms"] = *std::max_element(closes.begin(), closes.end());
 }
 
 }  // namespace

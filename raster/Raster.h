@@ -165,6 +165,11 @@ public:
     // it, GetGrayRow, LoadFullImage, drawing) raises "Перед выполнением
     // операции необходимо открыть файл".
     bool Loading() const { return loading_; }
+    // The longest a JPEG's decoding goes without the window's events
+    // within a run of rows (25 ms): past it they run before the next rows,
+    // so that a run the machine holds for long does not hold the window.
+    std::chrono::milliseconds LongestWithoutEvents() const { return longestWithoutEvents_; }
+    void SetLongestWithoutEvents(std::chrono::milliseconds value) { longestWithoutEvents_ = value; }
 
     // Reads the whole image into the first block (when not there yet) and
     // returns that block's bitmap. Raises "Перед выполнением операции
@@ -602,6 +607,7 @@ private:
 
     // Inside PumpWhileLoading: handlers are running in the middle of a read.
     bool loading_ = false;
+    std::chrono::milliseconds longestWithoutEvents_{25};
 
     // ---- Options -------------------------------------------------------
     bool fullInMemory_ = false;

@@ -7,8 +7,9 @@
 // the decoding. A CMYK image (held as stored, 32 bits) has its bytes 0 and
 // 2 exchanged run by run, as a 32-bit bitmap holds blue in byte 0; so does
 // colour from a libjpeg without the extended colour spaces.
-// The window's events are handled between runs of rows, and while libjpeg
-// reads the scans of a progressive image before its first row, so that
+// The window's events are handled between runs of rows, within a run that
+// takes long, and while libjpeg reads the scans of a progressive image
+// before its first row, so that
 // opening a large scan never holds the window for long; the raster refuses
 // meanwhile to be closed, reloaded or changed under its decoder (Loading).
 //
@@ -25,6 +26,7 @@
 #include "raster/RasterImageLimits.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <utility>
 
@@ -33,21 +35,28 @@
 
 namespace {
 
+using TClock = std::chrono::steady_clock;
+
 // A few milliseconds of decoding for a scan (about 15 ms for a 1200 dpi
 // sheet 21000 pixels wide).
 constexpr int32_t kRowsBetweenPumps = 128;
+// Rows whose memory is asked for at once (1 MB of a 1200 dpi sheet): a
+// stall of the system's memory supply then holds the window for one such
+// piece at most before the clock is looked at again.
+constexpr int32_t kRowsPerPiece = 16;
 // Rows decoded before they are reduced: few enough to be still in the
 // processor's caches (4 rows of a 1200 dpi sheet: 250 KB), and a whole part
-// of a run.
+// of a piece.
 constexpr int32_t kRowsPerReduction = 4;
-static_assert(kRowsBetweenPumps % kRowsPerReduction == 0);
+static_assert(kRowsBetweenPumps % kRowsPerPiece == 0 && kRowsPerPiece % kRowsPerReduction == 0);
 
 // Has the system provide the memory of rows [first, last) at once, ahead of
 // the decoder: a whole image's fresh memory is otherwise supplied page by
 // page as it is first written, a fault each (a third of the decoding's time
 // for a 1200 dpi sheet on a virtual machine); in one call the system does
 // the same work without the faults (a quarter). Where the call is unknown
-// (before Linux 5.14) the pages come as they are written.
+// (before Linux 5.14) the pages come as they are written. A page that rows
+// of two calls share comes as the decoder writes it.
 void ProvideRows(TDIB& bitmap, int32_t first, int32_t last) {
 #ifdef MADV_POPULATE_WRITE
     const long pageSize = ::sysconf(_SC_PAGESIZE);
@@ -105,18 +114,31 @@ void TRaster::LoadJpeg(const std::string& fileName) {
     const bool overview = cached_ && zoomIndex_ == 0;
     TReducedRows reduced(overview ? 0 : kZoomIndex1To1, bitmap, width_, height_);
     try {
-        // Scan lines go straight into the bitmap's rows, top row first.
+        // Scan lines go straight into the bitmap's rows, top row first. The
+        // events run after every run of rows, and within a run that is slow:
+        // on a machine whose other work holds the process, or whose system
+        // is slow to supply memory, a run of a large sheet can take ten
+        // times its usual time.
+        auto lastPump = TClock::now();
+        const auto pump = [&] {
+            PumpWhileLoading();
+            lastPump = TClock::now();
+        };
         for (int32_t y = 0; y < height_;) {
             const int32_t runEnd = std::min(height_, y + kRowsBetweenPumps);
-            ProvideRows(bitmap, y, runEnd);
             while (y < runEnd) {
-                const int32_t first = y;
-                const int32_t last = std::min(runEnd, y + kRowsPerReduction);
-                for (; y < last; ++y) reader.ReadRow(bitmap.ScanLine(y));
-                if (swap) SwapRedBlueRows(bitmap, first, last);
-                reduced.Add(first, last);
+                const int32_t pieceEnd = std::min(runEnd, y + kRowsPerPiece);
+                ProvideRows(bitmap, y, pieceEnd);
+                while (y < pieceEnd) {
+                    const int32_t first = y;
+                    const int32_t last = std::min(pieceEnd, y + kRowsPerReduction);
+                    for (; y < last; ++y) reader.ReadRow(bitmap.ScanLine(y));
+                    if (swap) SwapRedBlueRows(bitmap, first, last);
+                    reduced.Add(first, last);
+                }
+                if (y < runEnd && TClock::now() - lastPump >= longestWithoutEvents_) pump();
             }
-            PumpWhileLoading();
+            pump();
         }
         reader.Finish();
     } catch (...) {

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -164,6 +165,15 @@ TEST_F(RasterOpenJpegTiff, ProgressiveJpegLetsTheEventsRunWhileItsScansAreRead) 
     const int baseline = PumpsOpening(r, ScanJpeg("baseline.jpg", spec));
     spec.Progressive = true;  // 10 scans
     EXPECT_GE(PumpsOpening(r, ScanJpeg("progressive.jpg", spec)), baseline + 15);
+}
+
+// A run of rows that takes longer than the raster allows without events
+// lets them run before its next rows: allowed no time, after every 16 rows.
+TEST_F(RasterOpenJpegTiff, JpegLetsTheEventsRunWithinASlowRunOfRows) {
+    const std::string f = ScanJpeg("scan.jpg", {});
+    TRaster r;
+    r.SetLongestWithoutEvents(std::chrono::milliseconds(0));
+    EXPECT_GE(PumpsOpening(r, f), 517 / 16);
 }
 
 // A raster lets the window's events run while it loads: a handler that
