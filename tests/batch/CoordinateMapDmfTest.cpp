@@ -227,8 +227,8 @@ TEST_F(CoordinateMapDmfTest, OrientationLabelReadsOnlyTheTiffBlock) {
 
 TEST_F(CoordinateMapDmfTest, FailedSaveKeepsThePreviousFile) {
     Run(MakeScans({"M-34-37.tif"}), ext);
-    const std::string before = ReadFile(scans + "Coords.dmf");
-    ASSERT_NO_THROW(dmftest::ReadDmf(before));
+    const std::string kept = ReadFile(scans + "Coords.dmf");
+    ASSERT_NO_THROW(dmftest::ReadDmf(kept));
     std::filesystem::permissions(scans + "Coords.dmf", std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
     log.clear();
@@ -236,7 +236,7 @@ TEST_F(CoordinateMapDmfTest, FailedSaveKeepsThePreviousFile) {
     EXPECT_TRUE(Contains(log, "Ошибка при сохранении файла: " + scans + "Coords.dmf"));
     EXPECT_FALSE(Contains(log, "Координаты рамок записаны в файл: /../Scans/Coords.dmf"));
     EXPECT_TRUE(Contains(log, "Всего обработано растров: 2"));
-    EXPECT_EQ(ReadFile(scans + "Coords.dmf"), before);
+    EXPECT_EQ(ReadFile(scans + "Coords.dmf"), kept);
 }
 
 TEST_F(CoordinateMapDmfTest, MissingResultDirectoryFailsTheSaveButNotTheRun) {

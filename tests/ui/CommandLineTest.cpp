@@ -92,7 +92,7 @@ TEST_F(CommandLine, ArgumentsThatAllNameFoldersShowTheWindowAtOnce) {
     fs::create_directory_symlink("x y", dir.Path() + "y");
     std::vector<std::string> args{"x"};
     args.insert(args.end(), 4999, "y/x");
-    const fs::path before = fs::current_path();
+    const fs::path startFolder = fs::current_path();
     fs::current_path(dir.Path());
     SetProgramArguments(args);
     TWatchdog watchdog(60, "a command line of folders");
@@ -100,7 +100,7 @@ TEST_F(CommandLine, ArgumentsThatAllNameFoldersShowTheWindowAtOnce) {
     clock.start();
     TMainForm& main = Main();
     const qint64 shown = clock.elapsed();
-    fs::current_path(before);
+    fs::current_path(startFolder);
     EXPECT_TRUE(main.isVisible());
     EXPECT_LT(shown, 2000) << "ms until the window shows";
     ASSERT_EQ(boxes.size(), 1u);

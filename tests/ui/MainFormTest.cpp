@@ -490,10 +490,10 @@ TEST_F(MainWindow, ActivationReadsTheListsAgainKeepingTheSelection) {
 // started in; the settings of a later session take them elsewhere.
 TEST_F(MainWindow, FirstStartShowsTheCurrentDirectory) {
     const std::string start = Folder("start", {"M-34-37.tif"});
-    const std::filesystem::path before = std::filesystem::current_path();
+    const std::filesystem::path startFolder = std::filesystem::current_path();
     std::filesystem::current_path(start);
     TMainForm& main = Main();
-    std::filesystem::current_path(before);
+    std::filesystem::current_path(startFolder);
     EXPECT_EQ(main.SourceDir(1), start);
     EXPECT_EQ(main.SourceDir(2), start);
     EXPECT_EQ(Items(main.flbSrc1Files), std::vector<std::string>{"M-34-37.tif"});

@@ -39,20 +39,20 @@ TEST_P(ReserveLayout, KeepsEveryEntryAndShiftsTheData) {
     std::string plain = dir.File("plain.tif"), reserved = dir.File("reserved.tif");
     WriteTiff(plain, spec);
     WriteTiff(reserved, spec);
-    std::string before = ReadBytes(reserved);
+    std::string original = ReadBytes(reserved);
 
     ASSERT_TRUE(ReserveTiffHeader(reserved, kTiffHeaderReserve, true, 77));
     std::string after = ReadBytes(reserved);
 
-    EXPECT_EQ(after.size(), before.size() + kTiffHeaderReserve);
-    EXPECT_EQ(after.substr(0, 2), before.substr(0, 2));  // byte order kept
-    TRawTiff old = ParseRaw(before), now = ParseRaw(after);
+    EXPECT_EQ(after.size(), original.size() + kTiffHeaderReserve);
+    EXPECT_EQ(after.substr(0, 2), original.substr(0, 2));  // byte order kept
+    TRawTiff old = ParseRaw(original), now = ParseRaw(after);
     EXPECT_EQ(now.IfdOffset, 8u);
     EXPECT_EQ(now.NextIfd, 0u);
     EXPECT_EQ(FirstTileOffset(after), 65536u);
     // The shifted data is the old data, byte for byte, but for the tile
     // offset array, which now holds the shifted offsets.
-    std::string expected = before.substr(8);
+    std::string expected = original.substr(8);
     const TRawEntry* oldTiles = old.Find(TIFFTAG_TILEOFFSETS);
     const TRawEntry* newTiles = now.Find(TIFFTAG_TILEOFFSETS);
     ASSERT_TRUE(oldTiles && newTiles);
@@ -110,8 +110,8 @@ TEST(ReserveTiffHeader, OneTileOffsetLivesInTheEntry) {
     TempDir dir;
     std::string f = dir.File("one.tif");
     WriteTiff(f, Spec(100, 100, 3, false));
-    std::string before = ReadBytes(f);
-    TRawTiff old = ParseRaw(before);
+    std::string original = ReadBytes(f);
+    TRawTiff old = ParseRaw(original);
     const TRawEntry* e = old.Find(TIFFTAG_TILEOFFSETS);
     ASSERT_EQ(e->Count, 1u);
     ASSERT_TRUE(ReserveTiffHeader(f, kTiffHeaderReserve, true, 90));
@@ -129,9 +129,9 @@ TEST(ReserveTiffHeader, RefusesWhatItCannotRewriteAndLeavesItAlone) {
     dir.Write("empty.tif", "");
     dir.Write("ifd-past-end.tif", std::string("II\x2A\0\xFF\xFF\0\0", 8) + std::string(32, '\0'));
     for (const char* name : {"stripped.tif", "picture.bmp", "picture.jpg", "empty.tif", "ifd-past-end.tif"}) {
-        std::string before = dir.Read(name);
+        std::string original = dir.Read(name);
         EXPECT_FALSE(ReserveTiffHeader(dir.File(name), kTiffHeaderReserve, true, 90)) << name;
-        EXPECT_EQ(dir.Read(name), before) << name;
+        EXPECT_EQ(dir.Read(name), original) << name;
     }
 }
 
@@ -139,11 +139,11 @@ TEST(ReserveTiffHeader, RefusesBadArgumentsAndASecondReserve) {
     TempDir dir;
     std::string f = dir.File("a.tif");
     WriteTiff(f, Spec(300, 300, 3, false));
-    std::string before = ReadBytes(f);
+    std::string original = ReadBytes(f);
     EXPECT_FALSE(ReserveTiffHeader(f, 0, true, 90));
     EXPECT_FALSE(ReserveTiffHeader(f, 524288, true, 90));
     EXPECT_FALSE(ReserveTiffHeader(f, kTiffHeaderReserve, false, 90));
-    EXPECT_EQ(ReadBytes(f), before);
+    EXPECT_EQ(ReadBytes(f), original);
     ASSERT_TRUE(ReserveTiffHeader(f, kTiffHeaderReserve, true, 90));
     std::string once = ReadBytes(f);
     EXPECT_FALSE(ReserveTiffHeader(f, kTiffHeaderReserve, true, 90));
@@ -183,7 +183,7 @@ TEST(ReserveTiffHeader, FailurePartWayRaisesAndKeepsTheOriginal) {
     TempDir dir;
     std::string f = dir.File("a.tif");
     WriteTiff(f, Spec(600, 600, 3, false));
-    std::string before = ReadBytes(f);
+    std::string original = ReadBytes(f);
 
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
@@ -202,7 +202,7 @@ TEST(ReserveTiffHeader, FailurePartWayRaisesAndKeepsTheOriginal) {
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_TRUE(raised);
-    EXPECT_EQ(ReadBytes(f), before);
+    EXPECT_EQ(ReadBytes(f), original);
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) (void)entry, ++files;
     EXPECT_EQ(files, 1);
